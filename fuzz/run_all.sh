@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for a number of seconds each, starting from its seed
+# corpus (fuzz/corpus/<target>), and fails when a target finds a crash.
+set -euo pipefail
+build="$(cd "${1:-build-fuzz}" && pwd)"
+seconds="${2:-20}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+shopt -s nullglob
+targets=("$build"/fuzz_*)
+if [ ${#targets[@]} -eq 0 ]; then echo "no fuzz targets"; exit 0; fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+for t in "${targets[@]}"; do
+  [ -f "$t" ] && [ -x "$t" ] || continue
+  name="$(basename "$t")"
+  corpus="$work/$name"
+  mkdir -p "$corpus"
+  if [ -d "$root/fuzz/corpus/$name" ]; then cp -r "$root/fuzz/corpus/$name/." "$corpus/"; fi
+  log="$work/$name.log"
+  if ! (cd "$work" && "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+        -print_final_stats=1 "$corpus" >"$log" 2>&1); then
+    tail -n 60 "$log"
+    echo "fuzz target $name FAILED"
+    exit 1
+  fi
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+  echo "fuzz $name: $runs runs in ${seconds}s, no crash"
+done

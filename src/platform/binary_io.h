@@ -1,0 +1,79 @@
+// Small explicit readers and writers for binary files. Every read checks that the bytes exist
+// and raises a ReadBeyondEndError naming the file otherwise; every write checks its result.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace lentora {
+
+class FileReader {
+ public:
+  explicit FileReader(const std::string& path);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  const std::string& Path() const { return path_; }
+  uint64_t Size() const { return size_; }
+  uint64_t Tell() const { return pos_; }
+  uint64_t Remaining() const { return size_ - pos_; }
+
+  void Seek(uint64_t pos);
+  void Skip(uint64_t n);
+  void Read(void* dst, uint64_t n);
+  // Reads up to n bytes, fewer when the file ends first; returns the count read.
+  uint64_t ReadSome(void* dst, uint64_t n);
+
+  uint8_t U8();
+  uint16_t U16BE();
+  uint32_t U32BE();
+  int16_t I16BE() { return static_cast<int16_t>(U16BE()); }
+  int32_t I32BE() { return static_cast<int32_t>(U32BE()); }
+  uint16_t U16LE();
+  uint32_t U32LE();
+  int32_t I32LE() { return static_cast<int32_t>(U32LE()); }
+
+  // Raises the read-beyond-end error unless n more bytes exist.
+  void Require(uint64_t n) const;
+
+ private:
+  std::string path_;
+  std::FILE* f_ = nullptr;
+  uint64_t size_ = 0;
+  uint64_t pos_ = 0;
+};
+
+// Writes a file. With atomic set, the bytes go to a temporary file beside the target, which
+// replaces the target only at Commit(), so a failed save never leaves a half-written file in
+// place of a good one. Without Commit() the temporary file is removed.
+class FileWriter {
+ public:
+  FileWriter(const std::string& path, bool atomic);
+  ~FileWriter();
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  const std::string& Path() const { return path_; }
+  uint64_t Tell() const { return pos_; }
+  void Seek(uint64_t pos);
+  void Write(const void* src, uint64_t n);
+  void U8(uint8_t v) { Write(&v, 1); }
+  void U16BE(uint16_t v);
+  void U32BE(uint32_t v);
+  void U16LE(uint16_t v);
+  void U32LE(uint32_t v);
+  void Zeros(uint64_t n);
+  // Flushes and closes; for an atomic writer, syncs and renames onto the target.
+  void Commit();
+
+ private:
+  std::string path_;
+  std::string tmp_;
+  bool atomic_;
+  std::FILE* f_ = nullptr;
+  uint64_t pos_ = 0;
+};
+
+}  // namespace lentora

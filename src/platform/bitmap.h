@@ -1,0 +1,76 @@
+// A picture in memory as the program's pixel code expects it: 8, 24 (bytes B, G, R) or 32 bits
+// (four raw bytes) per pixel, rows top-down, each row padded to a multiple of 4 bytes.
+// Painting wraps the same memory in a QImage; 32-bit pictures are never painted on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+class QImage;
+
+namespace lentora {
+
+enum class PixelFormat : int { None = 0, Bit8 = 8, Bit24 = 24, Bit32 = 32 };
+
+int BytesPerPixel(PixelFormat f);
+
+// Largest side and byte count a picture may have; larger requests raise a PlatformError instead
+// of an allocation that cannot succeed.
+constexpr int kMaxBitmapSide = 1 << 20;
+constexpr int64_t kMaxBitmapBytes = int64_t{16} << 30;
+
+class Bitmap {
+ public:
+  Bitmap() = default;
+  Bitmap(int width, int height, PixelFormat format);
+  Bitmap(const Bitmap& other);
+  Bitmap& operator=(const Bitmap& other);
+  Bitmap(Bitmap&&) noexcept = default;
+  Bitmap& operator=(Bitmap&&) noexcept = default;
+
+  // Changes size and format; the pixels are all zero afterwards.
+  void Reset(int width, int height, PixelFormat format);
+  void SetSize(int width, int height) { Reset(width, height, format_); }
+  void SetPixelFormat(PixelFormat format) { Reset(width_, height_, format); }
+  void Clear() { Reset(0, 0, PixelFormat::None); }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  PixelFormat Format() const { return format_; }
+  int BytesPerPixel() const { return lentora::BytesPerPixel(format_); }
+  size_t Stride() const { return stride_; }
+  bool Empty() const { return width_ == 0 || height_ == 0; }
+  size_t ByteCount() const { return stride_ * static_cast<size_t>(height_); }
+
+  uint8_t* ScanLine(int y) { return data_.get() + stride_ * static_cast<size_t>(y); }
+  const uint8_t* ScanLine(int y) const { return data_.get() + stride_ * static_cast<size_t>(y); }
+  uint8_t* Bits() { return data_.get(); }
+  const uint8_t* Bits() const { return data_.get(); }
+
+  // Fills every pixel byte (not the padding) with v.
+  void Fill(uint8_t v);
+
+  // A QImage over this picture's memory for painting with QPainter (8-bit: Grayscale8,
+  // 24-bit: BGR888). The image must not outlive the picture nor a Reset of it.
+  QImage AsImage();
+
+  static size_t StrideFor(int width, PixelFormat format);
+
+ private:
+  struct FreeDeleter {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  int width_ = 0;
+  int height_ = 0;
+  PixelFormat format_ = PixelFormat::None;
+  size_t stride_ = 0;
+  std::unique_ptr<uint8_t, FreeDeleter> data_;
+};
+
+// Draws src stretched over the whole of dst by nearest-neighbour sampling: values are dropped or
+// repeated, never mixed. Both pictures have the same pixel format; dst keeps its size.
+void StretchNearest(const Bitmap& src, Bitmap& dst);
+
+}  // namespace lentora

@@ -1,0 +1,21 @@
+#include "platform/errors.h"
+
+namespace lentora {
+
+std::string FileNotFoundText(const std::string& path) {
+  return "Cannot open file \"" + path + "\". The file was not found or cannot be read.";
+}
+
+std::string CannotCreateText(const std::string& path) {
+  return "Cannot create file \"" + path + "\".";
+}
+
+std::string ReadBeyondEndText(const std::string& path) {
+  return "Read beyond end of file \"" + path + "\".";
+}
+
+std::string WriteErrorText(const std::string& path) {
+  return "Cannot write file \"" + path + "\". The disk may be full.";
+}
+
+}  // namespace lentora

@@ -1,0 +1,56 @@
+// The error family of the platform layer. Every error carries the text a user is shown; the
+// application object catches what escapes a command handler, shows the text and carries on.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace lentora {
+
+class PlatformError : public std::runtime_error {
+ public:
+  explicit PlatformError(const std::string& text) : std::runtime_error(text) {}
+};
+
+// A file that cannot be opened or created, or a failed read or write.
+class FileError : public PlatformError {
+ public:
+  using PlatformError::PlatformError;
+};
+
+// A read that asks for more bytes than the file holds.
+class ReadBeyondEndError : public FileError {
+ public:
+  using FileError::FileError;
+};
+
+// A file whose content is not what its reader expects (bad header, impossible sizes).
+class FormatError : public PlatformError {
+ public:
+  using PlatformError::PlatformError;
+};
+
+// Text that is not a number.
+class ConvertError : public PlatformError {
+ public:
+  using PlatformError::PlatformError;
+};
+
+class DivByZeroError : public PlatformError {
+ public:
+  DivByZeroError() : PlatformError("Division by zero") {}
+};
+
+class ListIndexError : public PlatformError {
+ public:
+  explicit ListIndexError(long long index)
+      : PlatformError("List index out of bounds (" + std::to_string(index) + ")") {}
+};
+
+// Standard texts, so every reader words the same failure the same way.
+std::string FileNotFoundText(const std::string& path);
+std::string CannotCreateText(const std::string& path);
+std::string ReadBeyondEndText(const std::string& path);
+std::string WriteErrorText(const std::string& path);
+
+}  // namespace lentora

@@ -1,0 +1,56 @@
+// The state of one open document and the parameters it is turned into views with. The main
+// window owns one of each; core routines take what they need as arguments.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "shared/fixed_point.h"
+#include "shared/layer.h"
+
+namespace lentora {
+
+constexpr int kViewCount = 7;
+constexpr int kCenterView = 4;  // the view in which no layer is shifted
+constexpr int kPreviewWidthLimit = 1500;
+constexpr int kReducedPreviewWidth = 1200;
+
+struct Document {
+  std::string PsdFileName;
+  std::string WorkDir;  // ends with '/'
+  std::string ExeDir;   // without a trailing '/'
+
+  int32_t ImageWidth = 0, ImageHeight = 0;      // full-size pixels
+  int32_t PreviewWidth = 0, PreviewHeight = 0;  // preview pixels
+  Fixed PreviewScale = kFixedOne;               // preview pixels per full-size pixel
+  Fixed Dpi = 0, WidthCm = 0, HeightCm = 0, AspectRatio = 0;
+  uint16_t ColorMode = 0;
+  uint16_t LayerCount = 0;
+
+  alayers Layers;  // index 0 = the bottom layer
+  abitmap LayerBitmaps;
+  abitmap LayerAlphas;
+  Bitmap ComposedBitmap;  // one view's composite
+  Bitmap ComposedMask;    // its coverage mask
+  Bitmap OverlayBitmap;   // tint mask and hit maps of the path editor
+
+  Tnnlayer LayerPaths;  // every drawn path, by layer and depth level
+  int PsdLoaded = 0;
+};
+
+struct Parameters {
+  Fixed Lpi = 0;
+  Fixed OutDpi = 0;  // 10000.0 (raw 100,000,000) stands for "(Auto)"
+  Fixed OutWidthCm = 0;
+  Fixed OutHeightCm = 0;
+  Fixed GlobalDepth = 0;
+  uint8_t VCompress = 0;
+  int FocusRow = 0;  // table row of the focus layer, 0 = none
+};
+
+// Shown as "(Auto)": the output resolution is views x LPI.
+constexpr Fixed kAutoOutDpi = 10000 * kFixedOne;
+
+}  // namespace lentora

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <QImage>
+
+#include "platform/bitmap.h"
+#include "platform/bmp.h"
+#include "platform/errors.h"
+#include "platform/packbits.h"
+#include "platform/rounding.h"
+#include "test_support.h"
+
+namespace lentora {
+namespace {
+
+TEST(Rounding, TiesGoToEven) {
+  struct Case {
+    double v;
+    int64_t want;
+  } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {799.5, 800}, {300.5, 300},
+               {62.5, 62}, {2.4999, 2}, {2.5001, 3}};
+  for (const auto& c : cases) EXPECT_EQ(Round(c.v), c.want) << c.v;
+  EXPECT_EQ(Trunc(-2.7), -2);
+  EXPECT_EQ(Trunc(2.7), 2);
+}
+
+TEST(Rounding, RoundDivIsExactHalfEven) {
+  EXPECT_EQ(RoundDiv(5, 2), 2);
+  EXPECT_EQ(RoundDiv(7, 2), 4);
+  EXPECT_EQ(RoundDiv(-5, 2), -2);
+  EXPECT_EQ(RoundDiv(-7, 2), -4);
+  EXPECT_EQ(RoundDiv(16384, 255), 64);
+  EXPECT_EQ(RoundDiv(10, -4), -2);
+}
+
+TEST(Bitmap, RowsArePaddedToFourBytes) {
+  struct Case {
+    int w;
+    PixelFormat f;
+    size_t stride;
+  } cases[] = {{1, PixelFormat::Bit8, 4},  {5, PixelFormat::Bit8, 8},   {1, PixelFormat::Bit24, 4},
+               {3, PixelFormat::Bit24, 12}, {5, PixelFormat::Bit24, 16}, {3, PixelFormat::Bit32, 12}};
+  for (const auto& c : cases) {
+    Bitmap b(c.w, 2, c.f);
+    EXPECT_EQ(b.Stride(), c.stride);
+    EXPECT_EQ(b.ScanLine(1) - b.ScanLine(0), static_cast<ptrdiff_t>(c.stride));
+  }
+}
+
+TEST(Bitmap, RefusesImpossibleSizes) {
+  EXPECT_THROW(Bitmap(-1, 5, PixelFormat::Bit8), PlatformError);
+  EXPECT_THROW(Bitmap(kMaxBitmapSide + 1, 1, PixelFormat::Bit8), PlatformError);
+  EXPECT_THROW(Bitmap(kMaxBitmapSide, kMaxBitmapSide, PixelFormat::Bit32), PlatformError);
+}
+
+TEST(Bitmap, PaintingGoesStraightIntoTheRows) {
+  Bitmap b(3, 2, PixelFormat::Bit24);
+  QImage img = b.AsImage();
+  img.setPixelColor(1, 1, QColor(10, 20, 30));
+  const uint8_t* p = b.ScanLine(1) + 3;
+  EXPECT_EQ(p[0], 30);  // blue first
+  EXPECT_EQ(p[1], 20);
+  EXPECT_EQ(p[2], 10);
+}
+
+TEST(StretchNearest, KeepsValuesAndPicksCentres) {
+  Bitmap src(4, 1, PixelFormat::Bit8);
+  for (int x = 0; x < 4; ++x) src.ScanLine(0)[x] = static_cast<uint8_t>(10 * (x + 1));
+  Bitmap half(2, 1, PixelFormat::Bit8);
+  StretchNearest(src, half);
+  EXPECT_EQ(half.ScanLine(0)[0], 20);
+  EXPECT_EQ(half.ScanLine(0)[1], 40);
+  Bitmap twice(8, 2, PixelFormat::Bit8);
+  StretchNearest(src, twice);
+  const uint8_t want[8] = {10, 10, 20, 20, 30, 30, 40, 40};
+  for (int y = 0; y < 2; ++y) EXPECT_EQ(std::memcmp(twice.ScanLine(y), want, 8), 0);
+}
+
+TEST(StretchNearest, KeepsAllFourCmykBytes) {
+  Bitmap src(3, 3, PixelFormat::Bit32);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 12; ++x) src.ScanLine(y)[x] = static_cast<uint8_t>(y * 12 + x);
+  Bitmap dst(2, 2, PixelFormat::Bit32);
+  StretchNearest(src, dst);
+  // Target pixel (1, 1) sits over source pixel (2, 2).
+  EXPECT_EQ(std::memcmp(dst.ScanLine(1) + 4, src.ScanLine(2) + 8, 4), 0);
+}
+
+TEST(PackBits, DecodesLiteralRepeatAndNoOp) {
+  // literal of 3, no-op -128, repeat 0xAA four times
+  const uint8_t src[] = {2, 1, 2, 3, 0x80, 0xFD, 0xAA};
+  uint8_t dst[7] = {};
+  EXPECT_EQ(PackBitsDecode(src, sizeof src, dst, sizeof dst), 7u);
+  const uint8_t want[] = {1, 2, 3, 0xAA, 0xAA, 0xAA, 0xAA};
+  EXPECT_EQ(std::memcmp(dst, want, 7), 0);
+}
+
+TEST(PackBits, StopsAtEitherBufferEnd) {
+  uint8_t dst[8];
+  std::memset(dst, 0xEE, sizeof dst);
+  // A repeat of 128 bytes into a 5-byte output writes exactly five.
+  const uint8_t run[] = {0x81, 7};
+  EXPECT_EQ(PackBitsDecode(run, sizeof run, dst, 5), 5u);
+  EXPECT_EQ(dst[4], 7);
+  EXPECT_EQ(dst[5], 0xEE);
+  // A literal that claims 10 bytes but has 2 copies the 2.
+  const uint8_t lit[] = {9, 4, 5};
+  EXPECT_EQ(PackBitsDecode(lit, sizeof lit, dst, 8), 2u);
+  // A repeat header without its byte produces nothing.
+  const uint8_t cut[] = {0xFE};
+  EXPECT_EQ(PackBitsDecode(cut, sizeof cut, dst, 8), 0u);
+  EXPECT_EQ(PackBitsDecode(nullptr, 0, dst, 8), 0u);
+}
+
+class BmpTest : public ::testing::TestWithParam<PixelFormat> {};
+
+TEST_P(BmpTest, RoundTripKeepsEveryByteAndImageMagickReadsIt) {
+  test::TempDir dir;
+  Bitmap b(7, 5, GetParam());
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width() * b.BytesPerPixel(); ++x)
+      b.ScanLine(y)[x] = static_cast<uint8_t>(y * 37 + x * 11);
+  const std::string path = dir.File("a.gjs");
+  SaveBmp(b, path);
+  Bitmap back = LoadBmp(path);
+  ASSERT_EQ(back.Format(), b.Format());
+  ASSERT_EQ(back.Width(), 7);
+  ASSERT_EQ(back.Height(), 5);
+  for (int y = 0; y < b.Height(); ++y)
+    EXPECT_EQ(std::memcmp(back.ScanLine(y), b.ScanLine(y), 7 * b.BytesPerPixel()), 0) << y;
+
+  int status = 0;
+  const std::string out = test::RunCommand("identify -format '%w %h' 'bmp:" + path + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "7 5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, BmpTest,
+                         ::testing::Values(PixelFormat::Bit8, PixelFormat::Bit24, PixelFormat::Bit32));
+
+TEST(Bmp, GreyValuesReadBackThroughImageMagick) {
+  test::TempDir dir;
+  Bitmap b(3, 1, PixelFormat::Bit8);
+  b.ScanLine(0)[0] = 0;
+  b.ScanLine(0)[1] = 128;
+  b.ScanLine(0)[2] = 255;
+  SaveBmp(b, dir.File("g.bmp"));
+  const std::string out =
+      test::RunCommand("convert " + dir.File("g.bmp") + " -depth 8 gray:- | od -An -tu1 | xargs");
+  EXPECT_EQ(out, "0 128 255\n");
+}
+
+TEST(Bmp, MalformedFilesGiveAnErrorNotACrash) {
+  test::TempDir dir;
+  Bitmap b(4, 4, PixelFormat::Bit24);
+  SaveBmp(b, dir.File("ok.bmp"));
+  const auto good = test::ReadAll(dir.File("ok.bmp"));
+  for (size_t cut : {size_t{0}, size_t{10}, size_t{53}, good.size() - 1}) {
+    test::WriteAll(dir.File("cut.bmp"), std::vector<uint8_t>(good.begin(), good.begin() + cut));
+    EXPECT_THROW(LoadBmp(dir.File("cut.bmp")), PlatformError) << cut;
+  }
+  auto bad = good;
+  bad[28] = 16;  // 16 bits per pixel is not ours
+  test::WriteAll(dir.File("bad.bmp"), bad);
+  EXPECT_THROW(LoadBmp(dir.File("bad.bmp")), FormatError);
+  EXPECT_THROW(LoadBmp(dir.File("missing.bmp")), FileError);
+}
+
+}  // namespace
+}  // namespace lentora

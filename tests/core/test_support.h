@@ -1,0 +1,31 @@
+// Helpers shared by the core tests: a fresh temporary folder per test and small file utilities.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lentora::test {
+
+// A temporary folder removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }  // ends with '/'
+  std::string File(const std::string& name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
+
+std::vector<uint8_t> ReadAll(const std::string& path);
+void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes);
+// Runs a shell command and returns its standard output; the exit status goes to *status.
+std::string RunCommand(const std::string& cmd, int* status = nullptr);
+std::string DataFile(const std::string& name);  // tests/data/name
+
+}  // namespace lentora::test

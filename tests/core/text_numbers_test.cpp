@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/text_numbers.h"
+#include "shared/fixed_point.h"
+
+namespace lentora {
+namespace {
+
+TEST(FloatToStr, GeneralFormat) {
+  struct Case {
+    double v;
+    const char* want;
+  } cases[] = {{300, "300"},
+               {72.5, "72.5"},
+               {29.9974, "29.9974"},
+               {10.0 / 1.5, "6.66666666666667"},
+               {-0.25, "-0.25"},
+               {0, "0"},
+               {0.00001, "0.00001"},
+               {0.000001, "1E-6"},
+               {0.0001, "0.0001"},
+               {1e15, "1E15"},
+               {123456789012345.0, "123456789012345"},
+               {1.5e-7, "1.5E-7"},
+               {75.55, "75.55"}};
+  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.v), c.want) << c.v;
+}
+
+TEST(FloatToStr, SmallestFixedValueKeepsFixedForm) { EXPECT_EQ(FloatToStr(0.000015), "0.000015"); }
+
+TEST(StrToFloat, AcceptsNumbersAndRejectsTheRest) {
+  EXPECT_DOUBLE_EQ(StrToFloat("75.55"), 75.55);
+  EXPECT_DOUBLE_EQ(StrToFloat(" -2.5 "), -2.5);
+  EXPECT_DOUBLE_EQ(StrToFloat("1e3"), 1000);
+  EXPECT_DOUBLE_EQ(StrToFloat(".5"), 0.5);
+  for (const char* bad : {"", "abc", "1,5", "1.2.3", "e5", "nan", "inf", "0x10", "5 5"}) {
+    try {
+      StrToFloat(bad);
+      ADD_FAILURE() << bad;
+    } catch (const ConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("'") + bad + "' is not a valid floating point value");
+    }
+  }
+}
+
+TEST(StrToInt, DecimalAndHex) {
+  EXPECT_EQ(StrToInt("42"), 42);
+  EXPECT_EQ(StrToInt("-7"), -7);
+  EXPECT_EQ(StrToInt("$1F"), 31);
+  EXPECT_THROW(StrToInt("1.5"), ConvertError);
+  EXPECT_THROW(StrToInt(""), ConvertError);
+  EXPECT_THROW(StrToInt("99999999999999999999"), ConvertError);
+}
+
+TEST(RealToFileText, TwentyThreeCharacters) {
+  EXPECT_EQ(RealToFileText(42.4775), " 4.24775000000000E+0001");
+  EXPECT_EQ(RealToFileText(-2.5), "-2.50000000000000E+0000");
+  EXPECT_EQ(RealToFileText(0), " 0.00000000000000E+0000");
+  EXPECT_EQ(RealToFileText(0.001), " 1.00000000000000E-0003");
+  EXPECT_EQ(RealToFileText(10000), " 1.00000000000000E+0004");
+  EXPECT_EQ(RealToFileText(42.4775).size(), 23u);
+}
+
+TEST(TextNumberReader, SkipsBlanksAndLineEndsAndGivesZeroAtTheEnd) {
+  TextNumberReader r("  12 -3\r\n 4.24775000000000E+0001\r\n\r\n7");
+  EXPECT_EQ(r.ReadInteger(), 12);
+  EXPECT_EQ(r.ReadInteger(), -3);
+  EXPECT_DOUBLE_EQ(r.ReadReal(), 42.4775);
+  EXPECT_EQ(r.ReadInteger(), 7);
+  EXPECT_EQ(r.ReadInteger(), 0);
+  EXPECT_DOUBLE_EQ(r.ReadReal(), 0.0);
+  EXPECT_TRUE(r.Eof());
+}
+
+TEST(TextNumberReader, NotANumberIsAConversionError) {
+  TextNumberReader r("5 x7 9");
+  EXPECT_EQ(r.ReadInteger(), 5);
+  EXPECT_THROW(r.ReadInteger(), ConvertError);
+  TextNumberReader r2("1.5");
+  EXPECT_THROW(r2.ReadInteger(), ConvertError);
+}
+
+TEST(TextNumberReader, LinesKeepTheirText) {
+  TextNumberReader r("C:/pics/a b.psd\r\n99100\r\n");
+  EXPECT_EQ(r.ReadLine(), "C:/pics/a b.psd");
+  EXPECT_EQ(r.ReadInteger(), 99100);
+}
+
+TEST(TextNumberWriter, WritesTheFileForm) {
+  TextNumberWriter w;
+  w.Integer(99100);
+  w.Blank();
+  w.Real(75.55);
+  w.LineEnd();
+  EXPECT_EQ(w.Content(), "99100  7.55500000000000E+0001\r\n");
+}
+
+TEST(Fixed, ParseAndShow) {
+  EXPECT_EQ(FixedFromText("75.55"), 755500);
+  EXPECT_EQ(FixedFromText("0.00005"), 0);  // 0.5 rounds to the even 0
+  EXPECT_EQ(FixedToText(299974), "29.9974");
+  EXPECT_EQ(FixedToText(725000), "72.5");
+  EXPECT_EQ(FixedToText(3000000), "300");
+  EXPECT_THROW(FixedFromText("abc"), ConvertError);
+}
+
+}  // namespace
+}  // namespace lentora
