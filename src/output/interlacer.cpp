@@ -1,0 +1,335 @@
+#include "output/interlacer.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "output/plain_tiff.h"
+#include "platform/binary_io.h"
+#include "platform/bitmap.h"
+#include "platform/errors.h"
+#include "platform/rounding.h"
+#include "shared/layer.h"
+
+namespace lentora {
+namespace {
+
+using i128 = __int128;
+
+// Pixels per set of seven bands.
+constexpr int64_t kBandPixels = 1'000'000;
+// Rows computed between two writes: about this many bytes of output.
+constexpr int64_t kBatchBytes = int64_t{4} << 20;
+
+int64_t RoundDiv128(i128 a, i128 b) {
+  i128 q = a / b;
+  i128 r = a % b;
+  if (r < 0) {
+    r += b;
+    --q;
+  }
+  if (2 * r > b || (2 * r == b && (q & 1))) ++q;
+  return static_cast<int64_t>(q);
+}
+
+void Refuse(const std::string& text) {
+  throw PlatformError(text);
+}
+
+// A small fixed set of threads that run one job over column ranges and wait for all of them.
+class ColumnWorkers {
+ public:
+  explicit ColumnWorkers(int count) : count_(std::max(count, 1)) {
+    for (int i = 1; i < count_; ++i) threads_.emplace_back([this, i] { Loop(i); });
+  }
+  ~ColumnWorkers() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+      ++generation_;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+  int Count() const { return count_; }
+
+  // Runs job(part) for every part 0..Count()-1; part 0 on the calling thread.
+  void Run(const std::function<void(int)>& job) {
+    if (count_ == 1) {
+      job(0);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      job_ = &job;
+      pending_ = count_ - 1;
+      ++generation_;
+    }
+    wake_.notify_all();
+    job(0);
+    std::unique_lock<std::mutex> lock(m_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  void Loop(int part) {
+    uint64_t seen = 0;
+    for (;;) {
+      const std::function<void(int)>* job;
+      {
+        std::unique_lock<std::mutex> lock(m_);
+        wake_.wait(lock, [&] { return generation_ != seen; });
+        seen = generation_;
+        if (stop_) return;
+        job = job_;
+      }
+      (*job)(part);
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        if (--pending_ == 0) done_.notify_one();
+      }
+    }
+  }
+
+  int count_;
+  std::vector<std::thread> threads_;
+  std::mutex m_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* job_ = nullptr;
+  uint64_t generation_ = 0;
+  int pending_ = 0;
+  bool stop_ = false;
+};
+
+// The per-column state the row loop works on.
+struct ColumnState {
+  std::vector<uint8_t> View;     // W + 1 entries
+  std::vector<uint16_t> Frac;    // thousandths
+  std::vector<uint16_t> Acc;     // accumulators, start 0
+  std::vector<uint32_t> Offset;  // byte offset of the sampled view column within a view row
+};
+
+// Fills output columns [x0, x1) of `rows` consecutive output rows. src holds, for each row, the
+// start of the sampled view row in the band buffer of each of the seven list items.
+template <int S, bool Ink>
+void WeaveColumns(ColumnState& c, int32_t x0, int32_t x1, int rows, const uint8_t* const* src,
+                  uint8_t* out, size_t outStride) {
+  const uint8_t* view = c.View.data();
+  const uint16_t* frac = c.Frac.data();
+  uint16_t* acc = c.Acc.data();
+  const uint32_t* offset = c.Offset.data();
+  for (int j = 0; j < rows; ++j) {
+    const uint8_t* const* rowSrc = src + j * kInterlaceViews;
+    uint8_t* o = out + j * outStride + static_cast<size_t>(x0) * S;
+    for (int32_t x = x0; x < x1; ++x, o += S) {
+      unsigned a = acc[x] + frac[x];
+      unsigned v = view[x];
+      if (a > 999) {
+        v = view[x + 1];
+        a -= 1000;
+      }
+      acc[x] = static_cast<uint16_t>(a);
+      const uint8_t* p = rowSrc[v] + offset[x];
+      for (int k = 0; k < S; ++k) o[k] = Ink ? static_cast<uint8_t>(255 - p[k]) : p[k];
+    }
+  }
+}
+
+using WeaveFn = void (*)(ColumnState&, int32_t, int32_t, int, const uint8_t* const*, uint8_t*,
+                         size_t);
+
+WeaveFn WeaveFor(int s) {
+  switch (s) {
+    case 1:
+      return WeaveColumns<1, false>;
+    case 3:
+      return WeaveColumns<3, false>;
+    default:
+      return WeaveColumns<4, true>;
+  }
+}
+
+using BandReader = uint64_t (*)(const Rtif&, int32_t, uint8_t*, int32_t);
+
+// Reads and checks the seven view files' directories; every view must be a whole, uncompressed
+// file of the expected sample count, and all of the same width.
+std::vector<Rtif> ScanViews(const std::vector<std::string>& views, int s,
+                            const InterlaceCallbacks& cb) {
+  if (views.size() < kInterlaceViews)
+    Refuse("The interlaced picture needs " + std::to_string(kInterlaceViews) +
+           " view files; only " + std::to_string(views.size()) + " were given.");
+  std::vector<Rtif> r(kInterlaceViews);
+  for (int i = 0; i < kInterlaceViews; ++i) {
+    const std::string& name = views[i];
+    const TiffInfo t = ReadTiffInfo(name);
+    r[i] = Rtif{name, t.Width, t.Height, t.DataOffset};
+    if (t.Width <= 0 || t.Height <= 0)
+      Refuse("The view file \"" + name + "\" holds an empty picture.");
+    if (t.Compression != 1 || t.Samples != s)
+      Refuse("The view file \"" + name + "\" is not a view of this document's colour mode.");
+    if (t.Width != r[0].Width)
+      Refuse("The view files do not all have the same width (\"" + name + "\").");
+    const uint64_t need = uint64_t{t.DataOffset} + uint64_t{static_cast<uint32_t>(t.Width)} *
+                                                       static_cast<uint32_t>(t.Height) * s;
+    FileReader in(name);
+    if (in.Size() < need) Refuse("The view file \"" + name + "\" is damaged or incomplete.");
+    if (cb.Progress) cb.Progress(static_cast<int>(RoundDiv((i + 1) * 20, 7)));
+  }
+  return r;
+}
+
+int ThreadCount(int requested, int32_t w) {
+  int n = requested > 0 ? requested : static_cast<int>(std::thread::hardware_concurrency());
+  n = std::clamp(n, 1, 8);
+  // Narrow outputs are not worth splitting.
+  return std::max(1, std::min(n, static_cast<int>(w / 256)));
+}
+
+}  // namespace
+
+InterlaceGeometry ComputeInterlaceGeometry(int32_t minW, int32_t minH, uint8_t vCompress, Fixed dpi,
+                                           Fixed lpi, Fixed widthIn, Fixed heightIn) {
+  if (minW <= 0 || minH <= 0) Refuse("The views are empty (0 pixels wide or high).");
+  if (dpi <= 0) Refuse("The output resolution (DPI) must be greater than 0.");
+  if (lpi <= 0) Refuse("The LPI must be greater than 0.");
+  if (vCompress == 0) Refuse("The vertical compression must be at least 1.");
+  if (widthIn <= 0 || heightIn <= 0) Refuse("The output width and height must be greater than 0.");
+  InterlaceGeometry g;
+  g.MinW = minW;
+  g.MinH = minH;
+  g.Lenses = RoundDiv128(static_cast<i128>(widthIn) * lpi, i128{kFixedOne} * kFixedOne);
+  const i128 w = RoundDiv128(static_cast<i128>(g.Lenses) * dpi, lpi);
+  const i128 h = static_cast<i128>(heightIn) * dpi / (i128{kFixedOne} * kFixedOne * vCompress);
+  if (w <= 0 || h <= 0)
+    Refuse("The output picture would be empty: it is less than one lens wide or one row high.");
+  if (w > kMaxBitmapSide || h > kMaxBitmapSide)
+    Refuse("The output picture is too large (" + std::to_string(static_cast<int64_t>(w)) + " x " +
+           std::to_string(static_cast<int64_t>(h)) + " pixels).");
+  g.W = static_cast<int32_t>(w);
+  g.H = static_cast<int32_t>(h);
+  g.Band = static_cast<int32_t>(std::max<int64_t>(1, kBandPixels / (int64_t{7} * minW)));
+  if (minH < g.Band) g.Band = minH;
+  g.RowStep = RoundDiv128(static_cast<i128>(minH) * kRatioOne, g.H);
+  g.ColStep = RoundDiv128(static_cast<i128>(minW) * kRatioOne, g.W);
+  g.ViewStep = RoundDiv128(static_cast<i128>(kInterlaceViews) * lpi * kRatioOne, dpi);
+  g.YRes = RoundDiv(dpi, vCompress);
+  return g;
+}
+
+InterlaceColumns BuildInterlaceColumns(const InterlaceGeometry& g) {
+  InterlaceColumns c;
+  c.View.resize(static_cast<size_t>(g.W) + 1);
+  c.Frac.resize(g.W);
+  c.SourceX.resize(g.W);
+  for (int32_t x = 0; x < g.W; ++x) {
+    const i128 p = static_cast<i128>(x) * g.ViewStep;
+    c.View[x] = static_cast<uint8_t>((p / kRatioOne) % kInterlaceViews);
+    c.Frac[x] = static_cast<uint16_t>(RoundDiv(static_cast<int64_t>(p % kRatioOne), 10000));
+    // The rounding of ColStep can carry the last columns one past the view's last column.
+    const int64_t sx = static_cast<int64_t>(static_cast<i128>(x) * g.ColStep / kRatioOne);
+    c.SourceX[x] = static_cast<int32_t>(std::min<int64_t>(sx, g.MinW - 1));
+  }
+  c.View[g.W] = kInterlaceViews - 1;
+  return c;
+}
+
+int32_t InterlaceSourceRow(const InterlaceGeometry& g, int32_t y) {
+  const int64_t sy = static_cast<int64_t>(static_cast<i128>(y) * g.RowStep / kRatioOne);
+  return static_cast<int32_t>(std::min<int64_t>(sy, g.MinH - 1));
+}
+
+void InterlaceViewsToTiff(const std::vector<std::string>& views, uint8_t vCompress,
+                          const std::string& outFile, Fixed dpi, Fixed lpi, Fixed widthIn,
+                          Fixed heightIn, const InterlaceCallbacks& cb, uint16_t psdMode,
+                          int threads) {
+  const int s = psdMode == 1 ? 1 : psdMode == 3 ? 3 : 4;
+  const BandReader readBand = s == 1 ? ReadTiffBand8 : s == 3 ? ReadTiffBand24 : ReadTiffBand32;
+
+  // 1. The views; 2-4. geometry and ratios.
+  const std::vector<Rtif> r = ScanViews(views, s, cb);
+  int32_t minW = 300000, minH = 300000;
+  for (const Rtif& v : r) {
+    minW = std::min(minW, v.Width);
+    minH = std::min(minH, v.Height);
+  }
+  const InterlaceGeometry g =
+      ComputeInterlaceGeometry(minW, minH, vCompress, dpi, lpi, widthIn, heightIn);
+  const uint64_t outBytes = uint64_t{static_cast<uint32_t>(g.W)} * g.H * s;
+  if (outBytes + PlainTiffDataOffset(s) > UINT32_MAX)
+    Refuse("The output picture is too large for a TIFF file (more than 4 GB).");
+  const uint64_t viewRowBytes = uint64_t{static_cast<uint32_t>(g.MinW)} * s;
+  const uint64_t bandBytes = viewRowBytes * g.Band;
+  if (bandBytes * kInterlaceViews > static_cast<uint64_t>(kMaxBitmapBytes))
+    Refuse("The views are too wide to be interlaced.");
+
+  // 5. Column tables.
+  ColumnState cols;
+  {
+    InterlaceColumns c = BuildInterlaceColumns(g);
+    cols.View = std::move(c.View);
+    cols.Frac = std::move(c.Frac);
+    cols.Acc.assign(g.W, 0);
+    cols.Offset.resize(g.W);
+    for (int32_t x = 0; x < g.W; ++x) cols.Offset[x] = static_cast<uint32_t>(c.SourceX[x]) * s;
+  }
+
+  // 6. Header.
+  FileWriter out(outFile, true);
+  WriteTiffHeader(out, static_cast<uint16_t>(s), g.W, g.H, dpi, g.YRes);
+  if (cb.Progress) cb.Progress(25);
+  if (cb.PumpMessages) cb.PumpMessages();
+
+  std::vector<std::vector<uint8_t>> bands(kInterlaceViews, std::vector<uint8_t>(bandBytes));
+  const size_t outRowBytes = static_cast<size_t>(g.W) * s;
+  const int32_t batchRows =
+      static_cast<int32_t>(std::clamp<int64_t>(kBatchBytes / outRowBytes, 1, g.H));
+  std::vector<uint8_t> batch(outRowBytes * batchRows);
+  std::vector<const uint8_t*> src(static_cast<size_t>(batchRows) * kInterlaceViews);
+
+  ColumnWorkers workers(ThreadCount(threads, g.W));
+  const WeaveFn weave = WeaveFor(s);
+  int32_t currentBand = -1;
+  int lastProgress = 25;
+
+  // 7. Rows, in batches whose rows all lie in the current set of bands.
+  for (int32_t y0 = 0; y0 < g.H;) {
+    const int32_t band = InterlaceSourceRow(g, y0) / g.Band;
+    if (band > currentBand) {
+      for (int i = 0; i < kInterlaceViews; ++i) readBand(r[i], band, bands[i].data(), g.Band);
+      currentBand = band;
+    }
+    int32_t rows = 0;
+    for (int32_t y = y0; y < g.H && rows < batchRows; ++y, ++rows) {
+      const int32_t sy = InterlaceSourceRow(g, y);
+      if (sy / g.Band != currentBand) break;
+      const size_t rowAt = static_cast<size_t>(sy % g.Band) * viewRowBytes;
+      for (int i = 0; i < kInterlaceViews; ++i)
+        src[static_cast<size_t>(rows) * kInterlaceViews + i] = bands[i].data() + rowAt;
+    }
+    const int parts = workers.Count();
+    workers.Run([&](int part) {
+      const int32_t x0 = static_cast<int32_t>(int64_t{g.W} * part / parts);
+      const int32_t x1 = static_cast<int32_t>(int64_t{g.W} * (part + 1) / parts);
+      weave(cols, x0, x1, rows, src.data(), batch.data(), outRowBytes);
+    });
+    out.Write(batch.data(), outRowBytes * rows);
+    for (int32_t y = y0; y < y0 + rows; ++y) {
+      const int p = static_cast<int>(RoundDiv(int64_t{y} * 73, g.H)) + 25;
+      if (p != lastProgress && cb.Progress) cb.Progress(p);
+      lastProgress = p;
+    }
+    y0 += rows;
+  }
+
+  // 8, 9. Finish.
+  if (cb.PumpMessages) cb.PumpMessages();
+  out.Commit();
+  if (cb.Progress) cb.Progress(100);
+  if (cb.PumpMessages) cb.PumpMessages();
+  if (cb.Progress) cb.Progress(0);
+}
+
+}  // namespace lentora
