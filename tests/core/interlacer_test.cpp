@@ -233,7 +233,7 @@ TEST(Interlacer, ThreadCountDoesNotChangeTheOutput) {
     InterlaceViewsToTiff(v.files, 1, out, F(720), F(51.3), F(3.1), F(0.9), {}, 3, threads);
     auto bytes = ReadAll(out);
     // The DateTime text may differ by a second between runs.
-    std::fill(bytes.begin() + 324, bytes.begin() + 344, 0);
+    std::fill(bytes.begin() + 300, bytes.begin() + 320, 0);
     if (first.empty())
       first = bytes;
     else

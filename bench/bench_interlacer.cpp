@@ -1,0 +1,141 @@
+// The interlacer against its I/O floor. Seven 6000 x 4000 RGB views (made once, streamed to disk
+// with the PlainTiff writer, kept in a temporary folder between runs) are interlaced into a
+// 60 x 40 cm picture at 720 DPI and at "(Auto)" (7 x 42.4775 LPI). The floor does only the I/O
+// the interlacer cannot avoid: it reads the same bands of the views with the same band reader and
+// writes the same number of output bytes sequentially through the same atomic, synced writer.
+// Compare Interlace/<case> with Floor/<case> of the same run.
+//
+//   build/bench_interlacer --benchmark_repetitions=3
+//   /usr/bin/time -v build/bench_interlacer --benchmark_filter='Interlace/720dpi_40cm'
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "output/interlacer.h"
+#include "output/plain_tiff.h"
+#include "platform/binary_io.h"
+#include "platform/rounding.h"
+#include "shared/layer.h"
+
+namespace lentora {
+namespace {
+
+constexpr int kViewW = 6000, kViewH = 4000;
+constexpr Fixed kLpi = 424775;
+
+std::string Folder() {
+  return (std::filesystem::temp_directory_path() / "lentora-bench-interlacer").string() + "/";
+}
+
+// The view files, written on first use and reused while they have the right size.
+const std::vector<std::string>& Views() {
+  static std::vector<std::string> files = [] {
+    std::filesystem::create_directories(Folder());
+    std::vector<std::string> names;
+    const uint64_t want = PlainTiffDataOffset(3) + uint64_t{kViewW} * kViewH * 3;
+    std::vector<uint8_t> row(static_cast<size_t>(kViewW) * 3);
+    for (int v = 1; v <= 7; ++v) {
+      const std::string name = Folder() + "vwd00" + std::to_string(v) + ".gjs";
+      names.push_back(name);
+      std::error_code ec;
+      if (std::filesystem::file_size(name, ec) == want) continue;
+      FileWriter out(name, true);
+      WriteTiffHeader(out, 3, kViewW, kViewH, 300 * kFixedOne, 300 * kFixedOne);
+      for (int y = 0; y < kViewH; ++y) {
+        for (size_t i = 0; i < row.size(); ++i)
+          row[i] = static_cast<uint8_t>((i * 7 + y * 13 + v * 31) ^ (i >> 5));
+        out.Write(row.data(), row.size());
+      }
+      out.Commit();
+    }
+    std::reverse(names.begin(), names.end());  // list item i is view 7 - i
+    // Read every file once so that the floor and the interlacer both find them in the cache.
+    std::vector<uint8_t> chunk(size_t{1} << 20);
+    for (const auto& n : names) {
+      FileReader in(n);
+      while (in.ReadSome(chunk.data(), chunk.size()) > 0) {
+      }
+    }
+    return names;
+  }();
+  return files;
+}
+
+Fixed Dpi(int64_t mode) {
+  return mode == 0 ? 7 * kLpi : 720 * kFixedOne;
+}
+// Centimetres to inches, four decimals, as the export converts them.
+Fixed Inches(int64_t cm) {
+  return RoundDiv(cm * kFixedOne * 100, 254);
+}
+
+void SetLabel(benchmark::State& state) {
+  state.SetLabel(std::string(state.range(0) == 0 ? "auto" : "720dpi") + "_" +
+                 std::to_string(state.range(1)) + "cm");
+}
+
+void Interlace(benchmark::State& state) {
+  const auto& views = Views();
+  const std::string out = Folder() + "out.tif";
+  for (auto _ : state) {
+    InterlaceViewsToTiff(views, 1, out, Dpi(state.range(0)), kLpi, Inches(60),
+                         Inches(state.range(1)), {}, 3);
+  }
+  std::filesystem::remove(out);
+  SetLabel(state);
+}
+
+// The same reads and writes without the weaving.
+void Floor(benchmark::State& state) {
+  const auto& views = Views();
+  const std::string out = Folder() + "floor.tif";
+  const InterlaceGeometry g = ComputeInterlaceGeometry(kViewW, kViewH, 1, Dpi(state.range(0)), kLpi,
+                                                       Inches(60), Inches(state.range(1)));
+  std::vector<Rtif> layout(7);
+  for (int i = 0; i < 7; ++i) ReadTiffLayout(views[i], layout[i]);
+  std::vector<std::vector<uint8_t>> bands(7, std::vector<uint8_t>(size_t{kViewW} * 3 * g.Band));
+  const size_t rowBytes = static_cast<size_t>(g.W) * 3;
+  const int32_t batchRows = static_cast<int32_t>(std::max<size_t>(1, (size_t{4} << 20) / rowBytes));
+  std::vector<uint8_t> batch(rowBytes * batchRows, 0x5A);
+  for (auto _ : state) {
+    FileWriter w(out, true);
+    WriteTiffHeader(w, 3, g.W, g.H, Dpi(state.range(0)), Dpi(state.range(0)));
+    int32_t current = -1;
+    for (int32_t y0 = 0; y0 < g.H;) {
+      const int32_t band = InterlaceSourceRow(g, y0) / g.Band;
+      if (band > current) {
+        for (int i = 0; i < 7; ++i) ReadTiffBand24(layout[i], band, bands[i].data(), g.Band);
+        current = band;
+      }
+      int32_t rows = 0;
+      while (y0 + rows < g.H && rows < batchRows &&
+             InterlaceSourceRow(g, y0 + rows) / g.Band == current)
+        ++rows;
+      w.Write(batch.data(), rowBytes * rows);
+      y0 += rows;
+    }
+    w.Commit();
+    benchmark::DoNotOptimize(bands[0].data());
+  }
+  std::filesystem::remove(out);
+  SetLabel(state);
+}
+
+// Args: resolution (0 = "(Auto)", 1 = 720 DPI), output height in cm.
+void Cases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"res", "cm"});
+  b->Args({1, 40})->Args({0, 40})->Args({1, 20});
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+}
+
+BENCHMARK(Floor)->Apply(Cases);
+BENCHMARK(Interlace)->Apply(Cases);
+
+}  // namespace
+}  // namespace lentora
+
+BENCHMARK_MAIN();
