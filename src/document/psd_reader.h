@@ -1,0 +1,29 @@
+// Reads a layered Photoshop document into the layer document: picture size, colour mode,
+// resolution and size in centimetres, one record per layer, the preview-size picture and alpha
+// of every layer in memory, and the full-size picture and alpha of every layer as work files
+// ("ly" + n and "lyt" + n, n = layer index + 1).
+//
+// Known limits: see document/psd_structure.h (version 1, 8 bits per channel, raw or PackBits).
+#pragma once
+
+#include <string>
+
+#include "shared/document.h"
+
+namespace lentora {
+
+// Fills ImageWidth, ImageHeight, PreviewWidth, PreviewHeight, PreviewScale, ColorMode,
+// LayerCount, Layers (Kind from the layer groups; BaseLevel, Smooth and Depth left 0),
+// LayerBitmaps, LayerAlphas, Dpi, WidthCm and HeightCm of doc. workDir ends with '/'.
+// Raises a PlatformError naming the file when it cannot be read; doc is then left as it was.
+// Everything is checked before the first work file is written; only one layer is held at full
+// size at a time.
+void ReadPsdFile(const std::string& path, const std::string& workDir, Document& doc);
+
+// Preview pixels per full-size pixel for a picture width: 1.0 up to 1500 pixels, otherwise
+// 1200 / width rounded to four decimals.
+Fixed PreviewScaleFor(int32_t imageWidth);
+// A full-size side at preview size: side x scale, rounded (ties to even).
+int32_t PreviewSide(int32_t side, Fixed scale);
+
+}  // namespace lentora

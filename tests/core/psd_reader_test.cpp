@@ -1,0 +1,539 @@
+#include "document/psd_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "document/group_kinds.h"
+#include "platform/bmp.h"
+#include "platform/errors.h"
+#include "psd_builder.h"
+#include "shared/work_files.h"
+#include "test_support.h"
+
+namespace lentora {
+namespace {
+
+using test::MakeLayer;
+using test::PsdLayerSpec;
+using test::PsdSpec;
+
+// A document read from built bytes in a fresh folder, with its work folder beside.
+struct Reading {
+  test::TempDir dir;
+  std::string psd = dir.File("in.psd");
+  std::string work = dir.File("work/");
+  Document doc;
+
+  Reading() { std::filesystem::create_directory(work); }
+
+  void Read(const std::vector<uint8_t>& bytes) {
+    test::WriteAll(psd, bytes);
+    ReadPsdFile(psd, work, doc);
+  }
+  size_t WorkFileCount() const {
+    size_t n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(work)) ++n;
+    return n;
+  }
+};
+
+// An RGB document with one small raw layer.
+PsdSpec OneLayer(int w, int h) {
+  PsdSpec s;
+  s.width = w;
+  s.height = h;
+  s.layers.push_back(MakeLayer(0, 0, 2, 2, {-1, 0, 1, 2}, [](int, int, int) { return 255; }));
+  s.mergedImage = false;
+  return s;
+}
+
+uint8_t Sample(int id, int x, int y) {
+  return static_cast<uint8_t>(40 * (id + 1) + 7 * x + 13 * y);
+}
+
+TEST(PsdReader, PreviewSizeFollowsThePictureWidth) {
+  struct Case {
+    int w, h;
+    Fixed scale;
+    int pw, ph;
+  } cases[] = {
+      {1500, 1000, 10000, 1500, 1000},  // at the limit: full size
+      {800, 600, 10000, 800, 600},
+      {1501, 1000, 7995, 1200, 800},  // 799.5 rounds to the even 800
+      {2400, 1601, 5000, 1200, 800},  // 800.5 rounds to 800
+      {1700, 1000, 7059, 1200, 706},
+      {1536, 1000, 7812, 1200, 781},  // 7812.5 rounds to the even 7812
+  };
+  for (const Case& c : cases) {
+    Reading r;
+    r.Read(test::BuildPsd(OneLayer(c.w, c.h)));
+    EXPECT_EQ(r.doc.PreviewScale, c.scale) << c.w;
+    EXPECT_EQ(r.doc.PreviewWidth, c.pw) << c.w;
+    EXPECT_EQ(r.doc.PreviewHeight, c.ph) << c.w;
+    EXPECT_EQ(r.doc.ImageWidth, c.w);
+    EXPECT_EQ(r.doc.ImageHeight, c.h);
+  }
+}
+
+TEST(PsdReader, PreviewPicturesAreTheLayerSidesTimesTheRoundedScale) {
+  PsdSpec s = OneLayer(2400, 1601);
+  // 1000 x 601 at 0.5: 300.5 rounds to the even 300.
+  s.layers[0] = MakeLayer(
+      10, 20, 1000, 601, {-1, 0, 1, 2}, [](int id, int x, int y) { return Sample(id, x, y); },
+      true);
+  s.layers.push_back(MakeLayer(0, 0, 3, 1, {0, 1, 2}, [](int, int, int) { return 9; }));
+  Reading r;
+  r.Read(test::BuildPsd(s));
+  ASSERT_EQ(r.doc.LayerBitmaps.size(), 2u);
+  EXPECT_EQ(r.doc.LayerBitmaps[0].Width(), 500);
+  EXPECT_EQ(r.doc.LayerBitmaps[0].Height(), 300);
+  EXPECT_EQ(r.doc.LayerAlphas[0].Width(), 500);
+  EXPECT_EQ(r.doc.LayerAlphas[0].Height(), 300);
+  EXPECT_EQ(r.doc.LayerBitmaps[1].Width(), 2);   // 1.5 rounds to 2
+  EXPECT_EQ(r.doc.LayerBitmaps[1].Height(), 0);  // 0.5 rounds to 0
+  // The stretch samples: preview pixel (x, y) holds a full-size pixel, never a mix.
+  const Bitmap full = LoadBmp(LayerFile(r.work, 1));
+  ASSERT_EQ(full.Width(), 1000);
+  ASSERT_EQ(full.Height(), 601);
+  const Bitmap& p = r.doc.LayerBitmaps[0];
+  for (int y : {0, 150, 299}) {
+    for (int x : {0, 250, 499}) {
+      const int sx = (2 * x + 1) * 1000 / 1000, sy = (2 * y + 1) * 601 / 600;
+      EXPECT_EQ(std::memcmp(p.ScanLine(y) + 3 * x, full.ScanLine(sy) + 3 * sx, 3), 0)
+          << x << "," << y;
+    }
+  }
+}
+
+TEST(PsdReader, ResolutionAndCentimetres) {
+  struct Case {
+    bool present;
+    uint16_t whole, fraction;
+    int width;
+    Fixed dpi, widthCm;
+  } cases[] = {
+      {true, 72, 0, 1000, 720000, 352778},     // 1000 px at 72 DPI: 35.2778 cm
+      {true, 72, 32768, 100, 725000, 35034},   // 72.5
+      {true, 200, 2048, 100, 2000312, 12698},  // 312.5 ten-thousandths round to the even 312
+      {true, 300, 0, 3543, 3000000, 299974},   // 29.9974 cm
+      {true, 0, 0, 100, 2000000, 12700},       // 0 stands for 200 DPI
+      {false, 0, 0, 100, 2000000, 12700},      // no resolution at all: 200 DPI
+  };
+  for (const Case& c : cases) {
+    PsdSpec s = OneLayer(c.width, 50);
+    if (c.present) s.resources.push_back({1005, test::ResolutionData(c.whole, c.fraction), ""});
+    Reading r;
+    r.Read(test::BuildPsd(s));
+    EXPECT_EQ(r.doc.Dpi, c.dpi) << c.whole << "+" << c.fraction;
+    EXPECT_EQ(r.doc.WidthCm, c.widthCm) << c.whole << "+" << c.fraction;
+    EXPECT_EQ(r.doc.HeightCm, FixedFromReal(50 / FixedToReal(c.dpi) * 2.54));
+  }
+}
+
+TEST(PsdReader, ResourcesAreFoundWhereverTheyStandAndNeverReadOutsideTheirSection) {
+  PsdSpec s = OneLayer(100, 50);
+  s.layers.push_back(s.layers[0]);
+  s.layers.push_back(s.layers[0]);
+  s.layers.push_back(s.layers[0]);
+  // A named block first, the group IDs before the resolution, fewer IDs than layers.
+  s.resources.push_back({1006, {1, 2, 3}, "Alpha 1"});
+  s.resources.push_back({1026, test::GroupIdData({0, 0x0102, 7}), ""});
+  s.resources.push_back({1005, test::ResolutionData(150, 0), "x"});
+  Reading r;
+  r.Read(test::BuildPsd(s));
+  EXPECT_EQ(r.doc.Dpi, 1500000);
+  ASSERT_EQ(r.doc.LayerCount, 4);
+  const uint8_t want[] = {0, 2, 7, 0};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(r.doc.Layers[size_t(i)].Kind, want[i]) << i;
+
+  // A resolution block too short to hold the resolution, and a block that claims more than its
+  // section: the defaults hold.
+  PsdSpec t = OneLayer(100, 50);
+  t.resources.push_back({1005, {0, 72}, ""});
+  std::vector<uint8_t> bytes = test::BuildPsd(t);
+  Reading r2;
+  r2.Read(bytes);
+  EXPECT_EQ(r2.doc.Dpi, 2000000);
+  PsdSpec u = OneLayer(100, 50);
+  u.resources.push_back({1026, test::GroupIdData({5}), ""});
+  test::PsdLayout layout;
+  bytes = test::BuildPsd(u, &layout);
+  bytes[layout.colourDataEnd + 4 + 8 + 3] = 200;  // the block's size: 200 bytes
+  Reading r3;
+  r3.Read(bytes);
+  EXPECT_EQ(r3.doc.Layers[0].Kind, 0);
+}
+
+TEST(GroupKinds, LowByteWhenItNamesAGroupOtherwiseAFreeKind) {
+  struct Case {
+    std::vector<uint16_t> ids;
+    size_t layers;
+    std::vector<uint8_t> kinds;
+  } cases[] = {
+      {{}, 3, {0, 0, 0}},
+      {{0, 1, 99, 5}, 4, {0, 1, 99, 5}},
+      {{0x0102, 0x0201}, 2, {2, 1}},                  // only the low byte counts
+      {{1, 100, 255, 256, 100}, 5, {1, 2, 3, 4, 2}},  // 100, 255 and 256 take free kinds, in order
+      {{3, 0x0203, 0x0300}, 3, {3, 3, 1}},
+      {{7, 7}, 5, {7, 7, 0, 0, 0}},  // fewer IDs than layers
+      {{4, 5, 6}, 2, {4, 5}},        // more IDs than layers
+  };
+  for (const Case& c : cases) EXPECT_EQ(KindsFromGroupIds(c.ids, c.layers), c.kinds);
+
+  // With all 99 kinds taken, (ID - 1) mod 99 + 1.
+  std::vector<uint16_t> ids;
+  for (uint16_t k = 1; k <= 99; ++k) ids.push_back(k);
+  ids.push_back(300 - 44);  // low byte 0
+  const std::vector<uint8_t> kinds = KindsFromGroupIds(ids, ids.size());
+  EXPECT_EQ(kinds.back(), (256 - 1) % 99 + 1);
+}
+
+TEST(PsdReader, NegativeLayerCountGivesItsAbsoluteValue) {
+  PsdSpec s = OneLayer(10, 10);
+  s.layers.push_back(s.layers[0]);
+  s.layers.push_back(s.layers[0]);
+  s.layerCount = -3;
+  Reading r;
+  r.Read(test::BuildPsd(s));
+  EXPECT_EQ(r.doc.LayerCount, 3);
+  EXPECT_EQ(r.doc.Layers.size(), 3u);
+  EXPECT_EQ(r.WorkFileCount(), 6u);
+}
+
+// One 4 x 1 Gray layer whose grey channel is the given packed row (row count in front).
+PsdSpec PackedGray(const std::vector<uint8_t>& packed) {
+  PsdSpec s;
+  s.width = s.height = 8;
+  s.mode = 1;
+  PsdLayerSpec l;
+  l.right = 4;
+  l.bottom = 1;
+  test::PsdChannelSpec c;
+  c.id = 0;
+  c.compression = 1;
+  c.data = {0, static_cast<uint8_t>(packed.size())};
+  c.data.insert(c.data.end(), packed.begin(), packed.end());
+  l.channels.push_back(c);
+  s.layers.push_back(l);
+  return s;
+}
+
+TEST(PsdReader, PackBitsChannels) {
+  struct Case {
+    std::vector<uint8_t> packed;
+    std::vector<uint8_t> grey;
+  } cases[] = {
+      {{0x80, 0x01, 0xAA, 0xBB, 0xFF, 0x07}, {0xAA, 0xBB, 7, 7}},  // -128 is skipped
+      {{0xFD, 0x33}, {0x33, 0x33, 0x33, 0x33}},
+      {{0xFF, 0x07}, {7, 7, 0, 0}},                    // a short channel leaves 0
+      {{0x05, 1, 2}, {1, 2, 0, 0}},                    // a literal cut short copies what is there
+      {{0x02, 1, 2, 3, 0x02, 4, 5, 6}, {1, 2, 3, 4}},  // decoding stops at the layer's size
+  };
+  for (const Case& c : cases) {
+    Reading r;
+    r.Read(test::BuildPsd(PackedGray(c.packed)));
+    const Bitmap full = LoadBmp(LayerFile(r.work, 1));
+    ASSERT_EQ(full.Format(), PixelFormat::Bit8);
+    EXPECT_EQ(std::vector<uint8_t>(full.ScanLine(0), full.ScanLine(0) + 4), c.grey);
+    EXPECT_EQ(std::vector<uint8_t>(r.doc.LayerBitmaps[0].ScanLine(0),
+                                   r.doc.LayerBitmaps[0].ScanLine(0) + 4),
+              c.grey);
+    const Bitmap alpha = LoadBmp(LayerAlphaFile(r.work, 1));
+    EXPECT_EQ(alpha.ScanLine(0)[3], 255);  // no transparency channel: opaque
+  }
+}
+
+TEST(PsdReader, EmptyLayersGetPicturesWithoutPixels) {
+  PsdSpec s = OneLayer(20, 20);
+  PsdLayerSpec empty;
+  empty.top = empty.bottom = 5;
+  empty.left = 3;
+  empty.right = 3;
+  for (int16_t id : {-1, 0, 1, 2}) empty.channels.push_back(test::RawChannel(id, {}));
+  s.layers.push_back(empty);
+  PsdLayerSpec inverted = empty;  // edges the wrong way round, as some writers leave them
+  inverted.top = 9;
+  inverted.bottom = 2;
+  inverted.left = 7;
+  inverted.right = 4;
+  s.layers.push_back(inverted);
+  s.layers.push_back(s.layers[0]);
+  Reading r;
+  r.Read(test::BuildPsd(s));
+  ASSERT_EQ(r.doc.LayerCount, 4);
+  for (int i : {1, 2}) {
+    const Tlayer& l = r.doc.Layers[size_t(i)];
+    EXPECT_EQ(l.Width * l.Height, 0) << i;
+    EXPECT_GE(l.Width, 0);
+    EXPECT_GE(l.Height, 0);
+    EXPECT_TRUE(r.doc.LayerBitmaps[size_t(i)].Empty());
+    EXPECT_EQ(r.doc.LayerBitmaps[size_t(i)].Format(), PixelFormat::Bit24);
+    EXPECT_TRUE(LoadBmp(LayerFile(r.work, i + 1)).Empty());
+    EXPECT_TRUE(LoadBmp(LayerAlphaFile(r.work, i + 1)).Empty());
+  }
+  EXPECT_EQ(r.doc.Layers[2].Right, 7);
+  EXPECT_EQ(r.doc.Layers[2].Bottom, 9);
+  EXPECT_EQ(r.doc.LayerBitmaps[3].Width(), 2);
+}
+
+TEST(PsdReader, OtherColourModesKeepRecordsButHaveNoPictures) {
+  PsdSpec s = OneLayer(30, 20);
+  s.mode = 9;  // Lab
+  s.depth = 16;
+  s.layers.push_back(MakeLayer(4, 5, 6, 7, {-1, 0, 1, 2}, Sample));
+  s.resources.push_back({1005, test::ResolutionData(96, 0), ""});
+  s.resources.push_back({1026, test::GroupIdData({0, 4}), ""});
+  Reading r;
+  r.Read(test::BuildPsd(s));
+  EXPECT_EQ(r.doc.ColorMode, 9);
+  EXPECT_EQ(r.doc.ImageWidth, 30);
+  EXPECT_EQ(r.doc.LayerCount, 2);
+  EXPECT_EQ(r.doc.Layers[1].Left, 4);
+  EXPECT_EQ(r.doc.Layers[1].Width, 6);
+  EXPECT_EQ(r.doc.Layers[1].Kind, 4);
+  EXPECT_EQ(r.doc.Dpi, 960000);
+  ASSERT_EQ(r.doc.LayerBitmaps.size(), 2u);
+  ASSERT_EQ(r.doc.LayerAlphas.size(), 2u);
+  for (const Bitmap& b : r.doc.LayerBitmaps) EXPECT_EQ(b.Format(), PixelFormat::None);
+  EXPECT_EQ(r.WorkFileCount(), 0u);
+}
+
+TEST(PsdReader, RecordFieldsAreKept) {
+  PsdSpec s = OneLayer(10, 10);
+  s.layers[0].blendKey = "mul ";
+  s.layers[0].opacity = 153;
+  s.layers[0].clipping = 1;
+  s.layers[0].flags = 8;
+  Reading r;
+  r.Read(test::BuildPsd(s));
+  const Tlayer& l = r.doc.Layers[0];
+  EXPECT_EQ(l.BlendKey, "mul ");
+  EXPECT_EQ(l.Opacity, 153);
+  EXPECT_EQ(l.Clipping, 1);
+  EXPECT_EQ(l.Flags, 8);
+  EXPECT_EQ(l.ChannelCount, 4);
+  EXPECT_EQ(l.ChannelIds, (std::vector<int16_t>{-1, 0, 1, 2}));
+  EXPECT_EQ(l.ChannelLengths, (std::vector<uint32_t>{6, 6, 6, 6}));
+  EXPECT_EQ(l.BaseLevel, 0);
+  EXPECT_EQ(l.Smooth, 0);
+  EXPECT_EQ(l.Depth, 0);
+}
+
+// The pixels of one 3 x 2 layer for a mode and a list of channel IDs.
+struct RoleCase {
+  const char* what;
+  uint16_t mode;
+  std::vector<int16_t> ids;
+};
+
+void PrintTo(const RoleCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class ChannelRoles : public ::testing::TestWithParam<RoleCase> {};
+
+TEST_P(ChannelRoles, AreTakenFromTheChannelIds) {
+  const RoleCase& c = GetParam();
+  PsdSpec s;
+  s.width = s.height = 10;
+  s.mode = c.mode;
+  s.layers.push_back(MakeLayer(1, 2, 3, 2, c.ids, Sample, c.mode == 4));
+  // A user mask (-2) has its own rectangle: here 5 bytes, not 6.
+  for (auto& ch : s.layers[0].channels)
+    if (ch.id == -2) ch.data.resize(ch.compression ? ch.data.size() : 5);
+  Reading r;
+  r.Read(test::BuildPsd(s));
+  const Bitmap pic = LoadBmp(LayerFile(r.work, 1));
+  const Bitmap alpha = LoadBmp(LayerAlphaFile(r.work, 1));
+  const int colours = c.mode == 1 ? 1 : c.mode == 3 ? 3 : 4;
+  auto has = [&](int id) { return std::find(c.ids.begin(), c.ids.end(), id) != c.ids.end(); };
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      EXPECT_EQ(alpha.ScanLine(y)[x], has(-1) ? Sample(-1, x, y) : 255) << c.what;
+      for (int id = 0; id < colours; ++id) {
+        const int byte = c.mode == 3 ? 2 - id : id;  // RGB is stored blue, green, red
+        EXPECT_EQ(pic.ScanLine(y)[x * colours + byte], has(id) ? Sample(id, x, y) : 0)
+            << c.what << " channel " << id;
+      }
+    }
+  }
+  EXPECT_EQ(std::memcmp(r.doc.LayerBitmaps[0].ScanLine(1), pic.ScanLine(1), 3 * size_t(colours)),
+            0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ChannelRoles,
+    ::testing::Values(RoleCase{"RGB transparency first", 3, {-1, 0, 1, 2}},
+                      RoleCase{"RGB transparency last", 3, {0, 1, 2, -1}},
+                      RoleCase{"RGB without transparency", 3, {0, 1, 2}},
+                      RoleCase{"RGB shuffled with a user mask", 3, {2, -2, 0, -1, 1}},
+                      RoleCase{"RGB lacking blue", 3, {-1, 0, 1}},
+                      RoleCase{"RGB with a spot channel", 3, {-1, 0, 1, 2, 3}},
+                      RoleCase{"Gray", 1, {-1, 0}}, RoleCase{"Gray without transparency", 1, {0}},
+                      RoleCase{"Gray with RGB channels", 1, {0, 1, 2, -1}},
+                      RoleCase{"CMYK transparency first", 4, {-1, 0, 1, 2, 3}},
+                      RoleCase{"CMYK transparency last", 4, {0, 1, 2, 3, -1}},
+                      RoleCase{"CMYK background", 4, {0, 1, 2, 3}}));
+
+TEST(PsdReader, DuplicateChannelIdsTakeTheFirst) {
+  PsdSpec s = OneLayer(10, 10);
+  s.layers[0] = MakeLayer(0, 0, 2, 1, {-1, 0, 1, 2}, Sample);
+  s.layers[0].channels.push_back(test::RawChannel(0, {1, 1}));
+  Reading r;
+  r.Read(test::BuildPsd(s));
+  EXPECT_EQ(r.doc.LayerBitmaps[0].ScanLine(0)[2], Sample(0, 0, 0));
+}
+
+// Refusals: each mutation of a good document and a word the message must hold. Nothing may be
+// written to the work folder and the document stays as it was.
+struct Refusal {
+  const char* what;
+  std::function<void(PsdSpec&)> change;
+  const char* says;
+};
+
+TEST(PsdReader, RefusesWhatItCannotHoldBeforeWritingAnything) {
+  const Refusal cases[] = {
+      {"no layers", [](PsdSpec& s) { s.layers.clear(); }, "holds no layers"},
+      {"256 layers", [](PsdSpec& s) { s.layers.assign(256, s.layers[0]); },
+       "256 layers; at most 255"},
+      {"too wide", [](PsdSpec& s) { s.width = 32768; }, "32768 x"},
+      {"too high", [](PsdSpec& s) { s.height = 40000; }, "at most 32767"},
+      {"no width", [](PsdSpec& s) { s.width = 0; }, "damaged"},
+      {"layer too wide", [](PsdSpec& s) { s.layers[1].right = s.layers[1].left + 32768; },
+       "layer 2 is 32768 x"},
+      {"ZIP", [](PsdSpec& s) { s.layers[1].channels[2].compression = 2; }, "layer 2 uses ZIP"},
+      {"ZIP with prediction", [](PsdSpec& s) { s.layers[0].channels[0].compression = 3; },
+       "ZIP compression with prediction"},
+      {"unknown compression", [](PsdSpec& s) { s.layers[0].channels[1].compression = 7; },
+       "unknown compression (7)"},
+      {"PSB", [](PsdSpec& s) { s.version = 2; }, "(PSB)"},
+      {"version 3", [](PsdSpec& s) { s.version = 3; }, "version 3"},
+      {"16 bits", [](PsdSpec& s) { s.depth = 16; }, "16 bits per channel"},
+      {"not a PSD", [](PsdSpec& s) { s.signature = "8BIM"; }, "not a Photoshop document"},
+      {"no pixel channel",
+       [](PsdSpec& s) {
+         for (auto& c : s.layers[1].channels) c.id = 7;
+       },
+       "layer 2 has no channel with pixels"},
+      {"raw channel too short", [](PsdSpec& s) { s.layers[1].channels[3].data.pop_back(); },
+       "too short"},
+      {"packed channel that cannot fill the layer",
+       [](PsdSpec& s) {
+         s.layers[0] = MakeLayer(0, 0, 300, 1, {-1, 0, 1, 2}, Sample, true);
+         s.layers[0].channels[1].data = {0, 2, 0xFF, 7};  // 2 packed bytes for 300 pixels
+       },
+       "too short"},
+  };
+  for (const Refusal& c : cases) {
+    PsdSpec s;
+    s.width = 40;
+    s.height = 30;
+    s.layers.push_back(MakeLayer(0, 0, 4, 3, {-1, 0, 1, 2}, Sample, true));
+    s.layers.push_back(MakeLayer(5, 6, 7, 8, {0, 1, 2, -1}, Sample));
+    c.change(s);
+    Reading r;
+    r.doc.LayerCount = 77;
+    try {
+      r.Read(test::BuildPsd(s));
+      ADD_FAILURE() << c.what << ": read without an error";
+    } catch (const PlatformError& e) {
+      const std::string text = e.what();
+      EXPECT_NE(text.find(c.says), std::string::npos) << c.what << ": " << text;
+      EXPECT_NE(text.find(r.psd), std::string::npos) << c.what << ": " << text;
+    }
+    EXPECT_EQ(r.WorkFileCount(), 0u) << c.what;
+    EXPECT_EQ(r.doc.LayerCount, 77) << c.what;
+    EXPECT_TRUE(r.doc.Layers.empty()) << c.what;
+  }
+}
+
+TEST(PsdReader, EmptyLayerSectionsAreRefused) {
+  PsdSpec s = OneLayer(10, 10);
+  test::PsdLayout layout;
+  const std::vector<uint8_t> good = test::BuildPsd(s, &layout);
+  for (size_t field : {layout.resourcesEnd, layout.resourcesEnd + 4}) {
+    std::vector<uint8_t> bytes = good;
+    std::memset(&bytes[field], 0, 4);
+    Reading r;
+    EXPECT_THROW(
+        {
+          try {
+            r.Read(bytes);
+          } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("holds no layers"), std::string::npos);
+            throw;
+          }
+        },
+        FormatError);
+  }
+}
+
+TEST(PsdReader, EveryCutBeforeTheEndOfTheLayersFailsCleanly) {
+  PsdSpec s;
+  s.width = 12;
+  s.height = 9;
+  s.resources.push_back({1005, test::ResolutionData(300, 0), ""});
+  s.resources.push_back({1026, test::GroupIdData({1, 1}), ""});
+  s.layers.push_back(MakeLayer(0, 0, 5, 4, {-1, 0, 1, 2}, Sample, true));
+  s.layers.push_back(MakeLayer(2, 3, 4, 2, {0, 1, 2, -1}, Sample));
+  test::PsdLayout layout;
+  const std::vector<uint8_t> good = test::BuildPsd(s, &layout);
+  for (size_t cut = 0; cut < good.size(); ++cut) {
+    Reading r;
+    test::WriteAll(r.psd, std::vector<uint8_t>(good.begin(), good.begin() + long(cut)));
+    if (cut < layout.layerSectionEnd) {
+      EXPECT_THROW(ReadPsdFile(r.psd, r.work, r.doc), PlatformError) << cut;
+      EXPECT_EQ(r.WorkFileCount(), 0u) << cut;
+      EXPECT_EQ(r.doc.LayerCount, 0) << cut;
+    } else {
+      // The merged image is not read.
+      EXPECT_NO_THROW(ReadPsdFile(r.psd, r.work, r.doc)) << cut;
+      EXPECT_EQ(r.doc.LayerCount, 2);
+    }
+  }
+}
+
+TEST(PsdReader, LengthsPastTheEndFailCleanly) {
+  PsdSpec s = OneLayer(10, 10);
+  s.layers[0] = MakeLayer(0, 0, 3, 3, {-1, 0, 1, 2}, Sample, true);
+  test::PsdLayout layout;
+  const std::vector<uint8_t> good = test::BuildPsd(s, &layout);
+  const size_t record = layout.resourcesEnd + 4 + 4 + 2;
+  struct Patch {
+    const char* what;
+    size_t at;
+    uint32_t value;
+  } patches[] = {
+      {"colour mode data", layout.headerEnd, 0xFFFFFFF0u},
+      {"resources", layout.colourDataEnd, 0x7FFFFFFFu},
+      {"layer section", layout.resourcesEnd, 0xFFFFFFFFu},
+      {"layer information", layout.resourcesEnd + 4, 0xFFFFFFF0u},
+      {"channel length", record + 18 + 2, 0xFFFFFFF0u},
+      {"last channel length", record + 18 + 18 + 2, 0x00100000u},
+      {"extra data length", record + 18 + 24 + 12, 0xFFFFFF00u},
+      {"layer bottom", record + 8, 0x00007000u},  // a huge layer with a few bytes of data
+      {"layer right", record + 12, 0x00007000u},
+  };
+  for (const Patch& p : patches) {
+    std::vector<uint8_t> bytes = good;
+    for (int i = 0; i < 4; ++i) bytes[p.at + size_t(i)] = uint8_t(p.value >> (24 - 8 * i));
+    Reading r;
+    EXPECT_THROW(r.Read(bytes), PlatformError) << p.what;
+    EXPECT_EQ(r.WorkFileCount(), 0u) << p.what;
+  }
+  Reading missing;
+  EXPECT_THROW(ReadPsdFile(missing.dir.File("none.psd"), missing.work, missing.doc), FileError);
+}
+
+TEST(PsdReader, AnUnwritableWorkFolderRaisesAFileError) {
+  Reading r;
+  test::WriteAll(r.psd, test::BuildPsd(OneLayer(10, 10)));
+  EXPECT_THROW(ReadPsdFile(r.psd, r.dir.File("no/such/folder/"), r.doc), FileError);
+  EXPECT_EQ(r.doc.LayerCount, 0);
+}
+
+}  // namespace
+}  // namespace lentora
