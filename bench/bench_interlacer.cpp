@@ -73,10 +73,7 @@ Fixed Inches(int64_t cm) {
   return RoundDiv(cm * kFixedOne * 100, 254);
 }
 
-void SetLabel(benchmark::State& state) {
-  state.SetLabel(std::string(state.range(0) == 0 ? "auto" : "720dpi") + "_" +
-                 std::to_string(state.range(1)) + "cm");
-}
+}  // namespace
 
 void Interlace(benchmark::State& state) {
   const auto& views = Views();
@@ -86,7 +83,6 @@ void Interlace(benchmark::State& state) {
                          Inches(state.range(1)), {}, 3);
   }
   std::filesystem::remove(out);
-  SetLabel(state);
 }
 
 // The same reads and writes without the weaving.
@@ -122,20 +118,28 @@ void Floor(benchmark::State& state) {
     benchmark::DoNotOptimize(bands[0].data());
   }
   std::filesystem::remove(out);
-  SetLabel(state);
 }
 
-// Args: resolution (0 = "(Auto)", 1 = 720 DPI), output height in cm.
-void Cases(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"res", "cm"});
-  b->Args({1, 40})->Args({0, 40})->Args({1, 20});
-  b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-}
-
-BENCHMARK(Floor)->Apply(Cases);
-BENCHMARK(Interlace)->Apply(Cases);
-
-}  // namespace
 }  // namespace lentora
 
-BENCHMARK_MAIN();
+// Each case runs its floor and then the interlacer, so both see the same state of the machine.
+// Args: resolution (0 = "(Auto)", 1 = 720 DPI), output height in cm.
+int main(int argc, char** argv) {
+  const int64_t cases[][2] = {{1, 40}, {0, 40}, {1, 20}};
+  for (const auto& c : cases) {
+    const std::string name =
+        std::string(c[0] == 0 ? "auto" : "720dpi") + "_" + std::to_string(c[1]) + "cm";
+    using Fn = void (*)(benchmark::State&);
+    const std::pair<std::string, Fn> runs[] = {{"Floor/", lentora::Floor},
+                                               {"Interlace/", lentora::Interlace}};
+    for (const auto& [what, fn] : runs)
+      benchmark::RegisterBenchmark((what + name).c_str(), fn)
+          ->Args({c[0], c[1]})
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->Iterations(3);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}

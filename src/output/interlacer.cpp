@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -104,36 +105,32 @@ class ColumnWorkers {
   bool stop_ = false;
 };
 
-// The per-column state the row loop works on.
-struct ColumnState {
-  std::vector<uint8_t> View;     // W + 1 entries
-  std::vector<uint16_t> Frac;    // thousandths
-  std::vector<uint16_t> Acc;     // accumulators, start 0
-  std::vector<uint32_t> Offset;  // byte offset of the sampled view column within a view row
+// The per-column state the row loop works on, packed so that one load brings all of it.
+struct Column {
+  uint32_t Offset;  // byte offset of the sampled view column within a view row
+  uint16_t Frac;    // thousandths
+  uint16_t Acc;     // the accumulator, starts at 0
+  uint8_t View;     // this column's list item
+  uint8_t Next;     // the next column's list item
 };
+using ColumnState = std::vector<Column>;
 
 // Fills output columns [x0, x1) of `rows` consecutive output rows. src holds, for each row, the
 // start of the sampled view row in the band buffer of each of the seven list items.
 template <int S, bool Ink>
 void WeaveColumns(ColumnState& c, int32_t x0, int32_t x1, int rows, const uint8_t* const* src,
                   uint8_t* out, size_t outStride) {
-  const uint8_t* view = c.View.data();
-  const uint16_t* frac = c.Frac.data();
-  uint16_t* acc = c.Acc.data();
-  const uint32_t* offset = c.Offset.data();
+  Column* col = c.data();
   for (int j = 0; j < rows; ++j) {
     const uint8_t* const* rowSrc = src + j * kInterlaceViews;
     uint8_t* o = out + j * outStride + static_cast<size_t>(x0) * S;
     for (int32_t x = x0; x < x1; ++x, o += S) {
-      unsigned a = acc[x] + frac[x];
-      unsigned v = view[x];
-      if (a > 999) {
-        v = view[x + 1];
-        a -= 1000;
-      }
-      acc[x] = static_cast<uint16_t>(a);
-      const uint8_t* p = rowSrc[v] + offset[x];
-      for (int k = 0; k < S; ++k) o[k] = Ink ? static_cast<uint8_t>(255 - p[k]) : p[k];
+      Column& k = col[x];
+      const unsigned a = k.Acc + k.Frac;
+      const bool next = a > 999;
+      k.Acc = static_cast<uint16_t>(next ? a - 1000 : a);
+      const uint8_t* p = rowSrc[next ? k.Next : k.View] + k.Offset;
+      for (int i = 0; i < S; ++i) o[i] = Ink ? static_cast<uint8_t>(255 - p[i]) : p[i];
     }
   }
 }
@@ -186,6 +183,16 @@ int ThreadCount(int requested, int32_t w) {
   n = std::clamp(n, 1, 8);
   // Narrow outputs are not worth splitting.
   return std::max(1, std::min(n, static_cast<int>(w / 256)));
+}
+
+// The first output row whose view row lies beyond the given band (H when there is none).
+int32_t FirstRowAfterBand(const InterlaceGeometry& g, int32_t band) {
+  const i128 limit = static_cast<i128>(band + 1) * g.Band * kRatioOne;
+  int64_t y = static_cast<int64_t>((limit + g.RowStep - 1) / g.RowStep);
+  y = std::clamp<int64_t>(y, 0, g.H);
+  while (y > 0 && InterlaceSourceRow(g, static_cast<int32_t>(y - 1)) / g.Band > band) --y;
+  while (y < g.H && InterlaceSourceRow(g, static_cast<int32_t>(y)) / g.Band <= band) ++y;
+  return static_cast<int32_t>(y);
 }
 
 }  // namespace
@@ -266,14 +273,12 @@ void InterlaceViewsToTiff(const std::vector<std::string>& views, uint8_t vCompre
     Refuse("The views are too wide to be interlaced.");
 
   // 5. Column tables.
-  ColumnState cols;
+  ColumnState cols(g.W);
   {
-    InterlaceColumns c = BuildInterlaceColumns(g);
-    cols.View = std::move(c.View);
-    cols.Frac = std::move(c.Frac);
-    cols.Acc.assign(g.W, 0);
-    cols.Offset.resize(g.W);
-    for (int32_t x = 0; x < g.W; ++x) cols.Offset[x] = static_cast<uint32_t>(c.SourceX[x]) * s;
+    const InterlaceColumns c = BuildInterlaceColumns(g);
+    for (int32_t x = 0; x < g.W; ++x)
+      cols[x] =
+          Column{static_cast<uint32_t>(c.SourceX[x]) * s, c.Frac[x], 0, c.View[x], c.View[x + 1]};
   }
 
   // 6. Header.
@@ -282,47 +287,69 @@ void InterlaceViewsToTiff(const std::vector<std::string>& views, uint8_t vCompre
   if (cb.Progress) cb.Progress(25);
   if (cb.PumpMessages) cb.PumpMessages();
 
-  std::vector<std::vector<uint8_t>> bands(kInterlaceViews, std::vector<uint8_t>(bandBytes));
+  // Two sets of seven band buffers: the next band is read while the current one is woven.
+  std::vector<uint8_t> bandSets[2][kInterlaceViews];
+  for (auto& set : bandSets)
+    for (auto& buf : set) buf.resize(bandBytes);
+  auto loadBand = [&](int set, int32_t band) {
+    for (int i = 0; i < kInterlaceViews; ++i) readBand(r[i], band, bandSets[set][i].data(), g.Band);
+  };
   const size_t outRowBytes = static_cast<size_t>(g.W) * s;
   const int32_t batchRows =
       static_cast<int32_t>(std::clamp<int64_t>(kBatchBytes / outRowBytes, 1, g.H));
-  std::vector<uint8_t> batch(outRowBytes * batchRows);
+  // Two batch buffers: one is written while the next is woven.
+  std::vector<uint8_t> batches[2] = {std::vector<uint8_t>(outRowBytes * batchRows),
+                                     std::vector<uint8_t>(outRowBytes * batchRows)};
   std::vector<const uint8_t*> src(static_cast<size_t>(batchRows) * kInterlaceViews);
 
   ColumnWorkers workers(ThreadCount(threads, g.W));
   const WeaveFn weave = WeaveFor(s);
-  int32_t currentBand = -1;
   int lastProgress = 25;
+  std::future<void> writing;
 
-  // 7. Rows, in batches whose rows all lie in the current set of bands.
-  for (int32_t y0 = 0; y0 < g.H;) {
-    const int32_t band = InterlaceSourceRow(g, y0) / g.Band;
-    if (band > currentBand) {
-      for (int i = 0; i < kInterlaceViews; ++i) readBand(r[i], band, bands[i].data(), g.Band);
-      currentBand = band;
+  // 7. Rows, band by band (bands only ever forward), in batches of rows.
+  int set = 0;
+  int32_t band = InterlaceSourceRow(g, 0) / g.Band;
+  loadBand(set, band);
+  for (int32_t y0 = 0, k = 0; y0 < g.H;) {
+    const int32_t yEnd = FirstRowAfterBand(g, band);
+    std::future<void> prefetch;
+    int32_t nextBand = band;
+    if (yEnd < g.H) {
+      nextBand = InterlaceSourceRow(g, yEnd) / g.Band;
+      prefetch = std::async(std::launch::async, loadBand, set ^ 1, nextBand);
     }
-    int32_t rows = 0;
-    for (int32_t y = y0; y < g.H && rows < batchRows; ++y, ++rows) {
-      const int32_t sy = InterlaceSourceRow(g, y);
-      if (sy / g.Band != currentBand) break;
-      const size_t rowAt = static_cast<size_t>(sy % g.Band) * viewRowBytes;
-      for (int i = 0; i < kInterlaceViews; ++i)
-        src[static_cast<size_t>(rows) * kInterlaceViews + i] = bands[i].data() + rowAt;
+    while (y0 < yEnd) {
+      const int32_t rows = std::min(batchRows, yEnd - y0);
+      for (int32_t j = 0; j < rows; ++j) {
+        const size_t rowAt =
+            static_cast<size_t>(InterlaceSourceRow(g, y0 + j) % g.Band) * viewRowBytes;
+        for (int i = 0; i < kInterlaceViews; ++i)
+          src[static_cast<size_t>(j) * kInterlaceViews + i] = bandSets[set][i].data() + rowAt;
+      }
+      uint8_t* batch = batches[k].data();
+      const int parts = workers.Count();
+      workers.Run([&](int part) {
+        const int32_t x0 = static_cast<int32_t>(int64_t{g.W} * part / parts);
+        const int32_t x1 = static_cast<int32_t>(int64_t{g.W} * (part + 1) / parts);
+        weave(cols, x0, x1, rows, src.data(), batch, outRowBytes);
+      });
+      if (writing.valid()) writing.get();
+      const size_t bytes = outRowBytes * rows;
+      writing = std::async(std::launch::async, [&out, batch, bytes] { out.Write(batch, bytes); });
+      k ^= 1;
+      for (int32_t y = y0; y < y0 + rows; ++y) {
+        const int p = static_cast<int>(RoundDiv(int64_t{y} * 73, g.H)) + 25;
+        if (p != lastProgress && cb.Progress) cb.Progress(p);
+        lastProgress = p;
+      }
+      y0 += rows;
     }
-    const int parts = workers.Count();
-    workers.Run([&](int part) {
-      const int32_t x0 = static_cast<int32_t>(int64_t{g.W} * part / parts);
-      const int32_t x1 = static_cast<int32_t>(int64_t{g.W} * (part + 1) / parts);
-      weave(cols, x0, x1, rows, src.data(), batch.data(), outRowBytes);
-    });
-    out.Write(batch.data(), outRowBytes * rows);
-    for (int32_t y = y0; y < y0 + rows; ++y) {
-      const int p = static_cast<int>(RoundDiv(int64_t{y} * 73, g.H)) + 25;
-      if (p != lastProgress && cb.Progress) cb.Progress(p);
-      lastProgress = p;
-    }
-    y0 += rows;
+    if (prefetch.valid()) prefetch.get();
+    band = nextBand;
+    set ^= 1;
   }
+  if (writing.valid()) writing.get();
 
   // 8, 9. Finish.
   if (cb.PumpMessages) cb.PumpMessages();
