@@ -1,11 +1,38 @@
-#include <QApplication>
+// Lentora: the main block. The main window is created first (its creation handler chooses the
+// work folder and reads the settings), then the about box shows as a splash until its timer
+// switches itself off or its picture is clicked; then the main window appears.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 
+#include "app/about_box.h"
 #include "app/main_window.h"
+#include "platform/application_ui.h"
+#include "platform/dialogs_ui.h"
+#include "platform/drives.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Lentora");
+  lentora::Application app(argc, argv);
+  QCoreApplication::setApplicationName("Lentora");
+  lentora::QtDialogs dialogs;
+  lentora::SetDialogs(&dialogs);
+  lentora::TheDrives().LoadConfiguration();
+
   lentora::TForm1 form;
-  form.show();
-  return app.exec();
+  lentora::AboutBox = new lentora::TAboutBox;
+  lentora::AboutBox->show();
+  lentora::AboutBox->repaint();
+  while (lentora::AboutBox && lentora::AboutBox->Timer1->isActive())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  delete lentora::AboutBox.data();
+
+  // Without a window manager "maximised" means nothing: take the screen's working area first.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    form.setGeometry(screen->availableGeometry());
+  form.showMaximized();
+  const int rc = app.exec();
+  lentora::SetDialogs(nullptr);
+  return rc;
 }

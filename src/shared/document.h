@@ -47,6 +47,7 @@ struct Parameters {
   Fixed OutHeightCm = 0;
   Fixed GlobalDepth = 0;
   uint8_t VCompress = 0;
+  uint8_t InterlaceColorOption = 0;  // the output colour option (item of ComboBox1)
   int FocusRow = 0;  // table row of the focus layer, 0 = none
 };
 

@@ -1,0 +1,104 @@
+#include "app/help_window.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/about_box.h"
+#include "app/widgets.h"
+#include "platform/dialogs.h"
+#include "platform/handler_guard.h"
+
+namespace lentora {
+
+QPointer<TForm2> Form2;
+
+const char* WebPageAddress() {
+  return "https://lentora.example/";
+}
+
+const QStringList& HelpText() {
+  static const QStringList lines{
+      "  Help:",
+      "Lentora makes 3D pictures and flip pictures from a layered",
+      "Photoshop document (PSD). It knows four kinds of effect:",
+      "- depth by moving whole layers sideways, each by its offset;",
+      "- depth drawn on a single layer with depth paths;",
+      "- views taken from a camera group of layers;",
+      "- flip effects such as scale, colour change, motion and",
+      "  rotation.",
+      "",
+      "How to make:",
+      "1. Import the PSD file (File, Import *.psd, Ctrl+I).",
+      "2. Adjust the depth, the layer offsets and the other",
+      "   settings on the \"3DSets\" and \"Output Sets\" pages.",
+      "   This step may be skipped.",
+      "3. Draw depth paths on a single layer on the \"DrawLine\"",
+      "   page, from near to far. Close each path with a double",
+      "   click. This step may be skipped.",
+      "4. Preview the single layer with the \"Preview\" button of",
+      "   the \"DrawLine\" page, and stop it with \"Stop\".",
+      "5. Save the picture: preview the 3D animation (F9), then",
+      "   export the interlaced picture for printing under the",
+      "   lens sheet (Export *.tiff, Ctrl+E), the views as a",
+      "   layered PSD or as an animated GIF.",
+      "",
+      "Remark:",
+      "Camera and flip effects need the layers grouped in the",
+      "PSD: every layer group becomes a camera group, and each",
+      "of the seven views shows one layer of its group.",
+      "A layer of a camera group keeps its place in depth; its",
+      "offset is not used.",
+      "The work files are kept in the work folder (View, Show",
+      "work folder), which is emptied when the program closes.",
+      "Ctrl+Alt+C switches between English and Chinese.",
+      "",
+      "Contact: Lentora, https://lentora.example/",
+      "Tel: +1 555 0100 (Lentora support)",
+  };
+  return lines;
+}
+
+TForm2::TForm2(QWidget* owner) : QWidget(owner, Qt::Window) {
+  setObjectName("Form2");
+  setWindowTitle("Help");
+  move(309, 3);
+  resize(498, 699);
+  Scroller = new QScrollArea(this);
+  Scroller->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget;
+  content->resize(470, 769 + 53 + 16);
+  Memo1 = new QPlainTextEdit(content);
+  Memo1->setObjectName("Memo1");
+  Memo1->setGeometry(16, -8, 433, 777);
+  Memo1->setFrameShape(QFrame::NoFrame);
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QPalette pal = Memo1->palette();
+  pal.setColor(QPalette::Base, palette().color(QPalette::Window));
+  Memo1->setPalette(pal);
+  QFont font("MS Sans Serif");
+  font.setPixelSize(16);
+  Memo1->setFont(font);
+  Memo1->setPlainText(HelpText().join('\n'));
+  Image1 = new TImage(content);
+  Image1->setObjectName("Image1");
+  Image1->AlignClient = false;
+  Image1->setGeometry(16, 769, 222, 53);
+  LoadAppResources();
+  Image1->SetPicture(QImage(":/lentora/logo.png"));
+  Image1->setCursor(Qt::PointingHandCursor);
+  connect(Image1, &TImage::Clicked, this, [this] { RunHandler([this] { Image1Click(Image1); }); });
+  Scroller->setWidget(content);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Scroller);
+  Memo1->setFocus();
+}
+
+void TForm2::Image1Click(QObject*) {
+  TheDialogs().OpenUrl(WebPageAddress());
+}
+
+}  // namespace lentora

@@ -1,0 +1,153 @@
+// The main window's creation and close handlers: the work folder, the defaults, the settings
+// file, the parameter fields and the start language; at exit the stop values, the settings and
+// the emptying of the work folder.
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "app/main_window.h"
+#include "app/widgets.h"
+#include "platform/drives.h"
+#include "platform/handler_guard.h"
+#include "platform/program_folder.h"
+#include "project/settings_file.h"
+#include "shared/work_folder.h"
+
+namespace lentora {
+namespace {
+
+QString FixedText(Fixed v) {
+  return QString::fromStdString(FixedToText(v));
+}
+
+}  // namespace
+
+void TForm1::FormCreate(QObject*) {
+  const WorkFolders folders = SetUpWorkFolder(TheDrives());
+  Doc.WorkDir = folders.WorkDir;
+  Imp.ViewGridDir = folders.ViewGridDir;
+  if (!folders.Error.empty()) ReportError(folders.Error);
+  Doc.ExeDir = ProgramFolder();
+
+  Doc.AspectRatio = kFixedOne;
+  PageControl1->setCurrentIndex(0);
+  Doc.PsdLoaded = 0;
+  Ctl.SettingsChanged = 1;
+  Imp.FrontStep = kFixedOne;
+  Imp.BackStep = kFixedOne;
+  Doc.LayerCount = 3;
+  Params.FocusRow = 2;
+  Params.GlobalDepth = kFixedOne;
+
+  // A settings file that cannot be read leaves the defaults in use and stays as it is until the
+  // close handler writes it; one that cannot be written is reported and the values read stay.
+  const std::string path = SettingsFilePath();
+  SettingsValues s = NewSettings();
+  bool readable = true;
+  if (QFileInfo::exists(QString::fromStdString(path))) {
+    try {
+      s = ReadSettingsFile(path);
+    } catch (const std::exception& e) {
+      readable = false;
+      s = NewSettings();
+      ReportError("The settings file \"" + path + "\" cannot be read: " + e.what() +
+                  "\nThe program starts with its default settings.");
+    }
+  }
+  if (readable) {
+    try {
+      SaveSettingsFile(path, s);
+    } catch (const std::exception& e) {
+      ReportError("The settings file \"" + path + "\" cannot be written: " + e.what() +
+                  "\nThe settings of this session will not be kept.");
+    }
+  }
+  Ctl.SettingsReserved = s.Reserved;
+  Lang.LanguageChinese = s.LanguageChinese;
+  Params.GlobalDepth = s.GlobalDepth;
+  Params.Lpi = s.Lpi;
+  Params.OutDpi = s.OutDpi;
+  Params.OutWidthCm = s.OutWidthCm;
+  Params.OutHeightCm = s.OutHeightCm;
+  Params.InterlaceColorOption = s.InterlaceColorOption;
+  Params.VCompress = s.VCompress;
+
+  // Each text set here runs the field's change handler when it changes the text.
+  Edit5->setText(FixedText(Params.Lpi));
+  Edit4->setText("7");
+  ComboBox2->setCurrentText(Params.OutDpi == kAutoOutDpi ? QString("(Auto)")
+                                                         : FixedText(Params.OutDpi));
+  Edit9->setText(FixedText(Params.OutWidthCm));
+  Edit10->setText(FixedText(Params.OutHeightCm));
+  Edit11->setText(QString::number(Params.VCompress));
+  Edit3->setText(FixedText(Params.GlobalDepth));
+  ComboBox1->setCurrentIndex(
+      Params.InterlaceColorOption < ComboBox1->count() ? Params.InterlaceColorOption : -1);
+
+  Ctl.AppState = kAppNothing;
+  const FixedTexts& en = EnglishTexts();
+  Lang.StatusImportText = en.StatusImportText;
+  Lang.StatusReadyText = en.StatusReadyText;
+  Lang.StatusPreviewText = en.StatusPreviewText;
+  Lang.StatusStoppedText = en.StatusStoppedText;
+  Lang.StatusAnaglyphText = en.StatusAnaglyphText;
+  StatusBar1->SetPanelText(1, en.InfoPanel);
+  StatusBar1->SetPanelText(2, en.SizePanel);
+  StatusBar1->SetPanelText(6, en.ColorPanel);
+  StatusBar1->SetPanelText(8, en.LayersPanel);
+  StringGrid1->SetCells(0, 0, en.LayerHeader);
+  StringGrid1->SetCells(1, 0, en.GroupHeader);
+  StringGrid1->SetCells(2, 0, en.OffsetHeader);
+
+  // Only the presence of the marker counts; the language of the settings file plays no part.
+  Lang.LanguageChinese =
+      QFileInfo(QString::fromStdString(Doc.ExeDir + "/chinese.ini")).isFile() ? 1 : 0;
+  if (Lang.LanguageChinese == 1) SpeedButton14Click(this);
+
+  View.ViewIndex = 0;
+  Ctl.CurrentLayer = 0;
+  for (int k = 0; k < kDepthLevels; ++k) Editor.LevelCheckBoxes[k] = CheckBoxes[k];
+}
+
+void TForm1::FormClose(QObject*) {
+  Ctl.StopAnimation = kStopAnimationValue;
+  Ctl.StopLayerPreview = kStopLayerPreviewValue;
+  // The TIFF export puts 7 x LPI in place of "(Auto)"; turned back, the next start shows "(Auto)".
+  if (Params.OutDpi == 7 * Params.Lpi) Params.OutDpi = kAutoOutDpi;
+
+  SettingsValues s;
+  s.Reserved = Ctl.SettingsReserved;
+  s.LanguageChinese = Lang.LanguageChinese;
+  s.GlobalDepth = Params.GlobalDepth;
+  s.Lpi = Params.Lpi;
+  s.OutDpi = Params.OutDpi;
+  s.OutWidthCm = Params.OutWidthCm;
+  s.OutHeightCm = Params.OutHeightCm;
+  s.InterlaceColorOption = Params.InterlaceColorOption;
+  s.VCompress = Params.VCompress;
+  // A failed save is reported, and the window still closes and still empties its work folder.
+  try {
+    SaveSettingsFile(SettingsFilePath(), s);
+  } catch (const std::exception& e) {
+    ReportError("The settings file \"" + SettingsFilePath() + "\" cannot be written: " + e.what());
+  }
+
+  if (Doc.PsdLoaded == 1) {
+    Doc.ComposedBitmap.Clear();
+    Doc.ComposedMask.Clear();
+    Doc.OverlayBitmap.Clear();
+  }
+  Doc.Layers.clear();
+  Doc.LayerBitmaps.clear();
+  Doc.LayerAlphas.clear();
+  Imp.LayerOffsets.clear();
+
+  try {
+    EmptyWorkFolder(Doc.WorkDir);
+  } catch (const std::exception& e) {
+    ReportError(e);
+  }
+}
+
+}  // namespace lentora

@@ -1,0 +1,275 @@
+#include "app/widgets.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "platform/bitmap.h"
+
+namespace lentora {
+
+// ---- TImage
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void TImage::SetPicture(const Bitmap& b) {
+  if (b.Empty()) {
+    picture_ = QImage();
+  } else if (b.Format() == PixelFormat::Bit8) {
+    picture_ = QImage(b.Bits(), b.Width(), b.Height(), static_cast<qsizetype>(b.Stride()),
+                      QImage::Format_Grayscale8)
+                   .copy();
+  } else if (b.Format() == PixelFormat::Bit24) {
+    picture_ = QImage(b.Bits(), b.Width(), b.Height(), static_cast<qsizetype>(b.Stride()),
+                      QImage::Format_BGR888)
+                   .copy();
+  } else {
+    QImage img(b.Width(), b.Height(), QImage::Format_BGR888);
+    for (int y = 0; y < b.Height(); ++y) {
+      const uint8_t* s = b.ScanLine(y);
+      uint8_t* d = img.scanLine(y);
+      for (int x = 0; x < b.Width(); ++x) std::copy_n(s + 4 * x, 3, d + 3 * x);
+    }
+    picture_ = img;
+  }
+  update();
+}
+
+void TImage::SetPicture(const QImage& image) {
+  picture_ = image;
+  update();
+}
+
+QRect TImage::PictureRect() const {
+  if (picture_.isNull()) return {};
+  const QSize fitted = picture_.size().scaled(size(), Qt::KeepAspectRatio);
+  return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+  if (picture_.isNull()) return;
+  QPainter p(this);
+  p.drawImage(PictureRect(), picture_);
+}
+
+void TImage::mousePressEvent(QMouseEvent* e) {
+  pressed_ = true;
+  emit MousePressed(e);
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* e) {
+  emit MouseMoved(e);
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* e) {
+  const bool click = pressed_ && rect().contains(e->position().toPoint());
+  pressed_ = false;
+  emit MouseReleased(e);
+  if (click) emit Clicked();
+}
+
+void TImage::mouseDoubleClickEvent(QMouseEvent*) {
+  emit DoubleClicked();
+}
+
+// ---- TScrollBox
+
+TScrollBox::TScrollBox(QWidget* parent) : QScrollArea(parent), content_(new QWidget) {
+  setWidgetResizable(false);
+  setWidget(content_);
+  content_->installEventFilter(this);
+}
+
+void TScrollBox::UpdateScrollRange() {
+  QRect cover(0, 0, ClientWidth(), ClientHeight());
+  for (QObject* o : content_->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && !w->isHidden()) cover |= QRect(QPoint(0, 0), w->geometry().bottomRight());
+  }
+  if (content_->size() != cover.size()) content_->resize(cover.size());
+}
+
+void TScrollBox::resizeEvent(QResizeEvent* e) {
+  QScrollArea::resizeEvent(e);
+  for (QObject* o : content_->children()) {
+    auto* img = qobject_cast<TImage*>(o);
+    if (img && img->AlignClient) img->setGeometry(0, 0, ClientWidth(), ClientHeight());
+  }
+  UpdateScrollRange();
+}
+
+bool TScrollBox::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == content_) {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+        emit MousePressed(static_cast<QMouseEvent*>(e));
+        return true;
+      case QEvent::MouseMove:
+        emit MouseMoved(static_cast<QMouseEvent*>(e));
+        return true;
+      case QEvent::MouseButtonRelease:
+        emit MouseReleased(static_cast<QMouseEvent*>(e));
+        return true;
+      default:
+        break;
+    }
+  }
+  return QScrollArea::eventFilter(watched, e);
+}
+
+// ---- TStringGrid
+
+TStringGrid::TStringGrid(int columns, QWidget* parent) : QTableWidget(0, columns, parent) {
+  verticalHeader()->hide();
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setStretchLastSection(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                  QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  for (int c = 0; c < columns; ++c) setHorizontalHeaderItem(c, new QTableWidgetItem);
+  connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
+    if (row >= 0 && col >= 0) emit Click();
+  });
+}
+
+QTableWidgetItem* TStringGrid::Item(int col, int row) {
+  if (col < 0 || col >= columnCount() || row < 0 || row > rowCount()) return nullptr;
+  if (row == 0) return horizontalHeaderItem(col);
+  QTableWidgetItem* it = item(row - 1, col);
+  if (!it) {
+    it = new QTableWidgetItem;
+    // The row-number and group columns are shown, not edited.
+    if (col != columnCount() - 1) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+    if (col == 0) {
+      it->setFlags(Qt::ItemIsEnabled);
+      it->setBackground(palette().button());
+    }
+    setItem(row - 1, col, it);
+  }
+  return it;
+}
+
+QString TStringGrid::Cells(int col, int row) const {
+  if (col < 0 || col >= columnCount() || row < 0 || row > rowCount()) return {};
+  const QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
+  return it ? it->text() : QString();
+}
+
+void TStringGrid::SetCells(int col, int row, const QString& text) {
+  if (QTableWidgetItem* it = Item(col, row)) it->setText(text);
+}
+
+void TStringGrid::SetRowCount(int rows) {
+  const int old = rowCount();
+  setRowCount(std::max(0, rows - 1));
+  for (int r = old + 1; r < rows; ++r)
+    for (int c = 0; c < columnCount(); ++c) Item(c, r);
+}
+
+int TStringGrid::Row() const {
+  return currentRow() + 1;
+}
+
+int TStringGrid::Col() const {
+  return currentColumn();
+}
+
+void TStringGrid::SetCurrentCell(int col, int row) {
+  setCurrentCell(row - 1, col);
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* e) {
+  const QModelIndex at = indexAt(e->position().toPoint());
+  if (at.isValid() && at.column() == 0) return;  // the fixed column cannot be selected
+  const QModelIndex before = currentIndex();
+  QTableWidget::mousePressEvent(e);
+  // A click on the current cell moves nothing, but is a click all the same.
+  if (at.isValid() && currentIndex() == before) emit Click();
+}
+
+QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  QModelIndex to = QTableWidget::moveCursor(action, modifiers);
+  if (to.isValid() && to.column() == 0 && columnCount() > 1) to = model()->index(to.row(), 1);
+  return to;
+}
+
+// ---- TStatusBar
+
+TStatusBar::TStatusBar(const std::vector<int>& widths, QWidget* parent) : QStatusBar(parent) {
+  setSizeGripEnabled(true);
+  for (size_t i = 0; i < widths.size(); ++i) {
+    auto* l = new QLabel(this);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    const bool last = i + 1 == widths.size();
+    if (!last) l->setMinimumWidth(widths[i]);
+    addWidget(l, last ? 1 : 0);
+    panels_.push_back(l);
+  }
+}
+
+QString TStatusBar::PanelText(int i) const {
+  return panels_.at(i)->text();
+}
+
+void TStatusBar::SetPanelText(int i, const QString& text) {
+  panels_.at(i)->setText(text);
+}
+
+// ---- TRadioGroup
+
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int columns,
+                         QWidget* parent)
+    : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)) {
+  auto* grid = new QGridLayout(this);
+  const int rows = (static_cast<int>(items.size()) + columns - 1) / std::max(1, columns);
+  for (int i = 0; i < items.size(); ++i) {
+    auto* b = new QRadioButton(items[i], this);
+    buttons_->addButton(b, i);
+    grid->addWidget(b, i % rows, i / rows);
+  }
+  connect(buttons_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+    if (on && id != index_) {
+      index_ = id;
+      emit Click();
+    }
+  });
+}
+
+void TRadioGroup::SetItemIndex(int i) {
+  if (i == index_) return;
+  if (i < 0 || i >= ItemCount()) {
+    buttons_->setExclusive(false);
+    if (auto* b = buttons_->button(index_)) b->setChecked(false);
+    buttons_->setExclusive(true);
+    index_ = -1;
+    emit Click();
+    return;
+  }
+  buttons_->button(i)->setChecked(true);  // emits Click through idToggled
+}
+
+QString TRadioGroup::ItemText(int i) const {
+  return buttons_->button(i)->text();
+}
+
+void TRadioGroup::SetItemText(int i, const QString& text) {
+  buttons_->button(i)->setText(text);
+}
+
+void TRadioGroup::SetFixedPitch(int top, int pitch) {
+  delete layout();
+  for (QAbstractButton* b : buttons_->buttons()) {
+    const int i = buttons_->id(b);
+    b->setGeometry(8, top + pitch * i, width() - 16, pitch);
+  }
+}
+
+}  // namespace lentora

@@ -1,0 +1,72 @@
+#include "platform/drives.h"
+
+#include <sys/statvfs.h>
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <cctype>
+
+namespace lentora {
+namespace {
+
+char Upper(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+std::string WithoutTrailingSlash(std::string f) {
+  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  return f;
+}
+
+}  // namespace
+
+int64_t FolderFreeSpace(const std::string& folder) {
+  struct statvfs st {};
+  if (folder.empty() || statvfs(folder.c_str(), &st) != 0) return -1;
+  const unsigned __int128 bytes = static_cast<unsigned __int128>(st.f_bavail) * st.f_frsize;
+  return bytes > static_cast<unsigned __int128>(INT64_MAX) ? INT64_MAX
+                                                           : static_cast<int64_t>(bytes);
+}
+
+std::string Drives::Folder(char letter) const {
+  letter = Upper(letter);
+  auto it = folders_.find(letter);
+  if (it != folders_.end()) return it->second;
+  if (letter != 'C') return "";
+  QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  if (cache.isEmpty()) cache = QDir::tempPath();
+  QDir().mkpath(cache);
+  return WithoutTrailingSlash(cache.toStdString());
+}
+
+int64_t Drives::FreeSpace(char letter) const {
+  const std::string folder = Folder(letter);
+  if (folder.empty()) return -1;
+  return probe_ ? probe_(folder) : FolderFreeSpace(folder);
+}
+
+void Drives::Map(char letter, const std::string& folder) {
+  folders_[Upper(letter)] = WithoutTrailingSlash(folder);
+}
+
+void Drives::ClearMappings() {
+  folders_.clear();
+}
+
+void Drives::LoadConfiguration() {
+  QSettings config(QSettings::IniFormat, QSettings::UserScope, "Lentora", "Lentora");
+  config.beginGroup("Drives");
+  for (char letter = 'D'; letter <= 'G'; ++letter) {
+    const QString folder = config.value(QString(QChar(letter))).toString().trimmed();
+    if (!folder.isEmpty()) Map(letter, QDir::cleanPath(folder).toStdString());
+  }
+  config.endGroup();
+}
+
+Drives& TheDrives() {
+  static Drives drives;
+  return drives;
+}
+
+}  // namespace lentora

@@ -1,0 +1,125 @@
+#include "project/settings_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/text_numbers.h"
+
+namespace lentora {
+namespace {
+
+constexpr const char* kLine3 = "Lentora 10.1 settings - https://lentora.example/";
+
+Fixed Value(double v) {
+  return FixedFromReal(v);
+}
+
+bool Within(Fixed v, double low, double high) {
+  return v >= FixedFromReal(low) && v <= FixedFromReal(high);
+}
+
+}  // namespace
+
+SettingsValues NewSettings() {
+  SettingsValues v;
+  v.LanguageChinese = 0;
+  v.GlobalDepth = Value(1.0);
+  v.Lpi = Value(42.4775);
+  v.OutDpi = Value(720);
+  v.OutWidthCm = Value(5);
+  v.OutHeightCm = Value(5);
+  v.InterlaceColorOption = 2;
+  v.VCompress = 1;
+  return v;
+}
+
+namespace {
+
+SettingsValues ReadSettings(TextNumberReader& in) {
+  SettingsValues v;
+  for (int32_t& r : v.Reserved) r = static_cast<int32_t>(in.ReadInteger());
+  v.LanguageChinese = static_cast<uint8_t>(in.ReadInteger());
+  v.GlobalDepth = Value(in.ReadReal());
+  in.SkipLine();
+  v.Lpi = Value(in.ReadReal());
+  in.ReadInteger();  // the number of views: always 7
+  v.OutDpi = Value(in.ReadReal());
+  v.OutWidthCm = Value(in.ReadReal());
+  v.OutHeightCm = Value(in.ReadReal());
+  v.InterlaceColorOption = static_cast<uint8_t>(in.ReadInteger());
+  v.VCompress = static_cast<uint8_t>(in.ReadInteger());
+  return v;
+}
+
+}  // namespace
+
+SettingsValues ParseSettings(const std::string& content) {
+  TextNumberReader in(content);
+  return ReadSettings(in);
+}
+
+void ClampSettings(SettingsValues& v) {
+  if (!Within(v.Lpi, 9, 210)) v.Lpi = Value(42.4775);
+  if (!Within(v.OutDpi, 100, 10160)) v.OutDpi = Value(1200);
+  if (!Within(v.OutWidthCm, 1, 500)) v.OutWidthCm = Value(5);
+  if (!Within(v.OutHeightCm, 1, 500)) v.OutHeightCm = Value(5);
+  if (v.InterlaceColorOption > 2) v.InterlaceColorOption = 2;
+  if (v.VCompress < 1 || v.VCompress > 32) v.VCompress = 1;
+  if (v.GlobalDepth <= 0 || v.GlobalDepth > Value(100)) v.GlobalDepth = Value(1.0);
+}
+
+std::string FormatSettings(const SettingsValues& v) {
+  TextNumberWriter w;
+  for (int32_t r : v.Reserved) {
+    w.Integer(r);
+    w.Blank();
+  }
+  w.Integer(v.LanguageChinese);
+  w.Blank();
+  w.Real(FixedToReal(v.GlobalDepth));
+  w.LineEnd();
+  w.Real(FixedToReal(v.Lpi));
+  w.Blank();
+  w.Integer(7);
+  w.Blank();
+  w.Real(FixedToReal(v.OutDpi));
+  w.Blank();
+  w.Real(FixedToReal(v.OutWidthCm));
+  w.Blank();
+  w.Real(FixedToReal(v.OutHeightCm));
+  w.Blank();
+  w.Integer(v.InterlaceColorOption);
+  w.Blank();
+  w.Integer(v.VCompress);
+  w.LineEnd();
+  w.Text(kLine3);
+  w.LineEnd();
+  return w.Content();
+}
+
+SettingsValues LoadSettingsFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    const SettingsValues fresh = NewSettings();
+    SaveSettingsFile(path, fresh);
+    return fresh;
+  }
+  const SettingsValues v = ReadSettingsFile(path);
+  SaveSettingsFile(path, v);
+  return v;
+}
+
+SettingsValues ReadSettingsFile(const std::string& path) {
+  TextNumberReader in = TextNumberReader::FromFile(path);
+  SettingsValues v = ReadSettings(in);
+  ClampSettings(v);
+  return v;
+}
+
+void SaveSettingsFile(const std::string& path, const SettingsValues& v) {
+  TextNumberWriter w;
+  w.Text(FormatSettings(v));
+  w.Save(path);
+}
+
+}  // namespace lentora

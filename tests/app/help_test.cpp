@@ -1,0 +1,89 @@
+// Help, About, Quit, the web page and the work folder.
+#include <QAction>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/about_box.h"
+#include "app/help_window.h"
+#include "app/widgets.h"
+#include "app_fixture.h"
+
+using namespace lentora;
+using namespace lentora::test;
+
+class HelpTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void f1TwiceOpensTwoHelpWindows() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    fx.ShowActive();
+    QTest::keyClick(&f, Qt::Key_F1);
+    TForm2* first = Form2;
+    QVERIFY(first && first->isVisible());
+    QTest::keyClick(&f, Qt::Key_F1);
+    TForm2* second = Form2;
+    QVERIFY(second && second != first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(second->windowTitle(), QString("Help"));
+    QCOMPARE(second->pos(), first->pos());
+    QCOMPARE(second->parent(), &f);
+    const QStringList lines = second->Memo1->toPlainText().split('\n');
+    QCOMPARE(lines.size(), 36);
+    QCOMPARE(lines[0], QString("  Help:"));
+    QVERIFY(lines.contains("How to make:"));
+    QVERIFY(lines.contains("Remark:"));
+    QVERIFY(!second->Memo1->isReadOnly());
+    second->Memo1->appendPlainText("typed");
+    QTest::keyClick(&f, Qt::Key_F1);
+    QCOMPARE(Form2->Memo1->toPlainText().split('\n').size(), 36);
+    QTest::mouseClick(Form2->Image1, Qt::LeftButton);
+    QCOMPARE(fx.Dialogs.Urls, std::vector<std::string>{"https://lentora.example/"});
+  }
+
+  void aboutOpensAnAboutBox() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    fx.ShowActive();
+    QTest::keyClick(&f, Qt::Key_F12);
+    TAboutBox* box = AboutBox;
+    QVERIFY(box && box->isVisible());
+    QCOMPARE(box->parent(), &f);
+    QVERIFY(box->Timer1->isActive());
+    QCOMPARE(box->size(), QSize(600, 450));
+    QTest::mouseClick(box->ProgramIcon, Qt::LeftButton, {}, QPoint(50, 50));
+    QVERIFY(!box->isVisible());
+  }
+
+  void webPageAndWorkFolder() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    f.WebLink1->trigger();
+    f.GroupBox2->setEnabled(true);                // as an import leaves it
+    QTest::mouseClick(f.Image2, Qt::LeftButton);  // the logo on the "SetLayer" page
+    QCOMPARE(fx.Dialogs.Urls,
+             (std::vector<std::string>{"https://lentora.example/", "https://lentora.example/"}));
+    f.Showgrouptiff1->trigger();
+    QCOMPARE(fx.Dialogs.Paths, std::vector<std::string>{f.Doc.WorkDir});
+  }
+
+  void quitClosesTheWindowThroughItsCloseHandler() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    fx.ShowActive();
+    const std::string work = f.Doc.WorkDir;
+    WriteFile(work + "vw1.gjs", "x");
+    std::filesystem::remove(fx.SettingsPath());
+    QTest::keyClick(&f, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!f.isVisible());
+    QVERIFY(!FileExists(work + "vw1.gjs"));
+    QVERIFY(FileExists(fx.SettingsPath()));
+  }
+};
+
+LENTORA_APP_TEST(HelpTest)
+#include "help_test.moc"

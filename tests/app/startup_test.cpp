@@ -1,0 +1,254 @@
+// Start-up and shutdown: the settings file as the window reads and writes it, the fields it
+// fills, the start language, the work folder on the drives, the close handler, the splash box.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+
+#include "app/about_box.h"
+#include "app/widgets.h"
+#include "app_fixture.h"
+
+using namespace lentora;
+using namespace lentora::test;
+
+namespace {
+
+const std::string kLine3 = "Lentora 10.1 settings - https://lentora.example/\r\n";
+
+std::string SettingsText(const std::string& line1, const std::string& line2) {
+  return line1 + "\r\n" + line2 + "\r\n" + kLine3;
+}
+
+const std::string kNewFile =
+    SettingsText("0 0 0 0 0 0  1.00000000000000E+0000",
+                 " 4.24775000000000E+0001 7  7.20000000000000E+0002  5.00000000000000E+0000  "
+                 "5.00000000000000E+0000 2 1");
+
+}  // namespace
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void newSettingsFileIsCreatedAndShown() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    QCOMPARE(ReadFile(fx.SettingsPath()), kNewFile);
+    QCOMPARE(f.Edit5->text(), QString("42.4775"));
+    QCOMPARE(f.Edit4->text(), QString("7"));
+    QCOMPARE(f.ComboBox2->currentText(), QString("720"));
+    QCOMPARE(f.Edit9->text(), QString("5"));
+    QCOMPARE(f.Edit10->text(), QString("5"));
+    QCOMPARE(f.Edit11->text(), QString("1"));
+    QCOMPARE(f.Edit3->text(), QString("1"));
+    QCOMPARE(f.ComboBox1->currentIndex(), 2);
+    QCOMPARE(f.Params.GlobalDepth, Fixed{10000});
+    QCOMPARE(f.windowTitle(), QString("Lentora 10.1.3"));
+    QCOMPARE(f.StatusBar1->PanelText(10), QString("  Please import *.psd."));
+    QCOMPARE(f.StatusBar1->PanelText(1), QString("Original info"));
+    QCOMPARE(f.StringGrid1->Cells(2, 0), QString("Offset"));
+    QCOMPARE(f.Doc.AspectRatio, Fixed{10000});
+    QCOMPARE(f.Ctl.SettingsChanged, 1);
+    QCOMPARE(f.Doc.LayerCount, uint16_t{3});
+    QCOMPARE(f.Params.FocusRow, 2);
+    QVERIFY(fx.Dialogs.Errors().empty());
+  }
+
+  // A file whose values all need the clamps is rewritten at once with the substitutes; the
+  // stored depth 50 passes the file's clamp but the depth field's own rule then uses 2.0.
+  void clampedFileIsRewrittenAtStart() {
+    AppFixture fx;
+    WriteFile(fx.SettingsPath(), SettingsText("1 2 3 -4 5 1 50", "8.9999 7 99 500.5 0 -1 33 9 9"));
+    TForm1& f = fx.MakeForm();
+    QCOMPARE(ReadFile(fx.SettingsPath()),
+             SettingsText("1 2 3 -4 5 1  5.00000000000000E+0001",
+                          " 4.24775000000000E+0001 7  1.20000000000000E+0003  "
+                          "5.00000000000000E+0000  5.00000000000000E+0000 2 1"));
+    QCOMPARE(f.Edit3->text(), QString("50"));
+    QCOMPARE(f.Params.GlobalDepth, Fixed{20000});
+    QCOMPARE(f.ComboBox2->currentText(), QString("1200"));
+    // The language comes from "chinese.ini" alone, and at exit the language in use is written.
+    QCOMPARE(f.Lang.LanguageChinese, uint8_t{0});
+    fx.CloseForm();
+    QCOMPARE(ReadFile(fx.SettingsPath()),
+             SettingsText("1 2 3 -4 5 0  2.00000000000000E+0000",
+                          " 4.24775000000000E+0001 7  1.20000000000000E+0003  "
+                          "5.00000000000000E+0000  5.00000000000000E+0000 2 1"));
+  }
+
+  void emptyFileTakesTheSubstitutes() {
+    AppFixture fx;
+    WriteFile(fx.SettingsPath(), "");
+    TForm1& f = fx.MakeForm();
+    QCOMPARE(ReadFile(fx.SettingsPath()),
+             SettingsText("0 0 0 0 0 0  1.00000000000000E+0000",
+                          " 4.24775000000000E+0001 7  1.20000000000000E+0003  "
+                          "5.00000000000000E+0000  5.00000000000000E+0000 0 1"));
+    QCOMPARE(f.ComboBox1->currentIndex(), 0);
+  }
+
+  void autoResolutionShowsAuto() {
+    AppFixture fx;
+    WriteFile(fx.SettingsPath(), SettingsText("0 0 0 0 0 0 1", "42.4775 7 10000 5 5 2 1"));
+    TForm1& f = fx.MakeForm();
+    QCOMPARE(f.ComboBox2->currentText(), QString("(Auto)"));
+  }
+
+  // The TIFF export puts 7 x LPI in place of "(Auto)"; the close handler turns it back.
+  void closeTurnsSevenTimesLpiBackIntoAuto() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    f.Params.OutDpi = 7 * f.Params.Lpi;  // 297.3425
+    fx.CloseForm();
+    QVERIFY(ReadFile(fx.SettingsPath()).find("  1.00000000000000E+0004  ") != std::string::npos);
+  }
+
+  void chineseMarkerSelectsChinese() {
+    AppFixture fx;
+    WriteFile(fx.ProgramDir() + "/chinese.ini", "");
+    TForm1& f = fx.MakeForm();
+    QCOMPARE(f.Lang.LanguageChinese, uint8_t{1});
+    QCOMPARE(f.N2->title(), QString("文件(&F)"));
+    QCOMPARE(f.StatusBar1->PanelText(10), QString(" 请导入Psd图档"));
+    fx.CloseForm();
+    QVERIFY(ReadFile(fx.SettingsPath()).rfind("0 0 0 0 0 1 ", 0) == 0);
+  }
+
+  void unreadableSettingsAreReportedAndDefaultsUsed() {
+    AppFixture fx;
+    const std::string broken = "0 0 0 0 0 0 1\r\nabc 7 720 5 5 2 1\r\n";
+    WriteFile(fx.SettingsPath(), broken);
+    TForm1& f = fx.MakeForm();
+    const auto errors = fx.Dialogs.Errors();
+    QCOMPARE(errors.size(), size_t{1});
+    QVERIFY(errors[0].find("lentora101T.inf") != std::string::npos);
+    QVERIFY(errors[0].find("abc") != std::string::npos);
+    QCOMPARE(f.Edit5->text(), QString("42.4775"));
+    QCOMPARE(f.ComboBox2->currentText(), QString("720"));
+    QCOMPARE(ReadFile(fx.SettingsPath()), broken);  // left alone until the values are saved
+    fx.CloseForm();
+    QCOMPARE(ReadFile(fx.SettingsPath()), kNewFile);
+  }
+
+  void unwritableProgramFolderIsReportedAndTheProgramStarts() {
+    AppFixture fx;
+    fx.SetProgramDir(fx.Root() + "/gone");
+    TForm1& f = fx.MakeForm();
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QVERIFY(fx.Dialogs.Errors()[0].find("cannot be written") != std::string::npos);
+    QCOMPARE(f.Edit5->text(), QString("42.4775"));
+    QCOMPARE(f.StatusBar1->PanelText(1), QString("Original info"));
+    fx.CloseForm();  // the save fails again, is reported, and the window still closes
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
+  }
+
+  void workFolderFollowsTheDrives_data() {
+    QTest::addColumn<qint64>("g");
+    QTest::addColumn<qint64>("f");
+    QTest::addColumn<qint64>("e");
+    QTest::addColumn<qint64>("d");
+    QTest::addColumn<QString>("drive");
+    const qint64 ten = 10'000'000'000;
+    QTest::newRow("none qualifies") << ten << qint64(5) << qint64(-1) << ten << "c";
+    QTest::newRow("exactly 1e10 is passed over") << ten << ten + 1 << qint64(0) << qint64(0) << "f";
+    QTest::newRow("F before E") << qint64(0) << ten * 3 << ten * 9 << ten * 9 << "f";
+    QTest::newRow("G first") << ten + 1 << ten * 3 << ten * 9 << ten * 9 << "g";
+    QTest::newRow("only D") << qint64(-1) << qint64(-1) << qint64(-1) << ten * 2 << "d";
+  }
+  void workFolderFollowsTheDrives() {
+    QFETCH(qint64, g);
+    QFETCH(qint64, f);
+    QFETCH(qint64, e);
+    QFETCH(qint64, d);
+    QFETCH(QString, drive);
+    AppFixture fx;
+    fx.MapDrive('G', g);
+    fx.MapDrive('F', f);
+    fx.MapDrive('E', e);
+    fx.MapDrive('D', d);
+    TForm1& form = fx.MakeForm();
+    const std::string root = fx.Root() + "/drive-" + drive.toStdString();
+    QCOMPARE(form.Doc.WorkDir, root + "/pelutemp/");
+    QCOMPARE(form.Imp.ViewGridDir, root + "/trevotemp/");
+    QVERIFY(std::filesystem::is_directory(form.Doc.WorkDir));
+    QVERIFY(!std::filesystem::exists(form.Imp.ViewGridDir));
+  }
+
+  // The chosen drive's folder cannot take the work folder: it goes to D: instead.
+  void workFolderFallsBackToD() {
+    AppFixture fx;
+    fx.MapDrive('G', 50'000'000'000, /*createFolder=*/false);
+    const std::string d = fx.MapDrive('D', 0);
+    TForm1& form = fx.MakeForm();
+    QCOMPARE(form.Doc.WorkDir, d + "/pelutemp/");
+    QCOMPARE(form.Imp.ViewGridDir, d + "/trevotemp/");
+    QVERIFY(fx.Dialogs.Errors().empty());
+  }
+
+  void missingWorkFolderIsReported() {
+    AppFixture fx;
+    fx.MapDrive('G', 50'000'000'000, /*createFolder=*/false);
+    TForm1& form = fx.MakeForm();
+    QVERIFY(form.Doc.WorkDir.empty());
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QVERIFY(fx.Dialogs.Errors()[0].find("work folder") != std::string::npos);
+    QCOMPARE(form.Edit5->text(), QString("42.4775"));
+    fx.CloseForm();
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+  }
+
+  void closeEmptiesTheWorkFolderOnly() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    const std::string work = f.Doc.WorkDir;
+    const std::string outside = fx.Root() + "/keep.txt";
+    WriteFile(outside, "outside");
+    for (const char* name : {"ly1.gjs", "notes.txt", ".hidden", "vwd001.gjs"})
+      WriteFile(work + name, "x");
+    WriteFile(work + "sub/inner.gjs", "y");
+    std::filesystem::create_symlink(outside, work + "link.gjs");
+    std::filesystem::create_directory_symlink(fx.Root() + "/prog", work + "prog-link");
+    fx.CloseForm();
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(work))
+      left.push_back(e.path().filename().string());
+    QCOMPARE(left, std::vector<std::string>{"sub"});
+    QCOMPARE(ReadFile(work + "sub/inner.gjs"), std::string("y"));
+    QCOMPARE(ReadFile(outside), std::string("outside"));
+    QVERIFY(FileExists(fx.SettingsPath()));
+  }
+
+  void splashClickRules() {
+    AppFixture fx;
+    AboutBox = new TAboutBox;
+    TAboutBox* box = AboutBox;
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QVERIFY(box->Timer1->isActive());
+    ClickAt(box, QPoint(310, 392));  // the corners of Shape1
+    ClickAt(box, QPoint(590, 432));
+    QVERIFY(box->isVisible());
+    QVERIFY(box->Timer1->isActive());
+    ClickAt(box, QPoint(309, 392));  // just outside it
+    QVERIFY(!box->isVisible());
+    QVERIFY(!box->Timer1->isActive());
+  }
+
+  void splashTimerSwitchesItselfOff() {
+    AppFixture fx;
+    TAboutBox box;
+    QCOMPARE(box.Timer1->interval(), 2000);
+    QVERIFY(box.Timer1->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!box.Timer1->isActive(), 4000);
+    QCOMPARE(box.ProgramIcon->Picture().size(), QSize(600, 450));
+  }
+};
+
+LENTORA_APP_TEST(StartupTest)
+#include "startup_test.moc"
