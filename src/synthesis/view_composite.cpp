@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/bmp.h"
 #include "platform/errors.h"
@@ -16,34 +15,80 @@
 namespace lentora {
 namespace {
 
-// One byte channel: c = (c (255 - a) + s a + 127) div 255, with a given per byte. The sums stay
-// below 65536, so 16-bit lanes hold them and the loop vectorises.
-void BlendBytes(uint8_t* c, const uint8_t* s, const uint8_t* a, size_t n) {
-  for (size_t k = 0; k < n; ++k) {
-    const uint16_t al = a[k];
-    const uint16_t v = static_cast<uint16_t>(c[k] * (255 - al) + s[k] * al + 127);
-    c[k] = static_cast<uint8_t>(v / 255);
+// Eight bytes at a time in 16-bit lanes (GCC/Clang vector extensions of SSE2 width, no
+// intrinsics).
+typedef uint8_t U8x8 __attribute__((vector_size(8)));
+typedef uint16_t U16x8 __attribute__((vector_size(16)));
+
+// x div 255 for 0 <= x < 65535, exactly: (x + 1 + (x >> 8)) >> 8.
+inline U16x8 Div255(U16x8 x) {
+  return (x + 1 + (x >> 8)) >> 8;
+}
+inline uint32_t Div255(uint32_t x) {
+  return (x + 1 + (x >> 8)) >> 8;
+}
+
+inline U16x8 Load8(const uint8_t* p) {
+  U8x8 v;
+  std::memcpy(&v, p, sizeof v);
+  return __builtin_convertvector(v, U16x8);
+}
+inline void Store8(uint8_t* p, U16x8 v) {
+  const U8x8 b = __builtin_convertvector(v, U8x8);
+  std::memcpy(p, &b, sizeof b);
+}
+
+// c = (c (255 - a) + s a + 127) div 255 on 16 bytes, a given per byte; the sums stay below 65536.
+inline void Blend16(uint8_t* c, const uint8_t* s, const uint8_t* a) {
+  for (int h = 0; h < 16; h += 8) {
+    const U16x8 al = Load8(a + h);
+    Store8(c + h, Div255(Load8(c + h) * (255 - al) + Load8(s + h) * al + 127));
   }
 }
 
-void BlendMaskBytes(uint8_t* m, const uint8_t* a, size_t n) {
-  for (size_t k = 0; k < n; ++k) {
-    const uint16_t al = a[k];
-    const uint16_t v = static_cast<uint16_t>(m[k] * (255 - al) + 127);
-    m[k] = static_cast<uint8_t>(al + v / 255);
+// m = a + (m (255 - a) + 127) div 255 on 16 mask bytes.
+inline void BlendMask16(uint8_t* m, const uint8_t* a) {
+  for (int h = 0; h < 16; h += 8) {
+    const U16x8 al = Load8(a + h);
+    Store8(m + h, al + Div255(Load8(m + h) * (255 - al) + 127));
   }
 }
 
-// Spreads each alpha byte over the bpp bytes of its pixel.
-void SpreadAlpha(const uint8_t* a, uint8_t* out, size_t n, int bpp) {
-  switch (bpp) {
-    case 3:
-      for (size_t x = 0; x < n; ++x) out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = a[x];
-      break;
-    case 4:
-      for (size_t x = 0; x < n; ++x)
-        out[4 * x] = out[4 * x + 1] = out[4 * x + 2] = out[4 * x + 3] = a[x];
-      break;
+// Spreads 16 alpha bytes over the bpp bytes of their pixels.
+inline void Spread16(const uint8_t* a, uint8_t* out, int bpp) {
+  for (int x = 0; x < 16; ++x)
+    for (int b = 0; b < bpp; ++b) out[x * bpp + b] = a[x];
+}
+
+// One row of n pixels. Runs of 16 fully transparent pixels are skipped and runs of 16 opaque
+// ones copied; the rest are blended 16 bytes at a time. Every path gives the blend's exact bytes.
+template <int B>
+void BlendRow(uint8_t* c, uint8_t* m, const uint8_t* s, const uint8_t* a, size_t n) {
+  size_t x = 0;
+  uint8_t spread[16 * B];
+  for (; x + 16 <= n; x += 16) {
+    uint64_t w[2];
+    std::memcpy(w, a + x, 16);
+    if ((w[0] | w[1]) == 0) continue;
+    if ((w[0] & w[1]) == ~uint64_t{0}) {
+      std::memcpy(c + x * B, s + x * B, 16 * B);
+      std::memset(m + x, 255, 16);
+      continue;
+    }
+    if (B == 1) {
+      Blend16(c + x, s + x, a + x);
+    } else {
+      Spread16(a + x, spread, B);
+      for (int k = 0; k < B; ++k) Blend16(c + x * B + 16 * k, s + x * B + 16 * k, spread + 16 * k);
+    }
+    BlendMask16(m + x, a + x);
+  }
+  for (; x < n; ++x) {
+    const uint32_t al = a[x];
+    for (int b = 0; b < B; ++b)
+      c[x * B + b] =
+          static_cast<uint8_t>(Div255(c[x * B + b] * (255 - al) + s[x * B + b] * al + 127));
+    m[x] = static_cast<uint8_t>(al + Div255(m[x] * (255 - al) + 127));
   }
 }
 
@@ -75,20 +120,23 @@ void BlendLayer(Bitmap& canvas, Bitmap& mask, const Bitmap& src, const Bitmap& a
   ParallelRows(
       static_cast<int>(y0), static_cast<int>(y1) + 1,
       [&](int first, int last) {
-        std::vector<uint8_t> spread(bpp > 1 ? n * bpp : 0);
         for (int y = first; y < last; ++y) {
           const int64_t sy = y - top;
           uint8_t* c = canvas.ScanLine(y) + x0 * bpp;
           uint8_t* m = mask.ScanLine(y) + x0;
           const uint8_t* s = src.ScanLine(static_cast<int>(sy)) + sx * bpp;
           const uint8_t* a = alpha.ScanLine(static_cast<int>(sy)) + sx;
-          if (bpp == 1) {
-            BlendBytes(c, s, a, n);
-          } else {
-            SpreadAlpha(a, spread.data(), n, bpp);
-            BlendBytes(c, s, spread.data(), n * bpp);
+          switch (bpp) {
+            case 1:
+              BlendRow<1>(c, m, s, a, n);
+              break;
+            case 3:
+              BlendRow<3>(c, m, s, a, n);
+              break;
+            case 4:
+              BlendRow<4>(c, m, s, a, n);
+              break;
           }
-          BlendMaskBytes(m, a, n);
         }
       },
       64);

@@ -35,19 +35,22 @@ TEST(Blend, WorkedNumbers) {
 // Every canvas byte, source byte and alpha through the composite's own row loop, against the
 // rounded real quotient.
 TEST(Blend, RowLoopMatchesTheRealQuotientEverywhere) {
-  Bitmap src(256, 256, PixelFormat::Bit8), alpha(256, 256, PixelFormat::Bit8);
+  // 263 columns: sixteen-pixel blocks and a tail of seven; column x holds canvas byte x mod 256.
+  const int w = 263;
+  Bitmap src(w, 256, PixelFormat::Bit8), alpha(w, 256, PixelFormat::Bit8);
   for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) src.ScanLine(y)[x] = static_cast<uint8_t>(y);
+    for (int x = 0; x < w; ++x) src.ScanLine(y)[x] = static_cast<uint8_t>(y);
   for (int a = 0; a < 256; ++a) {
-    Bitmap canvas(256, 256, PixelFormat::Bit8), mask(256, 256, PixelFormat::Bit8);
+    Bitmap canvas(w, 256, PixelFormat::Bit8), mask(w, 256, PixelFormat::Bit8);
     for (int y = 0; y < 256; ++y)
-      for (int x = 0; x < 256; ++x) canvas.ScanLine(y)[x] = mask.ScanLine(y)[x] = uint8_t(x);
+      for (int x = 0; x < w; ++x) canvas.ScanLine(y)[x] = mask.ScanLine(y)[x] = uint8_t(x);
     alpha.Fill(static_cast<uint8_t>(a));
     BlendLayer(canvas, mask, src, alpha, 0, 0);
     for (int y = 0; y < 256; ++y)
-      for (int x = 0; x < 256; ++x) {
-        const double c = std::nearbyint((x * (255.0 - a) + y * double(a)) / 255.0);
-        const double m = std::nearbyint(a + x * (255.0 - a) / 255.0);
+      for (int x = 0; x < w; ++x) {
+        const int c0 = x & 255;
+        const double c = std::nearbyint((c0 * (255.0 - a) + y * double(a)) / 255.0);
+        const double m = std::nearbyint(a + c0 * (255.0 - a) / 255.0);
         ASSERT_EQ(canvas.ScanLine(y)[x], c) << x << " " << y << " " << a;
         ASSERT_EQ(mask.ScanLine(y)[x], m) << x << " " << a;
       }
@@ -246,6 +249,18 @@ TEST(ViewComposite, RefusesMismatchedPicturesAndRequests) {
   bad = Request(d, 0);
   bad.LayerX.clear();
   EXPECT_THROW(ComposeView(d, {}, bad, ComposeSize::Preview, c, m), PlatformError);
+}
+
+// Positions beyond 16 bits and CMYK pictures wider than 8192 pixels are composed like any other.
+TEST(ViewComposite, PicturesBeyondSixteenBitPositions) {
+  test::TempDir dir;
+  Document d = EmptyDocument(dir.Path(), kModeCmyk, 40000, 2, 10000);
+  AddLayer(d, Filled(3, 1, PixelFormat::Bit32, 0), Filled(3, 1, PixelFormat::Bit8, 255), 1, 0);
+  Bitmap c, m;
+  ComposeView(d, {}, Request(d, 0, {33000}), ComposeSize::Full, c, m);
+  for (int x : {32999, 33000, 33002, 33003})
+    EXPECT_EQ(c.ScanLine(1)[4 * x], x >= 33000 && x <= 33002 ? 0 : 255) << x;
+  EXPECT_EQ(m.ScanLine(1)[33001], 255);
 }
 
 TEST(ViewComposite, ThreadsGiveTheSameResultAsOne) {
