@@ -157,11 +157,16 @@ bool ComposeView(const Document& doc, const CameraGroups& groups, const ViewRequ
 
   const PixelFormat format = FormatForMode(doc.ColorMode);
   const int v = view.ViewIndex + 1;
-  composed.Reset(full ? doc.ImageWidth : doc.PreviewWidth,
-                 full ? doc.ImageHeight : doc.PreviewHeight, format);
+  const int w = full ? doc.ImageWidth : doc.PreviewWidth;
+  const int h = full ? doc.ImageHeight : doc.PreviewHeight;
+  // Pictures of the right size and format are refilled in place, which spares the export's
+  // seven full-size views a fresh allocation each.
+  if (composed.Width() != w || composed.Height() != h || composed.Format() != format)
+    composed.Reset(w, h, format);
+  if (mask.Width() != w || mask.Height() != h || mask.Format() != PixelFormat::Bit8)
+    mask.Reset(w, h, PixelFormat::Bit8);
   composed.Fill(255);
-  mask.Reset(composed.Width(), composed.Height(), PixelFormat::Bit8);
-  if (!full) mask.Fill(255);
+  mask.Fill(full ? 0 : 255);
 
   // Full-size layers and every drawn-depth layer pass through these two, one layer at a time;
   // each is emptied before the next file is read, so only one layer is ever held.

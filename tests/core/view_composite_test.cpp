@@ -110,7 +110,8 @@ TEST(ViewComposite, StartFillsAndMaskStartValues) {
   test::TempDir dir;
   for (uint16_t mode : {kModeGray, kModeRgb, kModeCmyk}) {
     Document d = EmptyDocument(dir.Path(), mode, 9, 5, 10000);
-    Bitmap c, m;
+    // Pictures of the right size already hold something: it is all replaced.
+    Bitmap c = Filled(9, 5, FormatForMode(mode), 7), m = Filled(9, 5, PixelFormat::Bit8, 9);
     ComposeView(d, {}, Request(d, 0), ComposeSize::Full, c, m);
     EXPECT_TRUE(test::SamePixels(c, Filled(9, 5, FormatForMode(mode), 255))) << mode;
     EXPECT_TRUE(test::SamePixels(m, Filled(9, 5, PixelFormat::Bit8, 0)));
