@@ -172,20 +172,25 @@ void DisplaceView(const Bitmap& map, uint8_t baseGrey, const Bitmap& src, const 
       DisplaceRow(map.ScanLine(y), baseGrey, src.ScanLine(y), srcMask.ScanLine(y), out.ScanLine(y),
                   outMask.ScanLine(y), w, bpp, table);
   };
-  // The bar moves to Round(y x (80 / 7) / h) + base before row y; rows that share a position
-  // are worked together, so the positions come in the same order on any number of threads.
+  // The bar moves to Round(y x (80 / 7) / h) + base before row y, each position told once. The
+  // calling thread tells every position up to the rows it has reached, in order, so the
+  // positions come in the same order on any number of threads.
   auto position = [&](int y) {
     return static_cast<int>(Round(y * (80.0 / 7.0) / h)) + progressBase;
   };
-  int y = 0;
-  while (y < h) {
-    const int p = position(y);
-    int end = y + 1;
-    while (end < h && position(end) == p) ++end;
-    if (progress) progress(p);
-    ParallelRows(y, end, rows, 16);
-    y = end;
-  }
+  int toldRow = -1, told = 0;
+  auto tellUpTo = [&](int row) {
+    for (; toldRow < row; ++toldRow) {
+      const int p = position(toldRow + 1);
+      if (toldRow < 0 || p != told) {
+        told = p;
+        if (progress) progress(p);
+      }
+    }
+  };
+  if (h > 0) tellUpTo(0);
+  ParallelRows(0, h, rows, 16, [&](int done) { tellUpTo(std::min(done, h - 1)); });
+  if (h > 0) tellUpTo(h - 1);
 }
 
 void RenderDepthLayerViews(const Document& doc, int layerNumber, Fixed depth, Fixed globalDepth,

@@ -30,41 +30,42 @@ int WorkerThreadCount() {
 }
 
 void ParallelRows(int begin, int end, const std::function<void(int, int)>& work,
-                  int minRowsPerThread) {
+                  int minRowsPerThread, const std::function<void(int)>& tick) {
   const int rows = end - begin;
   if (rows <= 0) return;
-  int threads = std::min(WorkerThreadCount(), rows / std::max(1, minRowsPerThread));
-  if (threads <= 1) {
-    work(begin, end);
-    return;
-  }
+  const int threads =
+      std::max(1, std::min(WorkerThreadCount(), rows / std::max(1, minRowsPerThread)));
+  // Several chunks per thread, so that early finishers take over the rest.
+  const int chunk = std::clamp(rows / (threads * 8), 1, 64);
+  std::atomic<int> next{begin};
   std::exception_ptr failure;
   std::mutex failureLock;
-  auto run = [&](int first, int last) {
-    try {
-      work(first, last);
-    } catch (...) {
-      std::lock_guard<std::mutex> hold(failureLock);
-      if (!failure) failure = std::current_exception();
+  auto drain = [&](bool onCaller) {
+    for (;;) {
+      const int first = next.fetch_add(chunk);
+      if (first >= end) return;
+      const int last = std::min(end, first + chunk);
+      try {
+        work(first, last);
+        if (onCaller && tick) tick(last);
+      } catch (...) {
+        std::lock_guard<std::mutex> hold(failureLock);
+        if (!failure) failure = std::current_exception();
+        next.store(end);  // the others stop after their current chunk
+        return;
+      }
     }
   };
   std::vector<std::thread> pool;
   pool.reserve(threads - 1);
-  const int step = rows / threads, extra = rows % threads;
-  int first = begin;
-  for (int t = 0; t < threads; ++t) {
-    const int last = first + step + (t < extra ? 1 : 0);
-    if (t == threads - 1) {
-      run(first, last);  // the calling thread takes the last slice
-    } else {
-      try {
-        pool.emplace_back(run, first, last);
-      } catch (const std::system_error&) {
-        run(first, last);  // no thread to be had: work the slice here
-      }
+  for (int t = 1; t < threads; ++t) {
+    try {
+      pool.emplace_back(drain, false);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones running share the rows
     }
-    first = last;
   }
+  drain(true);
   for (auto& th : pool) th.join();
   if (failure) std::rethrow_exception(failure);
 }

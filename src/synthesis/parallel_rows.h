@@ -12,10 +12,14 @@ namespace lentora {
 void SetWorkerThreadLimit(int limit);
 int WorkerThreadCount();
 
-// Runs work(first, last) over [begin, end) in contiguous slices, one per thread, and returns when
-// all are done. With fewer than minRowsPerThread rows per thread the work runs on the calling
-// thread alone. The first exception raised by a slice is raised again here.
+// Runs work(first, last) over [begin, end) and returns when every row is done. The rows are
+// handed out in small consecutive chunks to whichever thread is free, the calling thread
+// included, so a thread that the system holds back delays the others by one chunk at most.
+// With fewer than minRowsPerThread rows per thread the calling thread works alone. After each
+// chunk that the calling thread finishes, tick (when given) is called on it with the end of
+// that chunk, so the caller can report progress from its own thread. The first exception
+// raised by a chunk is raised again here once the other threads have stopped.
 void ParallelRows(int begin, int end, const std::function<void(int first, int last)>& work,
-                  int minRowsPerThread = 16);
+                  int minRowsPerThread = 16, const std::function<void(int done)>& tick = {});
 
 }  // namespace lentora

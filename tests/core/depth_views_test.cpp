@@ -272,13 +272,20 @@ TEST(DepthViews, ThreadsGiveTheSameViews) {
   const Bitmap src = test::RandomPicture(rng, w, h, PixelFormat::Bit24);
   const Bitmap mask = test::RandomAlpha(rng, w, h);
   Bitmap o1 = src, t1 = mask, o4 = src, t4 = mask;
+  std::vector<int> p1, p4;
   SetWorkerThreadLimit(1);
-  for (int v = 1; v <= 7; ++v) DisplaceView(map, 150, src, mask, o1, t1, 4321, v);
+  for (int v = 1; v <= 7; ++v)
+    DisplaceView(
+        map, 150, src, mask, o1, t1, 4321, v, [&](int p) { p1.push_back(p); }, 7 * v);
   SetWorkerThreadLimit(4);
-  for (int v = 1; v <= 7; ++v) DisplaceView(map, 150, src, mask, o4, t4, 4321, v);
+  for (int v = 1; v <= 7; ++v)
+    DisplaceView(
+        map, 150, src, mask, o4, t4, 4321, v, [&](int p) { p4.push_back(p); }, 7 * v);
   SetWorkerThreadLimit(0);
   EXPECT_TRUE(test::SamePixels(o1, o4));
   EXPECT_TRUE(test::SamePixels(t1, t4));
+  EXPECT_EQ(p1, p4);  // the progress positions too, in the same order
+  EXPECT_EQ(p1.size(), 7u * 12u);
 }
 
 TEST(DepthViews, OtherColourModesWriteNothingAndMissingFilesRaise) {
