@@ -268,6 +268,11 @@ void TForm1::BuildPictureArea() {
   StatusBar1->SetPanelText(4, "DPI:");
   StatusBar1->SetPanelText(10, DefinitionStatusText());
 
+  for (auto [sender, name] : {std::pair{&BitBtn1, "BitBtn1"}, std::pair{&BitBtn2, "BitBtn2"},
+                              std::pair{&BitBtn3, "BitBtn3"}}) {
+    *sender = new QObject(this);
+    (*sender)->setObjectName(name);
+  }
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setSingleShot(true);

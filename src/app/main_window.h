@@ -43,6 +43,7 @@
 #include "app/language_texts.h"
 #include "platform/file_dialog.h"
 #include "shared/document.h"
+#include "synthesis/camera_groups.h"
 
 class QAction;
 class QCheckBox;
@@ -86,7 +87,8 @@ struct ControlState {
 // The view handshake of the composite, the screen-to-picture mapping and the panning state.
 struct ViewState {
   int ViewIndex = 0;             // 0..6
-  std::vector<int32_t> LayerX;   // every layer's left edge in the view, full-size pixels
+  std::vector<int64_t> LayerX;   // every layer's left edge in the view, full-size pixels
+  CameraGroups Groups;           // the camera-group table as last built
   int CenterView = kCenterView;  // view 4
   int ProgressBase = 0;
   int ProgressSpan = 0;
@@ -170,6 +172,9 @@ class TForm1 : public QMainWindow {
   std::vector<std::string> ListBox1;  // names of the view files for the interlacer
   TStatusBar* StatusBar1;
   QTimer* Timer1;  // the frame step's timer, single shot
+  // Hidden buttons of the design are handlers called directly; these stand for them as senders
+  // (the composite works at full size only when its sender is BitBtn3).
+  QObject *BitBtn1, *BitBtn2, *BitBtn3;
 
   // ---- Right-hand panel
   QGroupBox* GroupBox2;

@@ -1,12 +1,35 @@
 // Import psd: the open dialog, the import driver and the default offsets of the layer table.
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "document/default_offsets.h"
+#include "document/picture_fit.h"
+#include "document/psd_reader.h"
+#include "platform/cursor.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/file_names.h"
 #include "platform/program_folder.h"
+#include "platform/text_numbers.h"
+#include "shared/color_mode.h"
 
 namespace lentora {
+namespace {
+
+QString Number(Fixed v) {
+  return QString::fromStdString(FixedToText(v));
+}
+
+}  // namespace
 
 void TForm1::SpeedButton1Click(QObject*) {
   OpenDialog2.InitialDir = ProgramFolder() + "/sample";
@@ -15,7 +38,129 @@ void TForm1::SpeedButton1Click(QObject*) {
   BitBtn1Click(this);
 }
 
-void TForm1::BitBtn1Click(QObject*) {}  // built with the PSD reader and the view composite
+// The import driver. A failure at any step leaves the window as it is with no document: the
+// previous document is gone, nothing that needs one is enabled, and the error is shown.
+void TForm1::BitBtn1Click(QObject*) {
+  try {
+    if (Doc.PsdLoaded == 1) {
+      Doc.ComposedBitmap.Clear();
+      Doc.ComposedMask.Clear();
+      Doc.OverlayBitmap.Clear();
+      Doc.LayerBitmaps.clear();
+      Doc.LayerAlphas.clear();
+    }
+    Doc.PsdLoaded = 1;
+    SaveDialog2.FileName = ChangeFileExt(Doc.PsdFileName, ".tif");
+    SaveDialog5.FileName = ChangeFileExt(Doc.PsdFileName, "_3D.psd");
+    SaveDialog3.FileName = ChangeFileExt(Doc.PsdFileName, ".gif");
+    SaveDialog1.FileName = ChangeFileExt(Doc.PsdFileName, ".rimo2");
+    Doc.ComposedBitmap.Clear();
+    Doc.ComposedMask.Clear();
+    Doc.OverlayBitmap.Clear();
+    Ctl.AppState = kAppImported;
+    Doc.LayerBitmaps.clear();
+    Doc.LayerAlphas.clear();
+    Doc.LayerPaths.clear();
+    Editor.EditPaths.clear();
+    ShowHourglass();
+    Doc.Layers.clear();
+    Imp.UngroupedLayers.clear();
+    ProgressBar1->setValue(0);
+
+    if (Doc.WorkDir.empty())
+      throw FileError("There is no work folder for the pictures of \"" + Doc.PsdFileName +
+                      "\"; see the message shown at start.");
+    ReadPsdFile(Doc.PsdFileName, Doc.WorkDir, Doc);
+
+    const QString mode = QString::fromStdString(ModeName(Doc.ColorMode));
+    if (!mode.isEmpty()) Label20->setText(mode);
+    Label18->setText(QString::number(Doc.LayerCount));
+    Label17->setText(Number(Doc.Dpi));
+    Label8->setText(Number(Doc.WidthCm));
+    Label12->setText(Number(Doc.HeightCm));
+    StatusBar1->SetPanelText(3, Number(Doc.WidthCm) + " x " + Number(Doc.HeightCm));
+    StatusBar1->SetPanelText(5, Number(Doc.Dpi));
+    StatusBar1->SetPanelText(7, Label20->text());
+    StatusBar1->SetPanelText(9, QString::number(Doc.LayerCount));
+
+    Params.Lpi = FixedFromText(Edit5->text().toStdString());
+    if (Doc.HeightCm == 0) throw PlatformError("Floating point division by zero");
+    Doc.AspectRatio = FixedFromReal(FixedToReal(Doc.WidthCm) / FixedToReal(Doc.HeightCm));
+    const double width = StrToFloat(Edit9->text().toStdString());
+    if (Doc.AspectRatio == 0) throw PlatformError("Floating point division by zero");
+    Edit10->setText(QString::fromStdString(FloatToStr(width / FixedToReal(Doc.AspectRatio))));
+
+    Imp.ImageWidthDiv16 = Fixed{Doc.ImageWidth} * 625;
+    View.LayerX.assign(Doc.LayerCount, 0);
+    for (int i = 0; i < Doc.LayerCount; ++i) {
+      Tlayer& l = Doc.Layers[i];
+      View.LayerX[i] = l.Left;
+      if (l.Depth == 0) l.Depth = kFixedOne;
+      if (l.Smooth == 0) l.Smooth = kDefaultSmooth;
+      if (l.BaseLevel == 0) l.BaseLevel = kDefaultBaseLevel;
+    }
+    Editor.OrderLevel = 0;
+    Imp.UngroupedLayers = FindUngroupedLayers(Doc.Layers);
+    Imp.UngroupedCount = static_cast<int>(Imp.UngroupedLayers.size());
+    Imp.FocusPick = DefaultFocusPick(Imp.UngroupedCount);
+    Params.FocusRow = DefaultFocusRow(Doc.LayerCount, Imp.UngroupedLayers, Imp.FocusPick);
+    Edit2->setText(QString::number(Params.FocusRow));
+
+    Button10Click(this);
+    Button8Click(this);
+    // The layer view and the path editor index the layers with CurrentLayer: it follows the
+    // table's selection, which the rebuilt table keeps where it can (a row beyond the new table
+    // becomes its last row).
+    if (Doc.LayerCount > 0 && StringGrid1->Row() < 1) {
+      const QSignalBlocker quiet(StringGrid1);
+      StringGrid1->SetCurrentCell(2, 1);
+    }
+    Ctl.CurrentLayer = Doc.LayerCount > 0 ? Doc.LayerCount - StringGrid1->Row() : 0;
+
+    View.ProgressSpan = 40;
+    View.ProgressBase = 60;
+    Button2Click(BitBtn1);
+
+    Image1->AlignClient = false;
+    View.DrawMode = 0;
+    ShowComposedBitmap();
+    const PictureRect fit = FitPicture(ScrollBox1->ClientWidth(), ScrollBox1->ClientHeight(),
+                                       Doc.PreviewWidth, Doc.PreviewHeight);
+    Image1->setGeometry(fit.Left, fit.Top, fit.Width, fit.Height);
+    ScrollBox1->UpdateScrollRange();
+
+    for (QToolButton* b : {SpeedButton3, SpeedButton4}) b->setEnabled(true);
+    for (QToolButton* b : {SpeedButton10, SpeedButton6, SpeedButton7, SpeedButton8})
+      b->setEnabled(false);
+    SpeedButton9->setEnabled(true);
+    SpeedButton29->setEnabled(false);
+    N7->setEnabled(false);
+    TrackBar1->setEnabled(true);
+    GroupBox2->setEnabled(true);
+    PageControl2->setEnabled(true);
+    SpeedButton5->setEnabled(false);
+    SpeedButton11->setEnabled(false);
+    ExportGif1->setEnabled(false);
+    StringGrid1->setEnabled(true);
+
+    ShowStatusText();
+    setWindowTitle("Lentora 10.1   " + QString::fromStdString(ExtractFileName(Doc.PsdFileName)));
+    ShowNormalCursor();
+    ProgressBar1->setValue(0);
+    PSD1->setEnabled(false);
+    N3->setEnabled(true);
+    SpeedButton15->setEnabled(true);
+    Saveproject1->setEnabled(true);
+    N4->setEnabled(true);
+    PageControl1->setCurrentIndex(0);
+    TheDialogs().Beep();
+    ToolBar2->hide();
+    ToolButton1->setChecked(true);
+  } catch (...) {
+    ClearDocument();
+    throw;
+  }
+}
 
 void TForm1::Button10Click(QObject*) {
   const DefaultOffsets d = ComputeDefaultOffsets(Doc.LayerCount, Imp.UngroupedLayers, Imp.FocusPick,
@@ -30,6 +175,51 @@ void TForm1::Button10Click(QObject*) {
       LayerTableTexts(Doc.Layers, Imp.LayerOffsets, Params.FocusRow);
   for (int r = 1; r <= static_cast<int>(rows.size()); ++r)
     for (int c = 0; c < 3; ++c) StringGrid1->SetCells(c, r, QString::fromStdString(rows[r - 1][c]));
+}
+
+void TForm1::ClearDocument() {
+  Doc.Layers.clear();
+  Doc.LayerBitmaps.clear();
+  Doc.LayerAlphas.clear();
+  Doc.ComposedBitmap.Clear();
+  Doc.ComposedMask.Clear();
+  Doc.OverlayBitmap.Clear();
+  Doc.LayerPaths.clear();
+  Editor.EditPaths.clear();
+  Doc.LayerCount = 0;
+  Doc.ImageWidth = Doc.ImageHeight = Doc.PreviewWidth = Doc.PreviewHeight = 0;
+  Doc.PsdLoaded = 0;
+  Imp.UngroupedLayers.clear();
+  Imp.UngroupedCount = 0;
+  Imp.LayerOffsets.clear();
+  View.LayerX.clear();
+  View.Groups = {};
+  Params.FocusRow = 0;
+  Ctl.CurrentLayer = 0;
+  Ctl.AppState = kAppNothing;
+  {
+    const QSignalBlocker quiet(StringGrid1);
+    StringGrid1->SetRowCount(1);
+  }
+  Image1->SetPicture(Bitmap());
+  Image1->AlignClient = true;
+  Image1->setGeometry(0, 0, ScrollBox1->ClientWidth(), ScrollBox1->ClientHeight());
+  ScrollBox1->UpdateScrollRange();
+  for (QLabel* l : {Label18, Label17, Label8, Label12}) l->clear();
+  for (int panel : {3, 5, 7, 9}) StatusBar1->SetPanelText(panel, QString());
+  for (QToolButton* b : {SpeedButton3, SpeedButton4, SpeedButton9, SpeedButton2, SpeedButton5,
+                         SpeedButton29, SpeedButton13, SpeedButton10, SpeedButton6, SpeedButton7,
+                         SpeedButton8, SpeedButton11, SpeedButton15})
+    b->setEnabled(false);
+  for (QAction* a : {N7, PSD1, ExportGif1, N3, N4, Saveproject1}) a->setEnabled(false);
+  for (QWidget* w : std::initializer_list<QWidget*>{GroupBox2, PageControl2, StringGrid1})
+    w->setEnabled(false);
+  ToolBar2->hide();
+  PageControl1->setCurrentIndex(0);
+  setWindowTitle("Lentora 10.1.3");
+  ShowStatusText();
+  ProgressBar1->setValue(0);
+  ShowNormalCursor();
 }
 
 }  // namespace lentora

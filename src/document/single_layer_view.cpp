@@ -4,6 +4,7 @@
 
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
+#include "synthesis/placement.h"
 
 namespace lentora {
 namespace {
@@ -38,9 +39,8 @@ void ComposeSingleLayerView(const Document& doc, int index, Bitmap& composed, Bi
   const Bitmap& alpha = doc.LayerAlphas[index];
   if (src.Empty() || src.Format() != composed.Format() || alpha.Format() != PixelFormat::Bit8)
     return;
-  const double scale = FixedToReal(doc.PreviewScale);
-  const int64_t top = Round(doc.Layers[index].Top * scale);
-  const int64_t left = Round(doc.Layers[index].Left * scale);
+  const int64_t top = ScaleToPreview(doc.Layers[index].Top, doc.PreviewScale);
+  const int64_t left = ScaleToPreview(doc.Layers[index].Left, doc.PreviewScale);
   const int w = std::min(src.Width(), alpha.Width());
   const int h = std::min(src.Height(), alpha.Height());
   const int64_t y0 = std::max<int64_t>(0, top), y1 = std::min<int64_t>(top + h, doc.PreviewHeight);

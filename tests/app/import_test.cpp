@@ -1,0 +1,194 @@
+// Import psd from the dialog to the fitted first composite, a second smaller import, and a broken
+// file that leaves a window without a document.
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/widgets.h"
+#include "app_fixture.h"
+#include "platform/cursor.h"
+
+using namespace lentora;
+using namespace lentora::test;
+
+namespace {
+
+std::string Data(const char* name) {
+  return std::string(LENTORA_TEST_DATA) + "/" + name;
+}
+
+QStringList Column(TForm1& f, int col) {
+  QStringList out;
+  for (int r = 1; r < f.StringGrid1->RowCount(); ++r) out << f.StringGrid1->Cells(col, r);
+  return out;
+}
+
+// Makes the picture area's client 655 x 606.
+void SizePictureArea(AppFixture& fx) {
+  TForm1& f = fx.Form();
+  fx.ShowActive();
+  const int frame = f.ScrollBox1->frameWidth();
+  f.ScrollBox1->setFixedSize(655 + 2 * frame, 606 + 2 * frame);
+  QTRY_COMPARE(f.ScrollBox1->ClientWidth(), 655);
+  QTRY_COMPARE(f.ScrollBox1->ClientHeight(), 606);
+}
+
+void Import(AppFixture& fx, const char* file) {
+  fx.Dialogs.FileAnswers.push_back(Data(file));
+  fx.Form().N6->trigger();
+}
+
+}  // namespace
+
+class ImportTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void importsFiveLayers() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    SizePictureArea(fx);
+    f.SpeedButton29->setEnabled(true);  // as an earlier preview leaves them
+    f.SpeedButton5->setEnabled(true);
+    f.ExportGif1->setEnabled(true);
+    f.PSD1->setEnabled(true);
+    Import(fx, "im_five_layers_1600.psd");
+    QVERIFY(fx.Dialogs.Errors().empty());
+
+    const FileDialogRequest& asked = fx.Dialogs.Log.at(0).request;
+    QCOMPARE(asked.InitialDir, fx.ProgramDir() + "/sample");
+    QCOMPARE(asked.Filter, std::string("Photoshop file|*.psd"));
+    QCOMPARE(asked.DefaultExt, std::string("*.psd"));
+    QCOMPARE(f.Doc.PsdFileName, Data("im_five_layers_1600.psd"));
+
+    QCOMPARE(Column(f, 2), (QStringList{"-67", "-33", "0", "50", "100"}));
+    QCOMPARE(Column(f, 0), (QStringList{"1", "2", "3 <F>", "4", "5"}));
+    QCOMPARE(Column(f, 1), (QStringList{"", "", "", "", ""}));
+    QCOMPARE(f.Edit2->text(), QString("3"));
+    QCOMPARE(f.Params.FocusRow, 3);
+    QCOMPARE(f.Imp.FrontStep, Fixed{333167});
+    QCOMPARE(f.Imp.BackStep, Fixed{499750});
+
+    QCOMPARE(f.windowTitle(), QString("Lentora 10.1   im_five_layers_1600.psd"));
+    QCOMPARE(f.Image1->geometry(), QRect(2, 86, 651, 434));
+    QCOMPARE(f.Image1->Picture().size(), QSize(1200, 800));
+    QCOMPARE(f.StatusBar1->PanelText(10),
+             QString(" Please set 3d parameters\uFF0Cand click the Preview button."));
+    QCOMPARE(f.StatusBar1->PanelText(5), QString("300"));
+    QCOMPARE(f.StatusBar1->PanelText(7), QString("RGB"));
+    QCOMPARE(f.StatusBar1->PanelText(9), QString("5"));
+    QVERIFY(f.StatusBar1->PanelText(3).contains(" x "));
+    QCOMPARE(fx.Dialogs.Beeps, 1);
+    QVERIFY(!IsHourglassShown());
+    QCOMPARE(f.Ctl.AppState, 1);
+    QCOMPARE(f.Doc.AspectRatio, Fixed{14995});                // 13.5467 / 9.0339 cm
+    QCOMPARE(f.Edit10->text(), QString("3.33444481493831"));  // width 5 / 1.4995
+    QCOMPARE(f.SaveDialog2.FileName, Data("im_five_layers_1600.tif"));
+    QCOMPARE(f.SaveDialog5.FileName, Data("im_five_layers_1600_3D.psd"));
+    QCOMPARE(f.SaveDialog3.FileName, Data("im_five_layers_1600.gif"));
+    QCOMPARE(f.SaveDialog1.FileName, Data("im_five_layers_1600.rimo2"));
+
+    for (QToolButton* on : {f.SpeedButton3, f.SpeedButton4, f.SpeedButton9, f.SpeedButton15})
+      QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
+    for (QToolButton* off : {f.SpeedButton10, f.SpeedButton6, f.SpeedButton7, f.SpeedButton8,
+                             f.SpeedButton29, f.SpeedButton5, f.SpeedButton11})
+      QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    for (QAction* on : {f.N3, f.N4, f.Saveproject1}) QVERIFY(on->isEnabled());
+    for (QAction* off : {f.N7, f.ExportGif1, f.PSD1}) QVERIFY(!off->isEnabled());
+    QVERIFY(f.GroupBox2->isEnabled());
+    QVERIFY(f.PageControl2->isEnabled());
+    QVERIFY(f.StringGrid1->isEnabled());
+    QVERIFY(!f.ToolBar2->isVisible());
+    QVERIFY(f.ToolButton1->isChecked());
+    QCOMPARE(f.PageControl1->currentIndex(), 0);
+    // Every layer has its defaults.
+    for (const Tlayer& l : f.Doc.Layers) {
+      QCOMPARE(l.Depth, Fixed{10000});
+      QCOMPARE(l.Smooth, uint8_t{5});
+      QCOMPARE(l.BaseLevel, uint8_t{7});
+    }
+  }
+
+  void cancelledDialogChangesNothing() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    fx.Dialogs.FileAnswers.push_back(std::nullopt);
+    f.N6->trigger();
+    QCOMPARE(f.Doc.PsdLoaded, 0);
+    QCOMPARE(f.windowTitle(), QString("Lentora 10.1.3"));
+    QCOMPARE(fx.Dialogs.Beeps, 0);
+  }
+
+  // A smaller document keeps the selected row when it still exists, else its last row is
+  // selected; CurrentLayer follows the selection.
+  void smallerDocumentBringsTheLayerIntoRange() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    Import(fx, "im_five_layers_1600.psd");
+    f.StringGrid1->SetCurrentCell(2, 5);
+    QCOMPARE(f.Ctl.CurrentLayer, 0);
+    f.StringGrid1->SetCurrentCell(2, 2);
+    QCOMPARE(f.Ctl.CurrentLayer, 3);
+    Import(fx, "im_rgb_rle.psd");
+    QCOMPARE(f.Doc.LayerCount, uint16_t{3});
+    QCOMPARE(f.StringGrid1->Row(), 2);
+    QCOMPARE(f.Ctl.CurrentLayer, 1);
+    Import(fx, "im_five_layers_1600.psd");
+    f.StringGrid1->SetCurrentCell(2, 5);
+    Import(fx, "im_rgb_rle.psd");
+    QCOMPARE(f.StringGrid1->Row(), 3);
+    QCOMPARE(f.Ctl.CurrentLayer, 0);
+    QCOMPARE(fx.Dialogs.Beeps, 4);
+  }
+
+  void brokenFileLeavesAWindowWithoutDocument() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    Import(fx, "im_five_layers_1600.psd");
+    Import(fx, "broken_truncated.psd");
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QVERIFY(fx.Dialogs.Errors()[0].find("broken_truncated.psd") != std::string::npos);
+    QCOMPARE(fx.Dialogs.Beeps, 1);
+    QCOMPARE(f.Doc.PsdLoaded, 0);
+    QCOMPARE(f.Doc.LayerCount, uint16_t{0});
+    QVERIFY(f.Doc.LayerBitmaps.empty());
+    QVERIFY(f.Doc.ComposedBitmap.Empty());
+    QCOMPARE(f.StringGrid1->RowCount(), 1);
+    QVERIFY(f.Image1->Picture().isNull());
+    QVERIFY(!IsHourglassShown());
+    QCOMPARE(f.windowTitle(), QString("Lentora 10.1.3"));
+    QCOMPARE(f.StatusBar1->PanelText(10), QString(" Please import *.psd"));
+    QCOMPARE(f.Ctl.AppState, 0);
+    for (QToolButton* off : {f.SpeedButton3, f.SpeedButton4, f.SpeedButton9, f.SpeedButton29,
+                             f.SpeedButton5, f.SpeedButton13, f.SpeedButton15})
+      QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    for (QAction* off : {f.N7, f.ExportGif1, f.PSD1, f.N3, f.N4, f.Saveproject1})
+      QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    QVERIFY(!f.GroupBox2->isEnabled());
+    // Commands that need a document do nothing now.
+    f.RadioGroup1->SetItemIndex(1);
+    f.RadioGroup1->SetItemIndex(0);
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    // And the next import works again.
+    Import(fx, "im_five_layers_1600.psd");
+    QCOMPARE(f.Doc.LayerCount, uint16_t{5});
+    QCOMPARE(fx.Dialogs.Beeps, 2);
+  }
+
+  void missingFileIsReported() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    fx.Dialogs.FileAnswers.push_back(fx.Root() + "/nowhere.psd");
+    f.SpeedButton1->setEnabled(true);
+    f.SpeedButton1->click();
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QCOMPARE(f.Doc.PsdLoaded, 0);
+  }
+};
+
+LENTORA_APP_TEST(ImportTest)
+#include "import_test.moc"
