@@ -65,11 +65,9 @@ std::vector<uint8_t> Decode(const std::string& path, size_t scene, const std::st
   return std::vector<uint8_t>(out.begin(), out.end());
 }
 
-class ForeignPsd : public ::testing::TestWithParam<Fixture> {};
-
-TEST_P(ForeignPsd, ReadsWhatImageMagickDecodes) {
-  const Fixture& f = GetParam();
-  const std::string path = test::DataFile(f.file);
+// Reads the file and checks size, mode, resolution, kinds, every layer's rectangle and every
+// pixel of its work files and preview pictures against ImageMagick's decoding.
+void CheckAgainstImageMagick(const std::string& path, const Fixture& f) {
   test::TempDir dir;
   Document doc;
   ReadPsdFile(path, dir.Path(), doc);
@@ -140,6 +138,12 @@ TEST_P(ForeignPsd, ReadsWhatImageMagickDecodes) {
   EXPECT_EQ(scene + 1, scenes.size());
 }
 
+class ForeignPsd : public ::testing::TestWithParam<Fixture> {};
+
+TEST_P(ForeignPsd, ReadsWhatImageMagickDecodes) {
+  CheckAgainstImageMagick(test::DataFile(GetParam().file), GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, ForeignPsd,
     ::testing::Values(Fixture{"im_rgb_raw.psd", 3, 3, {}}, Fixture{"im_rgb_rle.psd", 3, 3, {}},
@@ -154,6 +158,19 @@ INSTANTIATE_TEST_SUITE_P(
       std::string n = p.param.file;
       return n.substr(0, n.find('.'));
     });
+
+// The shipped sample: 9 layers, the three poses of the figure form camera group 1.
+TEST(ForeignPsd, SampleDocument) {
+  const std::string path = std::string(LENTORA_SAMPLE_DIR) + "/landscape.psd";
+  CheckAgainstImageMagick(path, Fixture{"landscape.psd", 3, 9, {0, 0, 0, 0, 0, 0, 1, 1, 1}});
+  test::TempDir dir;
+  Document doc;
+  ReadPsdFile(path, dir.Path(), doc);
+  EXPECT_EQ(doc.ImageWidth, 1500);
+  EXPECT_EQ(doc.PreviewWidth, 1500);
+  EXPECT_EQ(doc.Dpi, 3000000);
+  EXPECT_EQ(doc.WidthCm, 127000);
+}
 
 TEST(ForeignPsd, ZipCompressedChannelsAreRefusedByName) {
   test::TempDir dir;

@@ -1,0 +1,94 @@
+// ReadPsdFile against its I/O floor. A 6000 x 4000 RGB document of 5 (and of 10) PackBits layers
+// is made once in a temporary folder (bench/synthetic_psd.h) and kept between runs. The floor does
+// only the I/O the reader cannot avoid: it reads the document's bytes and writes the bytes of the
+// same work files ("ly" and "lyt" for every layer, row by row through the same writer), with no
+// decoding. Compare ReadPsdFile/<layers> with IoFloor/<layers> of the same run.
+//
+//   build/bench_psd_reader --benchmark_repetitions=3
+//   /usr/bin/time -v build/bench_psd_reader --benchmark_filter='ReadPsdFile/5/'
+//   /usr/bin/time -v build/bench_psd_reader --benchmark_filter='ReadPsdFile/10/'
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/psd_reader.h"
+#include "platform/binary_io.h"
+#include "platform/bitmap.h"
+#include "shared/work_files.h"
+#include "synthetic_psd.h"
+
+namespace lentora {
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000;
+
+std::string WorkFolder() {
+  const auto folder = std::filesystem::temp_directory_path() / "lentora-bench-psd" / "work";
+  std::filesystem::create_directories(folder);
+  return folder.string() + "/";
+}
+
+// The document with this many layers, read once so that both runs find it in the page cache.
+std::string DocumentFile(int layers) {
+  const std::string path = bench::SyntheticPsdFile({kWidth, kHeight, layers});
+  FileReader in(path);
+  std::vector<uint8_t> chunk(size_t{1} << 20);
+  while (in.ReadSome(chunk.data(), chunk.size()) > 0) {
+  }
+  return path;
+}
+
+void ReadPsd(benchmark::State& state) {
+  const std::string path = DocumentFile(int(state.range(0)));
+  const std::string work = WorkFolder();
+  for (auto _ : state) {
+    Document doc;
+    ReadPsdFile(path, work, doc);
+    benchmark::DoNotOptimize(doc.LayerBitmaps.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+}
+
+// Writes a BMP-sized file of `rows` rows of `stride` bytes after a header of `head` bytes.
+void WriteLike(const std::string& name, uint64_t head, size_t stride, int rows,
+               const std::vector<uint8_t>& row) {
+  FileWriter out(name, false);
+  out.Write(row.data(), head);
+  for (int y = 0; y < rows; ++y) out.Write(row.data(), stride);
+  out.Commit();
+}
+
+void IoFloor(benchmark::State& state) {
+  const int layers = int(state.range(0));
+  const std::string path = DocumentFile(layers);
+  const std::string work = WorkFolder();
+  std::vector<uint8_t> chunk(size_t{1} << 20);
+  const size_t pictureStride = Bitmap::StrideFor(kWidth, PixelFormat::Bit24);
+  const size_t alphaStride = Bitmap::StrideFor(kWidth, PixelFormat::Bit8);
+  std::vector<uint8_t> row(pictureStride + 2048, 0x5A);
+  for (auto _ : state) {
+    FileReader in(path);
+    while (in.ReadSome(chunk.data(), chunk.size()) > 0) {
+    }
+    for (int n = 1; n <= layers; ++n) {
+      WriteLike(LayerFile(work, n), 54, pictureStride, kHeight, row);
+      WriteLike(LayerAlphaFile(work, n), 54 + 1024, alphaStride, kHeight, row);
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+}
+
+BENCHMARK(ReadPsd)
+    ->Name("ReadPsdFile")
+    ->Arg(5)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(IoFloor)->Name("IoFloor")->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace lentora
+
+BENCHMARK_MAIN();

@@ -1,0 +1,40 @@
+// The rows of one channel of a PSD layer, read from the file a band at a time: raw rows as they
+// stand, PackBits rows decoded as one stream (a run may carry on into the next row; decoding
+// ends after Width x Height bytes or when the packed bytes are used up, and bytes the channel
+// does not hold read as 0). Only a small buffer per channel is held, never the whole channel.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "document/psd_structure.h"
+#include "platform/binary_io.h"
+
+namespace lentora {
+
+class ChannelRows {
+ public:
+  // ch must have been checked by ReadPsdStructure; width x height is the layer's size.
+  ChannelRows(FileReader& in, const PsdChannel& ch, int width, int height);
+
+  // The next row, top to bottom: width bytes, valid until the next call.
+  const uint8_t* Next();
+
+ private:
+  bool Refill();
+  bool NextByte(uint8_t& b);
+  void DecodeRow(uint8_t* dst, size_t n);
+
+  FileReader& in_;
+  size_t width_;
+  bool packed_;
+  uint64_t next_;  // file position of the next unread data byte
+  uint64_t end_;   // end of the channel's data
+  std::vector<uint8_t> buffer_;
+  size_t pos_ = 0, have_ = 0;  // raw: rows in the buffer; packed: bytes in the buffer
+  std::vector<uint8_t> row_;   // a decoded row (packed)
+  size_t repeatLeft_ = 0, literalLeft_ = 0;
+  uint8_t repeatValue_ = 0;
+};
+
+}  // namespace lentora
