@@ -16,12 +16,13 @@ ChannelRows::ChannelRows(FileReader& in, const PsdChannel& ch, int width, int he
     // The row byte counts are not needed: the rows decode back to back.
     next_ = ch.offset + 2 + 2 * uint64_t(height);
     end_ = ch.offset + ch.length;
-    buffer_.resize(kBufferBytes);
+    buffer_.resize(size_t(std::min<uint64_t>(kBufferBytes, end_ - next_)));
     row_.resize(width_);
   } else {
     next_ = ch.offset + 2;
     end_ = next_ + uint64_t(width_) * uint64_t(height);
-    buffer_.resize(std::max(width_, kBufferBytes / width_ * width_));
+    const size_t rows = std::min(size_t(height), std::max<size_t>(1, kBufferBytes / width_));
+    buffer_.resize(rows * width_);
   }
 }
 

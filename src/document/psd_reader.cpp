@@ -16,9 +16,6 @@
 namespace lentora {
 namespace {
 
-// A picture row from one row of each colour channel: `rows` holds the rows in the order of the
-// pixel's bytes (RGB: blue, green, red), a missing channel as a row of zeros. The rows never
-// overlap the picture, which lets the compiler keep the loops tight.
 // Four bytes in memory order as one 32-bit value.
 inline uint32_t Bytes4(uint32_t b0, uint32_t b1, uint32_t b2, uint32_t b3) {
   if constexpr (std::endian::native == std::endian::little)
@@ -27,6 +24,8 @@ inline uint32_t Bytes4(uint32_t b0, uint32_t b1, uint32_t b2, uint32_t b3) {
     return b0 << 24 | b1 << 16 | b2 << 8 | b3;
 }
 
+// A picture row from one row of each colour channel. The rows never overlap the picture, which
+// lets the compiler keep the loops tight.
 void PutRow3(uint8_t* __restrict d, const uint8_t* __restrict r0, const uint8_t* __restrict r1,
              const uint8_t* __restrict r2, int w) {
   // Four bytes stored per pixel, the fourth overwritten by the next pixel: one store instead of
@@ -51,6 +50,8 @@ void PutRow4(uint8_t* __restrict d, const uint8_t* __restrict r0, const uint8_t*
   }
 }
 
+// `rows` holds the rows in the order of the pixel's bytes (RGB: blue, green, red), a missing
+// channel as a row of zeros.
 void PutRow(uint8_t* dst, const uint8_t* const* rows, int bpp, int w) {
   switch (bpp) {
     case 1:
