@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <future>
+#include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "output/plain_tiff.h"
 #include "platform/binary_io.h"
@@ -21,8 +23,10 @@ using i128 = __int128;
 
 // Pixels per set of seven bands.
 constexpr int64_t kBandPixels = 1'000'000;
+// Pixels below which a piece of rows is woven on one thread.
+constexpr int64_t kParallelPixels = 1 << 18;
 // Rows computed between two writes: about this many bytes of output.
-constexpr int64_t kBatchBytes = int64_t{4} << 20;
+constexpr int64_t kBatchBytes = int64_t{1024} << 10;
 
 int64_t RoundDiv128(i128 a, i128 b) {
   i128 q = a / b;
@@ -105,6 +109,73 @@ class ColumnWorkers {
   bool stop_ = false;
 };
 
+// One background thread that runs one job at a time: Post waits for the previous job, Wait for
+// the last one. An error of a job is raised again by the next Post or Wait.
+class SerialWorker {
+ public:
+  SerialWorker() : thread_([this] { Loop(); }) {}
+  ~SerialWorker() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  void Post(std::function<void()> job) {
+    Wait();
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      job_ = std::move(job);
+      busy_ = true;
+    }
+    cv_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [this] { return !busy_; });
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      cv_.wait(lock, [this] { return stop_ || busy_; });
+      if (busy_) {
+        std::function<void()> job = std::move(job_);
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+          job();
+        } catch (...) {
+          error = std::current_exception();
+        }
+        lock.lock();
+        error_ = error;
+        busy_ = false;
+        cv_.notify_all();
+      } else if (stop_) {
+        return;
+      }
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::function<void()> job_;
+  std::exception_ptr error_;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// A buffer whose bytes are not cleared first: every byte is written before it is read.
+struct RawBuffer {
+  explicit RawBuffer(size_t n = 0) : data(n ? new uint8_t[n] : nullptr) {}
+  std::unique_ptr<uint8_t[]> data;
+};
+
 // The per-column state the row loop works on, packed so that one load brings all of it.
 struct Column {
   uint32_t Offset;  // byte offset of the sampled view column within a view row
@@ -130,7 +201,11 @@ void WeaveColumns(ColumnState& c, int32_t x0, int32_t x1, int rows, const uint8_
       const bool next = a > 999;
       k.Acc = static_cast<uint16_t>(next ? a - 1000 : a);
       const uint8_t* p = rowSrc[next ? k.Next : k.View] + k.Offset;
-      for (int i = 0; i < S; ++i) o[i] = Ink ? static_cast<uint8_t>(255 - p[i]) : p[i];
+      if constexpr (Ink) {
+        for (int i = 0; i < S; ++i) o[i] = static_cast<uint8_t>(255 - p[i]);
+      } else {
+        std::memcpy(o, p, S);
+      }
     }
   }
 }
@@ -180,7 +255,7 @@ std::vector<Rtif> ScanViews(const std::vector<std::string>& views, int s,
 
 int ThreadCount(int requested, int32_t w) {
   int n = requested > 0 ? requested : static_cast<int>(std::thread::hardware_concurrency());
-  n = std::clamp(n, 1, 8);
+  n = std::clamp(n, 1, 4);
   // Narrow outputs are not worth splitting.
   return std::max(1, std::min(n, static_cast<int>(w / 256)));
 }
@@ -288,56 +363,68 @@ void InterlaceViewsToTiff(const std::vector<std::string>& views, uint8_t vCompre
   if (cb.PumpMessages) cb.PumpMessages();
 
   // Two sets of seven band buffers: the next band is read while the current one is woven.
-  std::vector<uint8_t> bandSets[2][kInterlaceViews];
+  RawBuffer bandSets[2][kInterlaceViews];
   for (auto& set : bandSets)
-    for (auto& buf : set) buf.resize(bandBytes);
+    for (auto& buf : set) buf = RawBuffer(bandBytes);
   auto loadBand = [&](int set, int32_t band) {
-    for (int i = 0; i < kInterlaceViews; ++i) readBand(r[i], band, bandSets[set][i].data(), g.Band);
+    for (int i = 0; i < kInterlaceViews; ++i)
+      readBand(r[i], band, bandSets[set][i].data.get(), g.Band);
   };
   const size_t outRowBytes = static_cast<size_t>(g.W) * s;
   const int32_t batchRows =
       static_cast<int32_t>(std::clamp<int64_t>(kBatchBytes / outRowBytes, 1, g.H));
   // Two batch buffers: one is written while the next is woven.
-  std::vector<uint8_t> batches[2] = {std::vector<uint8_t>(outRowBytes * batchRows),
-                                     std::vector<uint8_t>(outRowBytes * batchRows)};
+  RawBuffer batches[2] = {RawBuffer(outRowBytes * batchRows), RawBuffer(outRowBytes * batchRows)};
   std::vector<const uint8_t*> src(static_cast<size_t>(batchRows) * kInterlaceViews);
 
   ColumnWorkers workers(ThreadCount(threads, g.W));
   const WeaveFn weave = WeaveFor(s);
   int lastProgress = 25;
-  std::future<void> writing;
+  SerialWorker writer, reader;
 
-  // 7. Rows, band by band (bands only ever forward), in batches of rows.
+  // 7. Rows, band by band (bands only ever forward). Rows gather in a batch, which is written
+  // when full while the next one fills; a batch may span several bands.
   int set = 0;
   int32_t band = InterlaceSourceRow(g, 0) / g.Band;
   loadBand(set, band);
-  for (int32_t y0 = 0, k = 0; y0 < g.H;) {
+  int k = 0;
+  int32_t filled = 0;
+  auto flush = [&] {
+    uint8_t* batch = batches[k].data.get();
+    const size_t bytes = outRowBytes * static_cast<size_t>(filled);
+    writer.Post([&out, batch, bytes] { out.Write(batch, bytes); });
+    k ^= 1;
+    filled = 0;
+  };
+  for (int32_t y0 = 0; y0 < g.H;) {
     const int32_t yEnd = FirstRowAfterBand(g, band);
-    std::future<void> prefetch;
     int32_t nextBand = band;
     if (yEnd < g.H) {
       nextBand = InterlaceSourceRow(g, yEnd) / g.Band;
-      prefetch = std::async(std::launch::async, loadBand, set ^ 1, nextBand);
+      reader.Post([&loadBand, set, nextBand] { loadBand(set ^ 1, nextBand); });
     }
     while (y0 < yEnd) {
-      const int32_t rows = std::min(batchRows, yEnd - y0);
+      const int32_t rows = std::min(batchRows - filled, yEnd - y0);
       for (int32_t j = 0; j < rows; ++j) {
         const size_t rowAt =
             static_cast<size_t>(InterlaceSourceRow(g, y0 + j) % g.Band) * viewRowBytes;
         for (int i = 0; i < kInterlaceViews; ++i)
-          src[static_cast<size_t>(j) * kInterlaceViews + i] = bandSets[set][i].data() + rowAt;
+          src[static_cast<size_t>(j) * kInterlaceViews + i] = bandSets[set][i].data.get() + rowAt;
       }
-      uint8_t* batch = batches[k].data();
-      const int parts = workers.Count();
-      workers.Run([&](int part) {
-        const int32_t x0 = static_cast<int32_t>(int64_t{g.W} * part / parts);
-        const int32_t x1 = static_cast<int32_t>(int64_t{g.W} * (part + 1) / parts);
-        weave(cols, x0, x1, rows, src.data(), batch, outRowBytes);
-      });
-      if (writing.valid()) writing.get();
-      const size_t bytes = outRowBytes * rows;
-      writing = std::async(std::launch::async, [&out, batch, bytes] { out.Write(batch, bytes); });
-      k ^= 1;
+      uint8_t* at = batches[k].data.get() + outRowBytes * static_cast<size_t>(filled);
+      // Small pieces are woven here: waking the workers would cost more than it saves.
+      const int parts = threads > 0 || int64_t{rows} * g.W >= kParallelPixels ? workers.Count() : 1;
+      auto part = [&](int p) {
+        const int32_t x0 = static_cast<int32_t>(int64_t{g.W} * p / parts);
+        const int32_t x1 = static_cast<int32_t>(int64_t{g.W} * (p + 1) / parts);
+        weave(cols, x0, x1, rows, src.data(), at, outRowBytes);
+      };
+      if (parts == 1)
+        part(0);
+      else
+        workers.Run(part);
+      filled += rows;
+      if (filled == batchRows) flush();
       for (int32_t y = y0; y < y0 + rows; ++y) {
         const int p = static_cast<int>(RoundDiv(int64_t{y} * 73, g.H)) + 25;
         if (p != lastProgress && cb.Progress) cb.Progress(p);
@@ -345,11 +432,12 @@ void InterlaceViewsToTiff(const std::vector<std::string>& views, uint8_t vCompre
       }
       y0 += rows;
     }
-    if (prefetch.valid()) prefetch.get();
+    reader.Wait();
     band = nextBand;
     set ^= 1;
   }
-  if (writing.valid()) writing.get();
+  if (filled > 0) flush();
+  writer.Wait();
 
   // 8, 9. Finish.
   if (cb.PumpMessages) cb.PumpMessages();

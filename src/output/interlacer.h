@@ -62,7 +62,8 @@ int32_t InterlaceSourceRow(const InterlaceGeometry& g, int32_t y);
 // views holds the seven view files, list item i being views[i] (the export lists view 7 first).
 // X resolution dpi, Y resolution dpi / vCompress. Every check is made before outFile is touched;
 // the file is written beside its target and renamed at the end, so a failure never leaves a
-// half-written picture in place of a good one. threads 0 picks a count from the machine.
+// half-written picture in place of a good one. threads 0 picks a count from the machine and
+// weaves small pieces on one thread; threads > 0 splits every piece into that many parts.
 void InterlaceViewsToTiff(const std::vector<std::string>& views, uint8_t vCompress,
                           const std::string& outFile, Fixed dpi, Fixed lpi, Fixed widthIn,
                           Fixed heightIn, const InterlaceCallbacks& callbacks, uint16_t psdMode,
