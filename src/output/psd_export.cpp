@@ -117,6 +117,9 @@ void WritePsdFromViews(const std::string& fileName, const std::string& workDir, 
   const uint64_t L = PsdExportLayerInfoLength(views, m, w, h);
   if (L + 20 > UINT32_MAX || a + 2 > UINT32_MAX)
     throw PlatformError("The views are too large for a PSD file.");
+  // The first view's pixels must all be there before memory is taken for its size.
+  if (FileReader(FullViewFile(workDir, 1)).Size() < uint64_t{first.DataOffset} + a * m)
+    throw ReadBeyondEndError(ReadBeyondEndText(FullViewFile(workDir, 1)));
 
   FileWriter out(fileName, true);
   out.Write("8BPS", 4);

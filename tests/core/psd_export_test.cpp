@@ -244,6 +244,18 @@ TEST(PsdExport, FailuresLeaveAnEarlierFileAlone) {
   expectRefused(kModeRgb, "view of another size");
   std::remove(FullViewFile(dir.Path(), 6).c_str());
   expectRefused(kModeRgb, "missing view");
+
+  // A damaged first view that claims 10000 x 10000 pixels: refused before memory is taken.
+  TempDir gray;
+  WriteViews(gray.Path(), 4, 3, kModeGray);
+  auto bytes = ReadAll(FullViewFile(gray.Path(), 1));
+  for (size_t entry : {1, 2}) {  // ImageWidth, ImageLength
+    bytes[10 + 12 * entry + 8] = 0x10;
+    bytes[10 + 12 * entry + 9] = 0x27;
+  }
+  test::WriteAll(FullViewFile(gray.Path(), 1), bytes);
+  EXPECT_THROW(WritePsdFromViews(gray.File("g.psd"), gray.Path(), 7, kModeGray),
+               ReadBeyondEndError);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 14);
 }
 
