@@ -364,6 +364,12 @@ class TForm1 : public QMainWindow {
   void BuildDrawLinePage();
   void BuildHiddenControls();
   void SetDefinitionStates();
+  // The steps of the import driver (src/document/import_commands.cpp).
+  void ReleaseDocumentForImport();
+  void ShowDocumentInfo();
+  void SetImportDefaults();
+  void ShowFirstComposite();
+  void EnableImportedCommands();
   void RegisterSwappable(QObject* control, std::function<QString()> caption,
                          std::function<void(const QString&)> setCaption);
   void BindHandlers();

@@ -42,70 +42,13 @@ void TForm1::SpeedButton1Click(QObject*) {
 // previous document is gone, nothing that needs one is enabled, and the error is shown.
 void TForm1::BitBtn1Click(QObject*) {
   try {
-    if (Doc.PsdLoaded == 1) {
-      Doc.ComposedBitmap.Clear();
-      Doc.ComposedMask.Clear();
-      Doc.OverlayBitmap.Clear();
-      Doc.LayerBitmaps.clear();
-      Doc.LayerAlphas.clear();
-    }
-    Doc.PsdLoaded = 1;
-    SaveDialog2.FileName = ChangeFileExt(Doc.PsdFileName, ".tif");
-    SaveDialog5.FileName = ChangeFileExt(Doc.PsdFileName, "_3D.psd");
-    SaveDialog3.FileName = ChangeFileExt(Doc.PsdFileName, ".gif");
-    SaveDialog1.FileName = ChangeFileExt(Doc.PsdFileName, ".rimo2");
-    Doc.ComposedBitmap.Clear();
-    Doc.ComposedMask.Clear();
-    Doc.OverlayBitmap.Clear();
-    Ctl.AppState = kAppImported;
-    Doc.LayerBitmaps.clear();
-    Doc.LayerAlphas.clear();
-    Doc.LayerPaths.clear();
-    Editor.EditPaths.clear();
-    ShowHourglass();
-    Doc.Layers.clear();
-    Imp.UngroupedLayers.clear();
-    ProgressBar1->setValue(0);
-
+    ReleaseDocumentForImport();
     if (Doc.WorkDir.empty())
       throw FileError("There is no work folder for the pictures of \"" + Doc.PsdFileName +
                       "\"; see the message shown at start.");
     ReadPsdFile(Doc.PsdFileName, Doc.WorkDir, Doc);
-
-    const QString mode = QString::fromStdString(ModeName(Doc.ColorMode));
-    if (!mode.isEmpty()) Label20->setText(mode);
-    Label18->setText(QString::number(Doc.LayerCount));
-    Label17->setText(Number(Doc.Dpi));
-    Label8->setText(Number(Doc.WidthCm));
-    Label12->setText(Number(Doc.HeightCm));
-    StatusBar1->SetPanelText(3, Number(Doc.WidthCm) + " x " + Number(Doc.HeightCm));
-    StatusBar1->SetPanelText(5, Number(Doc.Dpi));
-    StatusBar1->SetPanelText(7, Label20->text());
-    StatusBar1->SetPanelText(9, QString::number(Doc.LayerCount));
-
-    Params.Lpi = FixedFromText(Edit5->text().toStdString());
-    if (Doc.HeightCm == 0) throw PlatformError("Floating point division by zero");
-    Doc.AspectRatio = FixedFromReal(FixedToReal(Doc.WidthCm) / FixedToReal(Doc.HeightCm));
-    const double width = StrToFloat(Edit9->text().toStdString());
-    if (Doc.AspectRatio == 0) throw PlatformError("Floating point division by zero");
-    Edit10->setText(QString::fromStdString(FloatToStr(width / FixedToReal(Doc.AspectRatio))));
-
-    Imp.ImageWidthDiv16 = Fixed{Doc.ImageWidth} * 625;
-    View.LayerX.assign(Doc.LayerCount, 0);
-    for (int i = 0; i < Doc.LayerCount; ++i) {
-      Tlayer& l = Doc.Layers[i];
-      View.LayerX[i] = l.Left;
-      if (l.Depth == 0) l.Depth = kFixedOne;
-      if (l.Smooth == 0) l.Smooth = kDefaultSmooth;
-      if (l.BaseLevel == 0) l.BaseLevel = kDefaultBaseLevel;
-    }
-    Editor.OrderLevel = 0;
-    Imp.UngroupedLayers = FindUngroupedLayers(Doc.Layers);
-    Imp.UngroupedCount = static_cast<int>(Imp.UngroupedLayers.size());
-    Imp.FocusPick = DefaultFocusPick(Imp.UngroupedCount);
-    Params.FocusRow = DefaultFocusRow(Doc.LayerCount, Imp.UngroupedLayers, Imp.FocusPick);
-    Edit2->setText(QString::number(Params.FocusRow));
-
+    ShowDocumentInfo();
+    SetImportDefaults();
     Button10Click(this);
     Button8Click(this);
     // The layer view and the path editor index the layers with CurrentLayer: it follows the
@@ -116,50 +59,124 @@ void TForm1::BitBtn1Click(QObject*) {
       StringGrid1->SetCurrentCell(2, 1);
     }
     Ctl.CurrentLayer = Doc.LayerCount > 0 ? Doc.LayerCount - StringGrid1->Row() : 0;
-
     View.ProgressSpan = 40;
     View.ProgressBase = 60;
     Button2Click(BitBtn1);
-
-    Image1->AlignClient = false;
-    View.DrawMode = 0;
-    ShowComposedBitmap();
-    const PictureRect fit = FitPicture(ScrollBox1->ClientWidth(), ScrollBox1->ClientHeight(),
-                                       Doc.PreviewWidth, Doc.PreviewHeight);
-    Image1->setGeometry(fit.Left, fit.Top, fit.Width, fit.Height);
-    ScrollBox1->UpdateScrollRange();
-
-    for (QToolButton* b : {SpeedButton3, SpeedButton4}) b->setEnabled(true);
-    for (QToolButton* b : {SpeedButton10, SpeedButton6, SpeedButton7, SpeedButton8})
-      b->setEnabled(false);
-    SpeedButton9->setEnabled(true);
-    SpeedButton29->setEnabled(false);
-    N7->setEnabled(false);
-    TrackBar1->setEnabled(true);
-    GroupBox2->setEnabled(true);
-    PageControl2->setEnabled(true);
-    SpeedButton5->setEnabled(false);
-    SpeedButton11->setEnabled(false);
-    ExportGif1->setEnabled(false);
-    StringGrid1->setEnabled(true);
-
-    ShowStatusText();
-    setWindowTitle("Lentora 10.1   " + QString::fromStdString(ExtractFileName(Doc.PsdFileName)));
-    ShowNormalCursor();
-    ProgressBar1->setValue(0);
-    PSD1->setEnabled(false);
-    N3->setEnabled(true);
-    SpeedButton15->setEnabled(true);
-    Saveproject1->setEnabled(true);
-    N4->setEnabled(true);
-    PageControl1->setCurrentIndex(0);
-    TheDialogs().Beep();
-    ToolBar2->hide();
-    ToolButton1->setChecked(true);
+    ShowFirstComposite();
+    EnableImportedCommands();
   } catch (...) {
     ClearDocument();
     throw;
   }
+}
+
+// Steps before the reader: the previous pictures go, the save dialogs get their default names.
+void TForm1::ReleaseDocumentForImport() {
+  if (Doc.PsdLoaded == 1) {
+    Doc.ComposedBitmap.Clear();
+    Doc.ComposedMask.Clear();
+    Doc.OverlayBitmap.Clear();
+    Doc.LayerBitmaps.clear();
+    Doc.LayerAlphas.clear();
+  }
+  Doc.PsdLoaded = 1;
+  SaveDialog2.FileName = ChangeFileExt(Doc.PsdFileName, ".tif");
+  SaveDialog5.FileName = ChangeFileExt(Doc.PsdFileName, "_3D.psd");
+  SaveDialog3.FileName = ChangeFileExt(Doc.PsdFileName, ".gif");
+  SaveDialog1.FileName = ChangeFileExt(Doc.PsdFileName, ".rimo2");
+  Doc.ComposedBitmap.Clear();
+  Doc.ComposedMask.Clear();
+  Doc.OverlayBitmap.Clear();
+  Ctl.AppState = kAppImported;
+  Doc.LayerBitmaps.clear();
+  Doc.LayerAlphas.clear();
+  Doc.LayerPaths.clear();
+  Editor.EditPaths.clear();
+  ShowHourglass();
+  Doc.Layers.clear();
+  Imp.UngroupedLayers.clear();
+  ProgressBar1->setValue(0);
+}
+
+void TForm1::ShowDocumentInfo() {
+  const QString mode = QString::fromStdString(ModeName(Doc.ColorMode));
+  if (!mode.isEmpty()) Label20->setText(mode);
+  Label18->setText(QString::number(Doc.LayerCount));
+  Label17->setText(Number(Doc.Dpi));
+  Label8->setText(Number(Doc.WidthCm));
+  Label12->setText(Number(Doc.HeightCm));
+  StatusBar1->SetPanelText(3, Number(Doc.WidthCm) + " x " + Number(Doc.HeightCm));
+  StatusBar1->SetPanelText(5, Number(Doc.Dpi));
+  StatusBar1->SetPanelText(7, Label20->text());
+  StatusBar1->SetPanelText(9, QString::number(Doc.LayerCount));
+}
+
+// The LPI and the proportions, every layer's place and depth defaults, the focus layer.
+void TForm1::SetImportDefaults() {
+  Params.Lpi = FixedFromText(Edit5->text().toStdString());
+  if (Doc.HeightCm == 0) throw PlatformError("Floating point division by zero");
+  Doc.AspectRatio = FixedFromReal(FixedToReal(Doc.WidthCm) / FixedToReal(Doc.HeightCm));
+  const double width = StrToFloat(Edit9->text().toStdString());
+  if (Doc.AspectRatio == 0) throw PlatformError("Floating point division by zero");
+  Edit10->setText(QString::fromStdString(FloatToStr(width / FixedToReal(Doc.AspectRatio))));
+
+  Imp.ImageWidthDiv16 = Fixed{Doc.ImageWidth} * 625;
+  View.LayerX.assign(Doc.LayerCount, 0);
+  for (int i = 0; i < Doc.LayerCount; ++i) {
+    Tlayer& l = Doc.Layers[i];
+    View.LayerX[i] = l.Left;
+    if (l.Depth == 0) l.Depth = kFixedOne;
+    if (l.Smooth == 0) l.Smooth = kDefaultSmooth;
+    if (l.BaseLevel == 0) l.BaseLevel = kDefaultBaseLevel;
+  }
+  Editor.OrderLevel = 0;
+  Imp.UngroupedLayers = FindUngroupedLayers(Doc.Layers);
+  Imp.UngroupedCount = static_cast<int>(Imp.UngroupedLayers.size());
+  Imp.FocusPick = DefaultFocusPick(Imp.UngroupedCount);
+  Params.FocusRow = DefaultFocusRow(Doc.LayerCount, Imp.UngroupedLayers, Imp.FocusPick);
+  Edit2->setText(QString::number(Params.FocusRow));
+}
+
+// The composite of the import, fitted into the picture area with its proportions, centred.
+void TForm1::ShowFirstComposite() {
+  Image1->AlignClient = false;
+  View.DrawMode = 0;
+  ShowComposedBitmap();
+  const PictureRect fit = FitPicture(ScrollBox1->ClientWidth(), ScrollBox1->ClientHeight(),
+                                     Doc.PreviewWidth, Doc.PreviewHeight);
+  Image1->setGeometry(fit.Left, fit.Top, fit.Width, fit.Height);
+  ScrollBox1->UpdateScrollRange();
+}
+
+// The commands an imported document makes available, the texts, the beep.
+void TForm1::EnableImportedCommands() {
+  for (QToolButton* b : {SpeedButton3, SpeedButton4}) b->setEnabled(true);
+  for (QToolButton* b : {SpeedButton10, SpeedButton6, SpeedButton7, SpeedButton8})
+    b->setEnabled(false);
+  SpeedButton9->setEnabled(true);
+  SpeedButton29->setEnabled(false);
+  N7->setEnabled(false);
+  TrackBar1->setEnabled(true);
+  GroupBox2->setEnabled(true);
+  PageControl2->setEnabled(true);
+  SpeedButton5->setEnabled(false);
+  SpeedButton11->setEnabled(false);
+  ExportGif1->setEnabled(false);
+  StringGrid1->setEnabled(true);
+
+  ShowStatusText();
+  setWindowTitle("Lentora 10.1   " + QString::fromStdString(ExtractFileName(Doc.PsdFileName)));
+  ShowNormalCursor();
+  ProgressBar1->setValue(0);
+  PSD1->setEnabled(false);
+  N3->setEnabled(true);
+  SpeedButton15->setEnabled(true);
+  Saveproject1->setEnabled(true);
+  N4->setEnabled(true);
+  PageControl1->setCurrentIndex(0);
+  TheDialogs().Beep();
+  ToolBar2->hide();
+  ToolButton1->setChecked(true);
 }
 
 void TForm1::Button10Click(QObject*) {
