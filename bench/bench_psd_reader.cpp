@@ -24,10 +24,19 @@ namespace {
 
 constexpr int kWidth = 6000, kHeight = 4000;
 
+// The work files (about 1 GB for 10 layers) are removed when the program ends; the documents
+// are kept for the next run.
 std::string WorkFolder() {
-  const auto folder = std::filesystem::temp_directory_path() / "lentora-bench-psd" / "work";
-  std::filesystem::create_directories(folder);
-  return folder.string() + "/";
+  static const struct Folder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "lentora-bench-psd" / "work";
+    Folder() { std::filesystem::create_directories(path); }
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } folder;
+  return folder.path.string() + "/";
 }
 
 // The document with this many layers, read once so that both runs find it in the page cache.
