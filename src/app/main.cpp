@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   lentora::TheDrives().LoadConfiguration();
 
   lentora::TForm1 form;
+  // The about box, then (once it exists) the hidden dot-mask window, then the splash wait.
   lentora::AboutBox = new lentora::TAboutBox;
   lentora::AboutBox->show();
   lentora::AboutBox->repaint();

@@ -27,8 +27,11 @@
 //
 // State: the document (Doc), the parameters (Params) and the window's running state (Ctl, View,
 // Imp, Editor, Lang) are plain structs owned here. The layer table StringGrid1 is the store of
-// the layer offsets. Dialogs, message boxes and the beep go through TheDialogs(), which the
-// window tests replace by a script.
+// the layer offsets. Dialogs (FileDialog members such as SaveDialog2), message boxes, the beep
+// and the shell go through TheDialogs(); the window tests (tests/app, see app_fixture.h) install
+// ScriptedDialogs, which answers from a queue and records what was shown. Long work shows the
+// hourglass with ShowHourglass()/ShowNormalCursor(). A handler that has to stop raises a
+// PlatformError with the user's text; RunHandler shows it and the program goes on.
 #pragma once
 
 #include <QMainWindow>
