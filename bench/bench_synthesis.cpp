@@ -1,28 +1,32 @@
-// The view synthesis against plain passes over the same bytes, on a 6000 x 4000 RGB document of
-// five layers whose bottom layer (6000 x 4000) is a drawn-depth layer with a few paths. The work
-// files live in a temporary folder, written on first use and reused while they exist.
+// The view synthesis against plain passes over the same bytes, on the synthetic 6000 x 4000 RGB
+// document of five layers (bench/synthetic_psd.h: every layer covers the canvas, an opaque disc
+// clear outside) read by the real reader into a temporary work folder, removed at exit. The
+// bottom layer is made a drawn-depth layer with four paths on four levels (margin 75 at 300 DPI,
+// smoothness 5: a 6150 x 4000 widened map smoothed at radius 60).
 //
 // Pairs to compare within one run:
 // - Composite: one full-size composite (view 1) against CompositeFloor, which reads the same work
 //   files with the same BMP reader and makes one memcpy pass over their bytes.
-// - Smooth: SmoothDepthMap on the full-size widened map (6150 x 4000, radius 60) against
-//   SmoothFloor, a plain pass that reads each of the 21 taps of every pixel once.
+// - Smooth: SmoothDepthMap on the full-size widened map against SmoothFloor, a plain pass that
+//   reads each of the 21 taps of every pixel once.
 // - Displace: the seven views' row displacement over the widened layer against DisplaceFloor, a
 //   plain pass that reads every map byte, source pixel and mask byte once per view and writes
 //   the output pixel.
 // RenderSevenViews is the whole drawn-depth build (map, smoothing, displacement, 35 work files).
-// The argument is the thread limit (0 = every hardware thread, 1 = one thread).
+// The argument is the thread limit (0 = every hardware thread).
 //
-//   build/bench_synthesis --benchmark_repetitions=3
-//   /usr/bin/time -v build/bench_synthesis --benchmark_filter='Composite/0'
+//   build/bench_synthesis --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+//   /usr/bin/time -v build/bench_synthesis --benchmark_filter='^Composite/1/'
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "document/psd_reader.h"
 #include "platform/bitmap.h"
 #include "platform/bmp.h"
 #include "shared/color_mode.h"
@@ -34,6 +38,7 @@
 #include "synthesis/layer_shift.h"
 #include "synthesis/parallel_rows.h"
 #include "synthesis/view_composite.h"
+#include "synthetic_psd.h"
 
 namespace lentora {
 namespace {
@@ -45,14 +50,6 @@ std::string Folder() {
   return (std::filesystem::temp_directory_path() / "lentora-bench-synthesis").string() + "/";
 }
 
-struct Rect {
-  int left, top, width, height;
-};
-constexpr std::array<Rect, 5> kLayers = {{{0, 0, 6000, 4000},
-                                          {500, 400, 4000, 3000},
-                                          {1500, 1000, 3000, 2500},
-                                          {-300, 2000, 2500, 2200},
-                                          {3800, -200, 2500, 2000}}};
 const std::vector<int32_t> kOffsets = {0, -40, -80, 60, 120};
 
 Tnlayer Paths() {
@@ -64,71 +61,56 @@ Tnlayer Paths() {
   return p;
 }
 
-Document MakeDocument() {
-  Document d;
-  d.WorkDir = Folder();
-  d.ColorMode = kModeRgb;
-  d.ImageWidth = kW;
-  d.ImageHeight = kH;
-  d.PreviewScale = 2000;  // 1200 / 6000
-  d.PreviewWidth = 1200;
-  d.PreviewHeight = 800;
-  d.Dpi = 300 * kFixedOne;  // margin 75 at depth 1.0
-  for (size_t i = 0; i < kLayers.size(); ++i) {
-    Tlayer l;
-    l.Left = kLayers[i].left;
-    l.Top = kLayers[i].top;
-    l.Width = kLayers[i].width;
-    l.Height = kLayers[i].height;
-    l.Right = l.Left + l.Width;
-    l.Bottom = l.Top + l.Height;
-    l.Depth = kFixedOne;
-    l.Smooth = 5;
-    l.BaseLevel = 7;
-    l.Kind = i == kDrawn ? kKindDrawnCurrent : kKindOrdinary;
-    d.Layers.push_back(l);
+// Removes the work folder when the program ends.
+struct FolderCleanup {
+  ~FolderCleanup() {
+    std::error_code ec;
+    std::filesystem::remove_all(Folder(), ec);
   }
-  d.LayerCount = static_cast<uint16_t>(d.Layers.size());
-  d.LayerPaths.assign(d.LayerCount, Tnlayer(kDepthLevels));
-  d.LayerPaths[kDrawn] = Paths();
-  return d;
-}
+};
 
-// Writes the layer work files and the drawn-depth views once.
+// The synthetic document read by the real reader into the work folder, its bottom layer made a
+// drawn-depth layer whose seven views are rendered once.
 const Document& Doc() {
+  static FolderCleanup cleanup;
   static Document doc = [] {
-    Document d = MakeDocument();
+    Document d;
+    d.WorkDir = Folder();
     std::filesystem::create_directories(d.WorkDir);
-    const std::string marker = d.WorkDir + "complete";
-    if (!std::filesystem::exists(marker)) {
-      for (int i = 0; i < d.LayerCount; ++i) {
-        const Tlayer& l = d.Layers[i];
-        Bitmap pic(l.Width, l.Height, PixelFormat::Bit24),
-            alpha(l.Width, l.Height, PixelFormat::Bit8);
-        for (int y = 0; y < l.Height; ++y) {
-          uint8_t* p = pic.ScanLine(y);
-          uint8_t* a = alpha.ScanLine(y);
-          for (int x = 0; x < l.Width; ++x) {
-            p[3 * x] = static_cast<uint8_t>(x * 3 + i * 40);
-            p[3 * x + 1] = static_cast<uint8_t>(y * 5 + x);
-            p[3 * x + 2] = static_cast<uint8_t>((x ^ y) + i);
-            // Opaque inside, soft towards the edges, transparent in a few holes.
-            const int edge = std::min(std::min(x, l.Width - 1 - x), std::min(y, l.Height - 1 - y));
-            a[x] = i == 0 ? 255
-                          : static_cast<uint8_t>(
-                                ((x / 64 + y / 64) % 7 == 0) ? 0 : std::min(255, edge * 2));
-          }
-        }
-        SaveBmp(pic, LayerFile(d.WorkDir, i + 1));
-        SaveBmp(alpha, LayerAlphaFile(d.WorkDir, i + 1));
-      }
-      BuildDepthLayerViews(d, d.Layers[kDrawn], d.LayerPaths[kDrawn], kDrawn + 1, kFixedOne);
-      std::FILE* f = std::fopen(marker.c_str(), "w");
-      if (f) std::fclose(f);
+    ReadPsdFile(bench::SyntheticPsdFile(bench::SyntheticPsd{kW, kH, 5}), d.WorkDir, d);
+    for (Tlayer& l : d.Layers) {
+      l.Depth = kFixedOne;
+      l.Smooth = 5;
+      l.BaseLevel = 7;
     }
+    d.Dpi = 300 * kFixedOne;  // margin 75 at depth 1.0
+    d.Layers[kDrawn].Kind = kKindDrawnCurrent;
+    d.LayerPaths.assign(d.LayerCount, Tnlayer(kDepthLevels));
+    d.LayerPaths[kDrawn] = Paths();
+    BuildDepthLayerViews(d, d.Layers[kDrawn], d.LayerPaths[kDrawn], kDrawn + 1, kFixedOne);
     return d;
   }();
   return doc;
+}
+
+// Resident memory from /proc/self/status in MB: "VmRSS" now, "VmHWM" the peak since the last
+// ResetPeak().
+double StatusMb(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;
+  return 0;
+}
+void ResetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Reports the peak resident memory of the measured work above what the process held before it.
+void CountPeak(benchmark::State& state, double before) {
+  state.counters["before_MB"] = before;
+  state.counters["peak_MB"] = StatusMb("VmHWM");
+  state.counters["added_MB"] = StatusMb("VmHWM") - before;
 }
 
 ViewRequest View1(const Document& d) {
@@ -146,10 +128,13 @@ void Composite(benchmark::State& state) {
   const CameraGroups groups = BuildCameraGroups(d.Layers, d.LayerCount);
   const ViewRequest r = View1(d);
   Bitmap c, m;
+  ResetPeak();
+  const double before = StatusMb("VmRSS");
   for (auto _ : state) {
     ComposeView(d, groups, r, ComposeSize::Full, c, m);
     benchmark::DoNotOptimize(c.Bits());
   }
+  CountPeak(state, before);
   SetWorkerThreadLimit(0);
 }
 
@@ -285,8 +270,11 @@ void DisplaceFloor(benchmark::State& state) {
 void RenderSevenViews(benchmark::State& state) {
   const Document& d = Doc();
   SetWorkerThreadLimit(static_cast<int>(state.range(0)));
+  ResetPeak();
+  const double before = StatusMb("VmRSS");
   for (auto _ : state)
     BuildDepthLayerViews(d, d.Layers[kDrawn], d.LayerPaths[kDrawn], kDrawn + 1, kFixedOne);
+  CountPeak(state, before);
   SetWorkerThreadLimit(0);
 }
 
