@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "app/language_texts.h"
+#include "editor/path_editor_state.h"
 #include "platform/file_dialog.h"
 #include "shared/document.h"
 #include "synthesis/camera_groups.h"
@@ -66,6 +67,7 @@ class QToolButton;
 
 namespace lentora {
 
+class PathEditor;
 class TImage;
 class TRadioGroup;
 class TScrollBox;
@@ -114,11 +116,9 @@ struct ImportState {
   std::string ViewGridDir;  // the work drive's "trevotemp/"
 };
 
-// The path editor's state that the window itself touches; the editor adds the rest.
-struct EditorState {
-  Tnlayer EditPaths;  // the levels of CurrentLayer while the DrawLine tab shows it
-  uint8_t OrderLevel = 0;
-  uint8_t PathTool = 0;
+// The path editor's state (src/editor/path_editor_state.h) and the View check boxes. The paths
+// it edits are LayerPaths[EditLayer] itself, reached through TForm1::EditPaths().
+struct EditorState : PathEditorState {
   std::array<QCheckBox*, kDepthLevels> LevelCheckBoxes{};
 };
 
@@ -267,6 +267,8 @@ class TForm1 : public QMainWindow {
   void N18Click(QObject* Sender = nullptr);
   void N25Click(QObject* Sender = nullptr);
   void Timer1Timer(QObject* Sender = nullptr);
+  // One frame step of the animations: Timer1 runs once while the window's events are handled.
+  void FrameStep();
   void TrackBar1Change(QObject* Sender = nullptr);
   void SpeedButton5Click(QObject* Sender = nullptr);
   void N26Click(QObject* Sender = nullptr);
@@ -319,6 +321,12 @@ class TForm1 : public QMainWindow {
   void Image1MouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
                      int Y);
   void Image1DblClick(QObject* Sender = nullptr);
+  // The paths the editor works on: LayerPaths[Editor.EditLayer], the same storage; nullptr
+  // while the DrawLine tab is not shown or the entry does not exist.
+  Tnlayer* EditPaths();
+  // After LayerPaths was replaced (a project read while the tab is shown): the editor works on
+  // the current layer's entry again, given 15 levels.
+  void PointEditPathsAtCurrentLayer();
 
   // ---- Project files (src/project/project_commands.cpp)
   void SpeedButton12Click(QObject* Sender = nullptr);  // Open project
@@ -376,6 +384,10 @@ class TForm1 : public QMainWindow {
   void RegisterSwappable(QObject* control, std::function<QString()> caption,
                          std::function<void(const QString&)> setCaption);
   void BindHandlers();
+  // ---- DrawLine tab
+  // Runs a path-editor routine on the edited layer and shows what it asks for (cursor, Order
+  // level, tool button, beeps); false, doing nothing, while the editor has no drawing surface.
+  bool RunEditor(const std::function<void(PathEditor&)>& routine);
   bool closed_ = false;
   QWidget* shownPage_ = nullptr;  // the page of PageControl1 shown last
 };

@@ -134,6 +134,7 @@ void TForm1::BindHandlers() {
     if (now == TabSheet2) RunHandler([this] { TabSheet2Show(TabSheet2); });
   });
   on(RadioGroup2, &TRadioGroup::Click, &TForm1::RadioGroup2Click);
+  Image1->setMouseTracking(true);  // the path tools follow the pointer with no button held
   for (QCheckBox* c : CheckBoxes) on(c, &QCheckBox::clicked, &TForm1::Button11Click);
   on(BitBtn5, &QPushButton::clicked, &TForm1::BitBtn5Click);
   on(BitBtn6, &QPushButton::clicked, &TForm1::BitBtn6Click);

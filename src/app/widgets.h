@@ -29,6 +29,8 @@ class TImage : public QWidget {
   void SetPicture(const Bitmap& b);
   void SetPicture(const QImage& image);
   const QImage& Picture() const { return picture_; }
+  // The shown picture itself, for drawing on it in place (the path tools); update() shows it.
+  QImage& Canvas() { return picture_; }
   // The rectangle the picture is painted in: stretched with kept proportions, centred.
   QRect PictureRect() const;
 

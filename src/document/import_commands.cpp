@@ -91,7 +91,7 @@ void TForm1::ReleaseDocumentForImport() {
   Doc.LayerBitmaps.clear();
   Doc.LayerAlphas.clear();
   Doc.LayerPaths.clear();
-  Editor.EditPaths.clear();
+  Editor.EditLayer = -1;
   ShowHourglass();
   Doc.Layers.clear();
   Imp.UngroupedLayers.clear();
@@ -202,7 +202,7 @@ void TForm1::ClearDocument() {
   Doc.ComposedMask.Clear();
   Doc.OverlayBitmap.Clear();
   Doc.LayerPaths.clear();
-  Editor.EditPaths.clear();
+  Editor.EditLayer = -1;
   Doc.LayerCount = 0;
   Doc.ImageWidth = Doc.ImageHeight = Doc.PreviewWidth = Doc.PreviewHeight = 0;
   Doc.PsdLoaded = 0;

@@ -1,4 +1,5 @@
 // Preview and animation, Stop, the single-layer depth preview and the glasses preview.
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "app/main_window.h"
@@ -8,8 +9,6 @@ namespace lentora {
 void TForm1::SpeedButton9Click(QObject*) {}   // built with the preview commands
 void TForm1::BitBtn2Click(QObject*) {}        // built with the preview commands
 void TForm1::SpeedButton2Click(QObject*) {}   // built with the preview commands
-void TForm1::BitBtn6Click(QObject*) {}        // built with the single-layer depth preview
-void TForm1::BitBtn5Click(QObject*) {}        // built with the single-layer depth preview
 void TForm1::N18Click(QObject*) {}            // built with the preview commands
 void TForm1::N25Click(QObject*) {}            // built with the preview commands
 void TForm1::TrackBar1Change(QObject*) {}     // built with the preview commands
@@ -20,6 +19,13 @@ void TForm1::SpeedButton11Click(QObject*) {}  // built with the stereo pair
 // One frame step ends when the timer has ticked once.
 void TForm1::Timer1Timer(QObject*) {
   Timer1->stop();
+}
+
+// Both animations step through their frames here. A frame step inside another (a preview started
+// during an animation) restarts the timer, so one tick ends both.
+void TForm1::FrameStep() {
+  Timer1->start();
+  while (Timer1->isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace lentora

@@ -1,0 +1,385 @@
+// The DrawLine tab as the user works it: entering and leaving, paths drawn, moved, scaled and
+// edited with the mouse on the picture, the Edit menu's commands, the single-layer preview.
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <filesystem>
+
+#include "app/widgets.h"
+#include "app_fixture.h"
+#include "editor/path_model.h"
+#include "platform/bmp.h"
+#include "platform/rounding.h"
+#include "shared/work_files.h"
+
+using namespace lentora;
+using namespace lentora::test;
+
+namespace {
+
+constexpr int kTreeRow = 3;    // row 3 of the five-layer document: the tree
+constexpr int kTreeLayer = 2;  // its layer index
+
+void Import(AppFixture& fx, const char* file) {
+  fx.Dialogs.FileAnswers.push_back(std::string(LENTORA_TEST_DATA) + "/" + file);
+  fx.Form().N6->trigger();
+  QVERIFY(fx.Dialogs.Errors().empty());
+}
+
+// The five-layer document (previewed 1200 x 800) in a picture control of 600 x 400, so one
+// control pixel is two preview pixels; the tree's row selected.
+TForm1& Prepared(AppFixture& fx, int row = kTreeRow) {
+  TForm1& f = fx.MakeForm();
+  fx.ShowActive();
+  f.resize(1200, 800);
+  Import(fx, "im_five_layers_1600.psd");
+  f.Image1->setGeometry(0, 0, 600, 400);
+  f.StringGrid1->SetCurrentCell(2, row);
+  return f;
+}
+
+void EnterTab(TForm1& f) {
+  f.PageControl1->setCurrentWidget(f.TabSheet2);
+}
+
+// A click as the user makes it: the pointer comes to the point first.
+void ClickPicture(TForm1& f, QPoint at, Qt::MouseButton b = Qt::LeftButton,
+                  Qt::KeyboardModifiers mods = {}) {
+  QTest::mouseMove(f.Image1, at);
+  QTest::mouseClick(f.Image1, b, mods, at);
+}
+
+void DragPicture(TForm1& f, QPoint from, QPoint to) {
+  QTest::mouseMove(f.Image1, from);
+  QTest::mousePress(f.Image1, Qt::LeftButton, {}, from);
+  QTest::mouseMove(f.Image1, (from + to) / 2);
+  QTest::mouseMove(f.Image1, to);
+  QTest::mouseRelease(f.Image1, Qt::LeftButton, {}, to);
+}
+
+// Two left clicks and a right click: a path of three vertices.
+void DrawTriangle(TForm1& f, QPoint a, QPoint b, QPoint c) {
+  f.N23->trigger();  // Begin draw line
+  ClickPicture(f, a);
+  ClickPicture(f, b);
+  ClickPicture(f, c, Qt::RightButton);
+}
+
+const Tnline& Level(TForm1& f, int layer, int level) {
+  return f.Doc.LayerPaths.at(layer).at(level);
+}
+
+}  // namespace
+
+class DrawLineTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void enteringAndLeavingTheTab() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    f.Doc.Layers[kTreeLayer].Smooth = 3;
+    f.Doc.Layers[kTreeLayer].Depth = 25000;
+    EnterTab(f);
+    QCOMPARE(f.View.DrawMode, uint8_t{1});
+    QVERIFY(f.Image1->isEnabled());
+    QVERIFY(f.ToolBar2->isVisible());
+    QCOMPARE(f.Ctl.CurrentLayer, kTreeLayer);
+    QCOMPARE(f.RadioGroup1->ItemIndex(), 1);
+    for (QToolButton* on : {f.SpeedButton10, f.SpeedButton6, f.SpeedButton7, f.SpeedButton8})
+      QVERIFY(on->isEnabled());
+    QVERIFY(!f.SpeedButton13->isEnabled());
+    QCOMPARE(f.Edit1->text(), QString("2.5"));
+    QCOMPARE(f.TrackBar2->value(), 3);
+    QCOMPARE(f.TrackBar3->value(), 7);
+    QCOMPARE(f.View.ViewZoom, Fixed{20000});
+    QCOMPARE(f.View.ViewOffsetX, Fixed{0});
+    QCOMPARE(f.View.ViewOffsetY, Fixed{0});
+    // A layer that never had paths gets 15 empty levels, and they are the layer's own entry.
+    QCOMPARE(f.Doc.LayerPaths.size(), size_t{5});
+    QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[kTreeLayer]);
+    QCOMPARE(f.Doc.LayerPaths[kTreeLayer].size(), size_t{15});
+    QCOMPARE(f.Image1->Picture().size(), QSize(1200, 800));
+
+    f.PageControl1->setCurrentWidget(f.TabSheet1);
+    QCOMPARE(f.View.DrawMode, uint8_t{0});
+    QVERIFY(!f.Image1->isEnabled());
+    QVERIFY(!f.ToolBar2->isVisible());
+    QVERIFY(f.SpeedButton13->isEnabled());
+    QVERIFY(!f.SpeedButton8->isEnabled());
+    QCOMPARE(f.EditPaths(), nullptr);
+    QCOMPARE(f.Doc.LayerPaths[kTreeLayer].size(), size_t{15});
+  }
+
+  void refusedWithoutADocumentAndForACameraGroupLayer() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    f.N23->trigger();  // Begin draw line before any import
+    QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+    QCOMPARE(f.View.DrawMode, uint8_t{0});
+    QVERIFY(fx.Dialogs.Errors().empty());
+
+    Import(fx, "agpsd_groups.psd");
+    int member = -1;
+    for (int i = 0; i < f.Doc.LayerCount; ++i)
+      if (IsGroupKind(f.Doc.Layers[i].Kind)) member = i;
+    QVERIFY(member >= 0);
+    f.StringGrid1->SetCurrentCell(2, f.Doc.LayerCount - member);
+    EnterTab(f);
+    QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+    QCOMPARE(f.View.DrawMode, uint8_t{0});
+    QVERIFY(!f.ToolBar2->isVisible());
+    QCOMPARE(f.EditPaths(), nullptr);
+    QVERIFY(f.Doc.LayerPaths.size() <= size_t(member) || f.Doc.LayerPaths[member].empty());
+  }
+
+  void orderLevelAndItsMarker() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    f.RadioGroup2->SetItemIndex(4);
+    QCOMPARE(f.Editor.OrderLevel, uint8_t{4});
+    QCOMPARE(f.Panel4->y(), 22 * 4 + 44);
+    f.RadioGroup2->SetItemIndex(15);  // the empty item below "15"
+    QCOMPARE(f.Editor.OrderLevel, uint8_t{14});
+    QCOMPARE(f.RadioGroup2->ItemIndex(), 14);
+    QCOMPARE(f.Panel4->y(), 352);
+  }
+
+  // Draw, move, scale, add and delete a vertex with the mouse; the stored coordinates are the
+  // layer's own entry all along.
+  void drawMoveScaleAndEditAPath() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    f.RadioGroup2->SetItemIndex(2);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    QCOMPARE(Level(f, kTreeLayer, 2).size(), size_t{1});
+    QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{100, 100}, {300, 100}, {200, 300}}));
+    QCOMPARE(f.Editor.SelPathIds, (Talineid{{2, 0}}));
+    // Tinted: inside the path red and green are scaled by (110 + 20) / 255.
+    const QColor plain = QColor::fromRgb(f.Doc.ComposedBitmap.AsImage().pixel(200, 160));
+    const QColor tinted = f.Image1->Picture().pixelColor(200, 160);
+    QCOMPARE(tinted.blue(), plain.blue());
+    QCOMPARE(tinted.red(), int(RoundDiv(plain.red() * 130, 255)));
+
+    // Move Line: the path follows the pointer by (5, 10) control pixels, (10, 20) preview pixels.
+    f.ToolButton4->click();
+    QCOMPARE(f.Editor.PathTool, uint8_t{kToolMoveLine});
+    QTest::mouseMove(f.Image1, {10, 190});
+    QCOMPARE(f.Image1->cursor().shape(), Qt::ForbiddenCursor);
+    QTest::mouseMove(f.Image1, {100, 100});
+    QCOMPARE(f.Image1->cursor().shape(), Qt::SizeAllCursor);
+    DragPicture(f, {100, 100}, {105, 110});
+    QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{110, 120}, {310, 120}, {210, 320}}));
+    QCOMPARE(f.RadioGroup2->ItemIndex(), 2);
+
+    // Free transform: the right edge from x 310 to 410 doubles the width about x 210.
+    f.FreeTransform1->trigger();
+    QCOMPARE(f.Editor.PathTool, uint8_t{kToolFreeTransform});
+    QCOMPARE(f.Editor.Xform, (XformBox{110, 120, 310, 320, 210, 220}));
+    QTest::mouseMove(f.Image1, {155, 110});
+    QCOMPARE(f.Image1->cursor().shape(), Qt::SizeHorCursor);
+    DragPicture(f, {155, 110}, {205, 110});
+    QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{10, 120}, {410, 120}, {210, 320}}));
+    // A double click is a click, the double-click press and its release.
+    QTest::mouseClick(f.Image1, Qt::LeftButton, {}, {105, 110});
+    QTest::mouseDClick(f.Image1, Qt::LeftButton, {}, {105, 110});
+    QCOMPARE(f.Editor.PathTool, uint8_t{kToolNone});
+    QTest::mouseRelease(f.Image1, Qt::LeftButton, {}, {105, 110});
+    QCOMPARE(f.Editor.PathTool, uint8_t{kToolMoveLine});  // the release after it
+
+    // Add Point on the closing segment appends vertex 3; Delete Point takes vertex 1 out.
+    f.ToolButton2->click();
+    ClickPicture(f, {55, 110});
+    QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{10, 120}, {410, 120}, {210, 320}, {110, 220}}));
+    f.ToolButton3->click();
+    QTest::mouseMove(f.Image1, {155, 60});
+    QCOMPARE(f.Image1->cursor().shape(), Qt::ForbiddenCursor);  // a segment
+    ClickPicture(f, {205, 60});
+    QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{10, 120}, {210, 320}, {110, 220}}));
+    QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[kTreeLayer]);
+  }
+
+  void enterKeyRedrawsTheTintDuringAFreeTransform() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    const QImage tinted = f.Image1->Picture().copy();
+    f.FreeTransform1->trigger();
+    QVERIFY(f.Image1->Picture().pixelColor(200, 160) != tinted.pixelColor(200, 160));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Return);
+    QCOMPARE(f.Editor.PathTool, uint8_t{kToolFreeTransform});
+    QCOMPARE(f.Image1->Picture().pixelColor(200, 160), tinted.pixelColor(200, 160));
+    QTest::mouseMove(f.Image1, {100, 80});
+    QCOMPARE(f.Image1->cursor().shape(), Qt::SizeAllCursor);  // the box's inside, not a path
+  }
+
+  void levelCommandsClipboardAndSelection() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    f.RadioGroup2->SetItemIndex(14);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    const int beeps = fx.Dialogs.Beeps;
+    f.ToolButton8->click();  // towards the back: refused at level 14
+    QCOMPARE(fx.Dialogs.Beeps, beeps + 1);
+    QCOMPARE(Level(f, kTreeLayer, 14).size(), size_t{1});
+    f.ToolButton7->click();  // towards the front
+    QCOMPARE(Level(f, kTreeLayer, 13).size(), size_t{1});
+    QCOMPARE(f.Editor.SelPathIds, (Talineid{{13, 0}}));
+    QCOMPARE(f.RadioGroup2->ItemIndex(), 13);
+    QVERIFY(f.ToolButton4->isChecked());
+
+    f.Copy1->trigger();
+    QVERIFY(f.ToolButton10->isEnabled());
+    f.Pastup1->trigger();
+    QCOMPARE(Level(f, kTreeLayer, 13).size(), size_t{2});
+    QCOMPARE(f.Editor.SelPathIds, (Talineid{{13, 1}}));
+    f.SpeedButton6->click();  // Delete line: the level's newest path, which was selected
+    QCOMPARE(Level(f, kTreeLayer, 13).size(), size_t{1});
+    QVERIFY(f.Editor.SelPathIds.empty());
+    f.SelectAll1->trigger();
+    QCOMPARE(f.Editor.SelPathIds, (Talineid{{13, 0}}));
+    f.Cut1->trigger();
+    QCOMPARE(TotalPathCount(f.Doc.LayerPaths[kTreeLayer]), 0);
+
+    // The clipboard belongs to no layer: paste it on the sun (row 1).
+    f.PageControl1->setCurrentWidget(f.TabSheet1);
+    f.SelectAll1->trigger();  // off the tab: does nothing
+    QVERIFY(f.Editor.SelPathIds.empty());
+    f.StringGrid1->SetCurrentCell(2, 1);
+    EnterTab(f);
+    f.Pastup1->trigger();
+    QCOMPARE(Level(f, 4, 13), (Tnline{{{100, 100}, {300, 100}, {200, 300}}}));
+    f.SpeedButton7->click();  // Delete level
+    QVERIFY(Level(f, 4, 13).empty());
+  }
+
+  void hiddenLevelIsNotTintedButStillPicked() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    f.CheckBoxes[0]->click();
+    QVERIFY(!f.CheckBoxes[0]->isChecked());
+    const QColor plain = QColor::fromRgb(f.Doc.ComposedBitmap.AsImage().pixel(200, 160));
+    QCOMPARE(f.Image1->Picture().pixelColor(200, 160), plain);
+    f.ToolButton4->click();
+    QTest::mouseMove(f.Image1, {100, 80});
+    QCOMPARE(f.Image1->cursor().shape(), Qt::SizeAllCursor);
+  }
+
+  // The tab's Preview renders the layer's views and animates them until Stop.
+  void singleLayerPreviewAndStop() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    int framesSeen = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (f.BitBtn6->isEnabled()) ++framesSeen;
+      if (framesSeen == 10) f.BitBtn6->click();
+    });
+    watch.start();
+    f.BitBtn5->click();  // returns when the animation has stopped
+    watch.stop();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(f.StringGrid1->Cells(1, kTreeRow), QString("+"));
+    const Tlayer& l = f.Doc.Layers[kTreeLayer];
+    QCOMPARE(l.Kind, uint8_t{kKindDrawnCurrent});
+    QCOMPARE(l.Smooth, uint8_t{5});
+    QCOMPARE(l.BaseLevel, uint8_t{7});
+    QCOMPARE(l.Depth, Fixed{10000});
+    for (int k = 1; k <= 7; ++k) {
+      QVERIFY(FileExists(DepthViewFile(f.Doc.WorkDir, kTreeLayer + 1, k)));
+      QVERIFY(FileExists(DepthPreviewFile(f.Doc.WorkDir, kTreeLayer + 1, k)));
+    }
+    // The last frame shown stays: one of the layer's preview views.
+    bool isFrame = false;
+    for (int k = 1; k <= 7; ++k) {
+      Bitmap frame = LoadBmp(DepthPreviewFile(f.Doc.WorkDir, kTreeLayer + 1, k));
+      QImage shown = frame.AsImage();
+      if (shown == f.Image1->Picture()) isFrame = true;
+    }
+    QVERIFY(isFrame);
+    QVERIFY(!f.Image1->isEnabled());
+    QVERIFY(f.BitBtn5->isEnabled());
+    QVERIFY(!f.BitBtn6->isEnabled());
+    QVERIFY(f.SpeedButton13->isEnabled());
+    QVERIFY(f.SpeedButton9->isEnabled());
+    QVERIFY(f.Panel2->isEnabled());
+    QVERIFY(!f.SpeedButton29->isEnabled());
+    QVERIFY(!f.SpeedButton8->isEnabled());
+    // The paths are the layer's, and Begin line brings the drawing surface back.
+    f.N23->trigger();
+    QVERIFY(f.Image1->isEnabled());
+    QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
+    QCOMPARE(f.Image1->Picture().size(), QSize(1200, 800));
+  }
+
+  void leavingTheTabStopsThePreview() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    QTimer::singleShot(300, &f, [&] { f.PageControl1->setCurrentWidget(f.TabSheet1); });
+    f.BitBtn5->click();
+    QCOMPARE(f.Ctl.StopLayerPreview, 605);
+    QCOMPARE(f.View.DrawMode, uint8_t{0});
+  }
+
+  void aDepthThatIsNoNumberChangesNothing() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    f.Edit1->setText("deep");
+    f.BitBtn5->click();
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QCOMPARE(f.Doc.Layers[kTreeLayer].Kind, uint8_t{kKindOrdinary});
+    QCOMPARE(f.StringGrid1->Cells(1, kTreeRow), QString());
+    QVERIFY(f.BitBtn5->isEnabled());
+    QVERIFY(f.Image1->isEnabled());
+    f.SpeedButton8->click();  // Delete all refuses the same text before deleting anything
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
+    QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
+  }
+
+  void deleteAllMakesTheLayerOrdinaryAgain() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    QTimer::singleShot(200, &f, [&] { f.BitBtn6->click(); });
+    f.BitBtn5->click();
+    QCOMPARE(f.StringGrid1->Cells(1, kTreeRow), QString("+"));
+    f.N23->trigger();
+    f.Edit1->setText("2.5");
+    f.TrackBar2->setValue(3);
+    f.TrackBar3->setValue(12);
+    f.SpeedButton8->click();
+    QCOMPARE(f.StringGrid1->Cells(1, kTreeRow), QString());
+    const Tlayer& l = f.Doc.Layers[kTreeLayer];
+    QCOMPARE(l.Kind, uint8_t{kKindOrdinary});
+    QCOMPARE(l.Smooth, uint8_t{3});
+    QCOMPARE(l.BaseLevel, uint8_t{12});
+    QCOMPARE(l.Depth, Fixed{25000});
+    QCOMPARE(f.Doc.LayerPaths[kTreeLayer], Tnlayer(15));
+    const QColor plain = QColor::fromRgb(f.Doc.ComposedBitmap.AsImage().pixel(200, 160));
+    QCOMPARE(f.Image1->Picture().pixelColor(200, 160), plain);
+  }
+};
+
+LENTORA_APP_TEST(DrawLineTest)
+#include "drawline_test.moc"
