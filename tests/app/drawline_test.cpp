@@ -339,6 +339,17 @@ class DrawLineTest : public QObject {
     QCOMPARE(f.View.DrawMode, uint8_t{0});
   }
 
+  void closingTheWindowEndsThePreviewWithoutAnError() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    QTimer::singleShot(300, &f, [&] { f.close(); });
+    f.BitBtn5->click();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(f.Ctl.StopLayerPreview, 605);
+  }
+
   void aDepthThatIsNoNumberChangesNothing() {
     AppFixture fx;
     TForm1& f = Prepared(fx);
