@@ -1,0 +1,124 @@
+// The project file (".rimo2"; ".rimo" opens too): what the user adds to an imported PSD, as a
+// line-oriented text of numbers in the form of the settings file (fields separated by one blank,
+// lines ended by CR LF, integers in plain decimal, reals 23 characters wide with a blank in the
+// sign place of a positive value).
+//
+// Layout written (tag 99100), n = the layer count:
+//   1        the PSD's full path (text; only Open project reads it)
+//   2        LPI (real), views (always 7), focus row, depth (real)
+//   3        99100, n, picture width, picture height
+//   4..6     three maker lines, 7 the date and time of saving (text, skipped on reading)
+//   8        output DPI (real; 10000 = "(Auto)"), output width and height in cm (reals), colour
+//            option, vertical compression
+//   9..8+n   one offset per line, layer 0 (the bottom layer) first
+//   then n   base level, smoothness, depth factor (real) per layer, layer 0 first
+//   then     path records to the end: a header "layer level index h" (h = vertices - 1) and a
+//            vertex line "x y x y ... " ended by CR then CR LF; h = -1 for a path without vertices.
+//
+// The reader also takes the older layouts 39550, 3099 and 39300 and a file without a header
+// (line 3 is then the first path record). Numbers are taken wherever they stand: blanks and line
+// ends between them are skipped and a number asked for at the end of the file reads 0. An integer
+// read into a one-byte field keeps its low eight bits. Path coordinates (and, in layout 99100,
+// the offsets too) are scaled from the preview width of the picture that wrote the file to the
+// present one; layout 39300 stored its coordinates at 7/12 of today's scale.
+//
+// Known limits: integers are 32-bit signed, as the fields that hold them; a larger one is
+// invalid numeric input. Records naming a layer, level or path index that the document cannot
+// hold are read and dropped (a level holds paths 0 to 254). A path record of more than
+// kMaxProjectPathVertices vertices stops the reading as a damaged file. A PSD path holding a
+// line break cannot be stored.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shared/fixed_point.h"
+#include "shared/layer.h"
+
+namespace lentora {
+
+constexpr int32_t kProjectTag = 99100;
+constexpr int32_t kProjectTag39550 = 39550;
+constexpr int32_t kProjectTag3099 = 3099;
+constexpr int32_t kProjectTag39300 = 39300;
+constexpr int32_t kMaxProjectPathVertices = 1 << 20;
+
+// A layer's depth settings as the file stores them.
+struct ProjectLayerSettings {
+  uint8_t BaseLevel = 0;
+  uint8_t Smooth = 0;
+  Fixed Depth = 0;
+  bool operator==(const ProjectLayerSettings&) const = default;
+};
+
+// Everything the writer stores, already converted from the window's fields.
+struct ProjectFileContent {
+  std::string PsdFileName;
+  Fixed Lpi = 0;
+  int32_t FocusRow = 0;
+  Fixed GlobalDepth = 0;
+  int32_t ImageWidth = 0, ImageHeight = 0;
+  std::string SavedAt;  // line 7
+  Fixed OutDpi = 0;
+  double OutWidthCm = 0, OutHeightCm = 0;  // written with all their digits
+  int32_t ColorOption = 0;                 // -1 when none is selected
+  int32_t VCompress = 0;
+  std::vector<int32_t> Offsets;                     // layer 0 first; its size is the layer count
+  std::vector<ProjectLayerSettings> LayerSettings;  // one per layer, layer 0 first
+};
+
+// The whole file: the fields of content and a record for every path of paths (layers 0 up to
+// the last entry, every level an entry holds, paths in index order, empty paths included).
+std::string FormatProjectFile(const ProjectFileContent& content, const Tnnlayer& paths);
+// Writes the file, replacing an existing one only once the new one is complete.
+void SaveProjectFile(const std::string& path, const ProjectFileContent& content,
+                     const Tnnlayer& paths);
+
+// What a reading found, in the order the file gives it. After an error, everything read before
+// the bad field is here: line 2 and the output line count once complete, an offset or a layer
+// record once read, a path once its record is complete.
+struct ProjectReadResult {
+  bool HasParameters = false;  // line 2
+  Fixed Lpi = 0;
+  int32_t FocusRow = 0;
+  Fixed GlobalDepth = 0;
+
+  int32_t Tag = 0;
+  bool LayerCountWrong = false;  // layout 99100 with a stored count neither 0 nor the document's
+  Fixed Scale = kFixedOne;
+
+  bool HasOutput = false;  // the output line
+  Fixed OutDpi = 0, OutWidthCm = 0, OutHeightCm = 0;
+  uint8_t InterlaceColorOption = 0;
+  uint8_t VCompress = 0;
+
+  std::vector<std::optional<int32_t>> Offsets;  // by layer index, where the file gives one
+  std::vector<std::optional<ProjectLayerSettings>> LayerSettings;
+
+  // Once line 2 is read, the document's paths are replaced: LayerPaths then holds one entry of
+  // 15 levels per layer, and DrawnLayers marks the layers that received a path.
+  bool PathsReplaced = false;
+  Tnnlayer LayerPaths;
+  std::vector<uint8_t> DrawnLayers;
+};
+
+// Reads a project file's text for a document of layerCount layers whose picture is imageWidth
+// pixels wide. Raises ConvertError on a field that is not a number of the expected kind and
+// FormatError on a path record too long to be real; result then holds what was read.
+void ReadProjectText(const std::string& text, int layerCount, int32_t imageWidth,
+                     ProjectReadResult& result);
+// The same from a file; raises FileError when it cannot be read.
+void ReadProjectFile(const std::string& path, int layerCount, int32_t imageWidth,
+                     ProjectReadResult& result);
+
+// The width a picture w pixels wide is previewed and edited at.
+int32_t PreviewWidthOf(int32_t w);
+// The factor from the document that wrote a file (stored width) to the present one, four
+// decimals, ties to even; 1.0 when the stored width is not above 0.
+Fixed ProjectCoordinateScale(int32_t imageWidth, int32_t storedWidth);
+// v x scale, to nearest with ties to even, kept within 32 bits.
+int32_t ScaleProjectValue(int32_t v, Fixed scale);
+
+}  // namespace lentora

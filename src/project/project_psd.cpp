@@ -1,0 +1,52 @@
+#include "project/project_psd.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/text_numbers.h"
+
+namespace lentora {
+namespace {
+
+bool UsableName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char ch : name)
+    if (ch < 0x20 || ch == 0x7F) return false;
+  return true;
+}
+
+std::string AfterLast(const std::string& s, char separator) {
+  const size_t at = s.find_last_of(separator);
+  return at == std::string::npos ? s : s.substr(at + 1);
+}
+
+}  // namespace
+
+std::string ReadProjectPsdPath(const std::string& projectPath) {
+  return TextNumberReader::FromFile(projectPath).ReadLine();
+}
+
+std::vector<std::string> ProjectPsdCandidates(const std::string& projectPath,
+                                              const std::string& storedPath) {
+  const size_t slash = projectPath.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string() : projectPath.substr(0, slash + 1);
+  std::vector<std::string> out;
+  const std::string name = AfterLast(storedPath, '/');
+  if (UsableName(name)) out.push_back(folder + name);
+  if (name.find('\\') != std::string::npos) {
+    const std::string windowsName = AfterLast(name, '\\');
+    if (UsableName(windowsName)) out.push_back(folder + windowsName);
+  }
+  return out;
+}
+
+std::string FindProjectPsd(const std::string& projectPath, const std::string& storedPath) {
+  for (const std::string& candidate : ProjectPsdCandidates(projectPath, storedPath)) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  }
+  return {};
+}
+
+}  // namespace lentora

@@ -1,0 +1,26 @@
+// Where Open project finds the PSD that a project names. The stored path is outside input: only
+// its file name is used, looked up in the project's own folder, so a project and its PSD can move
+// together and a project cannot point the program at a file elsewhere. The name is only ever
+// used as a path to open.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lentora {
+
+// Line 1 of a project file: the PSD's path as the writer stored it. Raises FileError when the
+// file cannot be read.
+std::string ReadProjectPsdPath(const std::string& projectPath);
+
+// The paths to try, in order: the project's folder with the stored file name (the text after
+// the last '/'), then, when that name still holds a '\' (a project written on Windows), with the
+// text after the last '\'. A name that is empty, "." or "..", or holds a control character,
+// gives no path.
+std::vector<std::string> ProjectPsdCandidates(const std::string& projectPath,
+                                              const std::string& storedPath);
+
+// The first candidate that is an existing regular file; empty when there is none.
+std::string FindProjectPsd(const std::string& projectPath, const std::string& storedPath);
+
+}  // namespace lentora

@@ -1,0 +1,535 @@
+// The project file: the layout written character for character, the reading of it and of the
+// older layouts, the coordinate scale, path records in any order and of any length, and files
+// that are short, damaged or name places the document does not have.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/errors.h"
+#include "project/project_fields.h"
+#include "project/project_file.h"
+#include "project/project_psd.h"
+#include "shared/document.h"
+#include "test_support.h"
+
+namespace lentora {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) {
+      out.push_back(text.substr(at));
+      break;
+    }
+    out.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return out;
+}
+
+Tnnlayer EmptyPaths(int layers) {
+  return Tnnlayer(layers, Tnlayer(kDepthLevels));
+}
+
+// The document of the worked example: RGB, 3000 x 2000, two layers, one path on layer 1.
+ProjectFileContent ExampleContent() {
+  ProjectFileContent c;
+  c.PsdFileName = "/work/pic.psd";
+  c.Lpi = 424775;
+  c.FocusRow = 1;
+  c.GlobalDepth = kFixedOne;
+  c.ImageWidth = 3000;
+  c.ImageHeight = 2000;
+  c.SavedAt = "01/05/2024 12:34:56";
+  c.OutDpi = kAutoOutDpi;
+  c.OutWidthCm = 21;
+  c.OutHeightCm = 14;
+  c.ColorOption = 2;
+  c.VCompress = 1;
+  c.Offsets = {0, -67};
+  c.LayerSettings = {{7, 5, kFixedOne}, {7, 5, kFixedOne}};
+  return c;
+}
+
+Tnnlayer ExamplePaths() {
+  Tnnlayer paths(2);  // layer 0's entry never had paths
+  paths[1].resize(kDepthLevels);
+  paths[1][7] = {{{10, 20}, {30, 40}, {50, 60}}};
+  return paths;
+}
+
+ProjectReadResult Read(const std::string& text, int layers, int32_t width) {
+  ProjectReadResult r;
+  ReadProjectText(text, layers, width, r);
+  return r;
+}
+
+// The first lines of a file in the written layout, up to the output line.
+std::string Head99100(int layers, int width) {
+  return "/work/pic.psd\r\n 4.24775000000000E+0001 7 1  1.00000000000000E+0000\r\n99100 " +
+         std::to_string(layers) + " " + std::to_string(width) +
+         " 2000\r\nmaker\r\nmaker\r\nmaker\r\ndate\r\n"
+         " 7.20000000000000E+0002  2.10000000000000E+0001  1.40000000000000E+0001 2 1\r\n";
+}
+
+TEST(ProjectFile, WritesTheExampleCharacterForCharacter) {
+  const std::string text = FormatProjectFile(ExampleContent(), ExamplePaths());
+  const std::vector<std::string> l = Lines(text);
+  ASSERT_EQ(l.size(), 14u);
+  EXPECT_EQ(l[0], "/work/pic.psd");
+  EXPECT_EQ(l[1], " 4.24775000000000E+0001 7 1  1.00000000000000E+0000");
+  EXPECT_EQ(l[2], "99100 2 3000 2000");
+  for (int i = 3; i < 6; ++i) EXPECT_FALSE(l[i].empty());
+  EXPECT_EQ(l[6], "01/05/2024 12:34:56");
+  EXPECT_EQ(l[7], " 1.00000000000000E+0004  2.10000000000000E+0001  1.40000000000000E+0001 2 1");
+  EXPECT_EQ(l[8], "0");
+  EXPECT_EQ(l[9], "-67");
+  EXPECT_EQ(l[10], "7 5  1.00000000000000E+0000");
+  EXPECT_EQ(l[11], "7 5  1.00000000000000E+0000");
+  EXPECT_EQ(l[12], "1 7 0 2");
+  EXPECT_EQ(l[13], "10 20 30 40 50 60 \r");
+  EXPECT_EQ(text.substr(text.size() - 6), "60 \r\r\n");
+}
+
+TEST(ProjectFile, ReadsTheExampleBack) {
+  const ProjectReadResult r = Read(FormatProjectFile(ExampleContent(), ExamplePaths()), 2, 3000);
+  EXPECT_TRUE(r.HasParameters);
+  EXPECT_EQ(r.Lpi, 424775);
+  EXPECT_EQ(r.FocusRow, 1);
+  EXPECT_EQ(r.GlobalDepth, kFixedOne);
+  EXPECT_EQ(r.Tag, kProjectTag);
+  EXPECT_FALSE(r.LayerCountWrong);
+  EXPECT_EQ(r.Scale, kFixedOne);
+  EXPECT_TRUE(r.HasOutput);
+  EXPECT_EQ(r.OutDpi, kAutoOutDpi);
+  EXPECT_EQ(r.OutWidthCm, 210000);
+  EXPECT_EQ(r.OutHeightCm, 140000);
+  EXPECT_EQ(r.InterlaceColorOption, 2);
+  EXPECT_EQ(r.VCompress, 1);
+  EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{0, -67}));
+  const ProjectLayerSettings def{7, 5, kFixedOne};
+  EXPECT_EQ(r.LayerSettings, (std::vector<std::optional<ProjectLayerSettings>>{def, def}));
+  Tnnlayer expected = EmptyPaths(2);
+  expected[1][7] = ExamplePaths()[1][7];
+  EXPECT_EQ(r.LayerPaths, expected);
+  EXPECT_EQ(r.DrawnLayers, (std::vector<uint8_t>{0, 1}));
+}
+
+TEST(ProjectFile, EndsAfterTheLayerLinesWithoutPaths) {
+  const std::string text = FormatProjectFile(ExampleContent(), Tnnlayer{});
+  const std::string tail = "-67\r\n7 5  1.00000000000000E+0000\r\n7 5  1.00000000000000E+0000\r\n";
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  const ProjectReadResult r = Read(text, 2, 3000);
+  EXPECT_EQ(r.LayerPaths, EmptyPaths(2));
+  EXPECT_EQ(r.DrawnLayers, (std::vector<uint8_t>{0, 0}));
+}
+
+TEST(ProjectFile, NegativeAndUnselectedValuesKeepTheirSign) {
+  ProjectFileContent c = ExampleContent();
+  c.GlobalDepth = -25000;
+  c.ColorOption = -1;
+  c.OutWidthCm = 21.123456789012345;
+  const std::vector<std::string> l = Lines(FormatProjectFile(c, {}));
+  EXPECT_EQ(l[1], " 4.24775000000000E+0001 7 1 -2.50000000000000E+0000");
+  EXPECT_EQ(l[7], " 1.00000000000000E+0004  2.11234567890123E+0001  1.40000000000000E+0001 -1 1");
+}
+
+// Paths on two layers and several levels, out-of-order indices included, come back as they were.
+TEST(ProjectFile, RoundTripKeepsEveryPath) {
+  ProjectFileContent c = ExampleContent();
+  c.Offsets = {-40, 0, 25, 90};
+  c.LayerSettings = {{7, 5, kFixedOne}, {3, 9, 25000}, {15, 1, -5000}, {0, 2, 123456}};
+  Tnnlayer paths = EmptyPaths(4);
+  paths[0][0] = {{{0, 0}, {100, 0}, {100, 80}}, {{5, 5}, {9, 5}, {9, 9}, {5, 9}}};
+  paths[0][14] = {{{-3, -4}, {1199, 799}, {600, 400}}};
+  paths[2][7] = {{}, {{1, 2}, {3, 4}, {5, 6}}};  // an empty path before a drawn one
+  paths[2][8] = {{{7, 7}, {8, 8}, {9, 7}}};
+  const std::string text = FormatProjectFile(c, paths);
+  const ProjectReadResult r = Read(text, 4, 3000);
+  EXPECT_EQ(r.LayerPaths, paths);
+  EXPECT_EQ(r.DrawnLayers, (std::vector<uint8_t>{1, 0, 1, 0}));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(r.Offsets[i], c.Offsets[i]);
+    EXPECT_EQ(r.LayerSettings[i], c.LayerSettings[i]);
+  }
+  // What was read writes the same file again.
+  EXPECT_EQ(FormatProjectFile(c, r.LayerPaths), text);
+}
+
+struct ScaleCase {
+  int32_t imageWidth, storedWidth;
+  Fixed scale;
+};
+
+TEST(ProjectFile, CoordinateScale) {
+  for (const ScaleCase& s : std::vector<ScaleCase>{{3000, 3000, 10000},
+                                                   {1000, 3000, 8333},
+                                                   {1500, 1400, 10714},
+                                                   {1501, 1400, 8571},
+                                                   {1000, 0, 10000},
+                                                   {1000, -7, 10000},
+                                                   {4000, 2000, 10000},
+                                                   {1400, 1500, 9333}})
+    EXPECT_EQ(ProjectCoordinateScale(s.imageWidth, s.storedWidth), s.scale)
+        << s.imageWidth << " from " << s.storedWidth;
+  EXPECT_EQ(ScaleProjectValue(120, 8333), 100);
+  EXPECT_EQ(ScaleProjectValue(-120, 8333), -100);
+  EXPECT_EQ(ScaleProjectValue(1, 15000), 2);                       // 1.5 to even
+  EXPECT_EQ(ScaleProjectValue(5, 15000), 8);                       // 7.5 to even
+  EXPECT_EQ(ScaleProjectValue(3, 5000), 2);                        // 1.5 to even
+  EXPECT_EQ(ScaleProjectValue(2147483647, 15000000), 2147483647);  // kept within 32 bits
+}
+
+TEST(ProjectFile, OffsetsAndPathsFollowThePictureWidth) {
+  const std::string text = Head99100(2, 3000) +
+                           "120\r\n-67\r\n7 5  1.00000000000000E+0000\r\n7 5  "
+                           "1.00000000000000E+0000\r\n1 3 0 2\r\n600 300 0 0 1200 900 \r\r\n";
+  const ProjectReadResult r = Read(text, 2, 1000);
+  EXPECT_EQ(r.Scale, 8333);
+  EXPECT_EQ(r.Offsets[0], 100);
+  EXPECT_EQ(r.Offsets[1], -56);
+  EXPECT_EQ(r.LayerPaths[1][3], (Tnline{{{500, 250}, {0, 0}, {1000, 750}}}));
+  EXPECT_EQ(r.OutDpi, 7200000);
+}
+
+TEST(ProjectFile, LayerCountOtherThanTheDocumentsIsReportedAndReadWithTheDocuments) {
+  // Stored 3 layers, document of 2: the third offset is read as the first layer record, and the
+  // third layer line as a path header, where its real ends the reading.
+  const std::string text =
+      Head99100(3, 3000) + "1\r\n2\r\n3\r\n4 6  2.0\r\n5 7  3.0\r\n6 8  4.0\r\n";
+  ProjectReadResult r;
+  EXPECT_THROW(ReadProjectText(text, 2, 3000, r), ConvertError);
+  EXPECT_TRUE(r.LayerCountWrong);
+  EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{1, 2}));
+  EXPECT_EQ(r.LayerSettings[0], (ProjectLayerSettings{3, 4, 60000}));
+  EXPECT_EQ(r.LayerSettings[1], (ProjectLayerSettings{5, 7, 30000}));
+  // A stored count of 0 is no mismatch.
+  EXPECT_FALSE(Read(Head99100(0, 3000), 2, 3000).LayerCountWrong);
+  EXPECT_FALSE(Read(Head99100(2, 3000), 2, 3000).LayerCountWrong);
+}
+
+// The lines 1 and 2 every layout shares.
+const std::string kHead = "C:\\old\\pic.psd\r\n 5.0E+0001 7 2  1.5\r\n";
+
+TEST(ProjectFile, Layout39550) {
+  const std::string text = kHead +
+                           "39550 8 8 8\r\nmaker\r\nmaker\r\n 2.5 and text\r\n"
+                           " 7.2E+0002 21 14 1 3\r\n"
+                           "30\r\n0\r\n-30\r\n"
+                           "1 2  0.5\r\n3 4  1.5\r\n5 6  2.5\r\n"
+                           "2 0 0 2\r\n100 200 300 400 500 600 \r\r\n";
+  const ProjectReadResult r = Read(text, 3, 1000);  // never scaled
+  EXPECT_EQ(r.Lpi, 500000);
+  EXPECT_EQ(r.FocusRow, 2);
+  EXPECT_EQ(r.GlobalDepth, 15000);
+  EXPECT_EQ(r.Scale, kFixedOne);
+  EXPECT_TRUE(r.HasOutput);
+  EXPECT_EQ(r.OutDpi, 7200000);
+  EXPECT_EQ(r.InterlaceColorOption, 1);
+  EXPECT_EQ(r.VCompress, 3);
+  EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{30, 0, -30}));
+  EXPECT_EQ(r.LayerSettings[2], (ProjectLayerSettings{5, 6, 25000}));
+  EXPECT_EQ(r.LayerPaths[2][0], (Tnline{{{100, 200}, {300, 400}, {500, 600}}}));
+  EXPECT_EQ(r.DrawnLayers, (std::vector<uint8_t>{0, 0, 1}));
+}
+
+TEST(ProjectFile, Layout3099) {
+  const std::string text = kHead +
+                           "3099 10 20 30\r\n40\r\n"
+                           "1 1  1.0\r\n2 2  2.0\r\n3 3  3.0\r\n4 4  4.0\r\n"
+                           "3 14 0 2\r\n1 1 2 2 3 1 \r\r\n";
+  const ProjectReadResult r = Read(text, 4, 1000);
+  EXPECT_FALSE(r.HasOutput);
+  EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{10, 20, 30, 40}));
+  EXPECT_EQ(r.LayerSettings[3], (ProjectLayerSettings{4, 4, 40000}));
+  EXPECT_EQ(r.LayerPaths[3][14], (Tnline{{{1, 1}, {2, 2}, {3, 1}}}));
+}
+
+TEST(ProjectFile, Layout39300) {
+  const std::string text = kHead +
+                           "39300 10 20 30\r\n40\r\n"
+                           "0 0 0 0\r\n7 10 \r\r\n"
+                           "0 0 0 5\r\n7 10 14 0 -7 21 1 2 3 4 5 6 \r\r\n";
+  const ProjectReadResult r = Read(text, 4, 3000);
+  EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{10, 20, 30, 40}));
+  EXPECT_EQ(r.LayerSettings[0], std::nullopt);  // no layer records in this layout
+  EXPECT_FALSE(r.HasOutput);
+  EXPECT_EQ(r.LayerPaths[0][0], (Tnline{{{12, 17}, {24, 0}, {-12, 36}, {2, 3}, {5, 7}, {9, 10}}}));
+  EXPECT_EQ(r.DrawnLayers, (std::vector<uint8_t>{1, 0, 0, 0}));
+}
+
+TEST(ProjectFile, OldLayoutsOnDocumentsOfFewerThanThreeLayers) {
+  for (int layers : {1, 2}) {
+    for (const char* tag : {"3099", "39300"}) {
+      std::string text = kHead + tag + " 10 20 30\r\n";
+      if (std::string(tag) == "3099")
+        for (int i = 0; i < layers; ++i) text += "1 2  1.0\r\n";
+      text += "0 4 0 2\r\n1 2 3 4 5 6 \r\r\n";
+      const ProjectReadResult r = Read(text, layers, 1000);
+      std::vector<std::optional<int32_t>> offsets{10, 20};
+      offsets.resize(layers);
+      EXPECT_EQ(r.Offsets, offsets) << tag;
+      EXPECT_EQ(r.LayerPaths.size(), static_cast<size_t>(layers));
+      EXPECT_EQ(r.LayerPaths[0][4].size(), 1u) << tag;
+    }
+  }
+}
+
+TEST(ProjectFile, FileWithoutHeaderStartsWithAPathRecord) {
+  // Line 3 is the record of layer 1, level 2, path 0 with one vertex, kept as it is.
+  const std::string text = kHead + "1 2 0 0\r\n9 8 \r\r\n0 1 0 2\r\n1 1 5 1 3 3 \r\r\n";
+  const ProjectReadResult r = Read(text, 2, 3000);
+  EXPECT_EQ(r.Tag, 1);
+  EXPECT_FALSE(r.HasOutput);
+  EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{std::nullopt, std::nullopt}));
+  EXPECT_EQ(r.LayerPaths[1][2], (Tnline{{{9, 8}}}));
+  EXPECT_EQ(r.LayerPaths[0][1], (Tnline{{{1, 1}, {5, 1}, {3, 3}}}));
+  EXPECT_EQ(r.DrawnLayers, (std::vector<uint8_t>{1, 1}));
+  // A first record without vertices is an empty path; one with a count below that is dropped.
+  EXPECT_EQ(Read(kHead + "1 2 3 -1\r\n\r\r\n", 2, 3000).LayerPaths[1][2], Tnline(4));
+  const ProjectReadResult below = Read(kHead + "1 2 3 -2\r\n\r\r\n", 2, 3000);
+  EXPECT_EQ(below.LayerPaths, EmptyPaths(2));
+  EXPECT_EQ(below.DrawnLayers, (std::vector<uint8_t>{0, 0}));
+}
+
+std::string Layout99100(int layers, const std::string& records) {
+  std::string text = Head99100(layers, 3000);
+  for (int i = 0; i < layers; ++i) text += "0\r\n";
+  for (int i = 0; i < layers; ++i) text += "7 5  1.0\r\n";
+  return text + records;
+}
+
+TEST(ProjectFile, PathIndicesInAnyOrder) {
+  const Tline a{{1, 1}, {2, 2}, {3, 1}}, b{{4, 4}, {5, 5}, {6, 4}}, c{{7, 7}, {8, 8}, {9, 7}};
+  // Path 3 first makes the level four paths long, the first three empty until their records
+  // come; a lower index after a higher one shortens the level again.
+  const std::string three = "0 5 3 2\r\n1 1 2 2 3 1 \r\r\n";
+  const std::string zero = "0 5 0 2\r\n4 4 5 5 6 4 \r\r\n";
+  const std::string one = "0 5 1 2\r\n7 7 8 8 9 7 \r\r\n";
+  EXPECT_EQ(Read(Layout99100(1, three), 1, 3000).LayerPaths[0][5], (Tnline{{}, {}, {}, a}));
+  EXPECT_EQ(Read(Layout99100(1, three + zero), 1, 3000).LayerPaths[0][5], (Tnline{b}));
+  EXPECT_EQ(Read(Layout99100(1, three + one + zero), 1, 3000).LayerPaths[0][5], (Tnline{b}));
+  EXPECT_EQ(Read(Layout99100(1, zero + one + three), 1, 3000).LayerPaths[0][5],
+            (Tnline{b, c, {}, a}));
+  EXPECT_EQ(Read(Layout99100(1, zero + three + one), 1, 3000).LayerPaths[0][5], (Tnline{b, c}));
+}
+
+TEST(ProjectFile, PathsOfOneVertexOrNoneAreWrittenAndDroppedOnReading) {
+  Tnnlayer paths = EmptyPaths(1);
+  paths[0][2] = {{{5, 6}}, {}, {{1, 1}, {2, 2}, {3, 1}}};
+  ProjectFileContent c = ExampleContent();
+  c.Offsets = {0};
+  c.LayerSettings = {{7, 5, kFixedOne}};
+  const std::string text = FormatProjectFile(c, paths);
+  EXPECT_NE(text.find("0 2 0 0\r\n5 6 \r\r\n0 2 1 -1\r\n\r\r\n0 2 2 2\r\n"), std::string::npos);
+  const ProjectReadResult r = Read(text, 1, 3000);
+  EXPECT_EQ(r.LayerPaths[0][2], (Tnline{{}, {}, {{1, 1}, {2, 2}, {3, 1}}}));
+  // Dropped alone, they leave the layer without paths.
+  const ProjectReadResult alone =
+      Read(Layout99100(1, "0 2 0 0\r\n5 6 \r\r\n0 2 1 -1\r\n\r\r\n"), 1, 3000);
+  EXPECT_EQ(alone.LayerPaths, EmptyPaths(1));
+  EXPECT_EQ(alone.DrawnLayers, (std::vector<uint8_t>{0}));
+}
+
+TEST(ProjectFile, RecordsNamingNoPlaceInTheDocumentAreDropped) {
+  const std::string good = "1 0 0 2\r\n1 1 2 2 3 1 \r\r\n";
+  const std::string records =
+      "2 0 0 2\r\n9 9 9 9 9 9 \r\r\n"    // layer beyond the document
+      "-1 0 0 2\r\n9 9 9 9 9 9 \r\r\n"   // negative layer
+      "0 15 0 2\r\n9 9 9 9 9 9 \r\r\n"   // level beyond the back
+      "0 -1 0 2\r\n9 9 9 9 9 9 \r\r\n"   // negative level
+      "0 0 -1 2\r\n9 9 9 9 9 9 \r\r\n"   // negative index
+      "0 0 255 2\r\n9 9 9 9 9 9 \r\r\n"  // more paths than a level holds
+      "0 0 2147483647 2\r\n9 9 9 9 9 9 \r\r\n" +
+      good;
+  const ProjectReadResult r = Read(Layout99100(2, records), 2, 3000);
+  Tnnlayer expected = EmptyPaths(2);
+  expected[1][0] = {{{1, 1}, {2, 2}, {3, 1}}};
+  EXPECT_EQ(r.LayerPaths, expected);
+  EXPECT_EQ(r.DrawnLayers, (std::vector<uint8_t>{0, 1}));
+  // The last index a level holds is taken.
+  EXPECT_EQ(
+      Read(Layout99100(1, "0 0 254 2\r\n1 1 2 2 3 1 \r\r\n"), 1, 3000).LayerPaths[0][0].size(),
+      255u);
+  // A document without layers takes nothing.
+  const ProjectReadResult none = Read(Layout99100(0, good), 0, 3000);
+  EXPECT_TRUE(none.LayerPaths.empty());
+}
+
+TEST(ProjectFile, FileThatEndsEarlyReadsZeros) {
+  const std::string full = Layout99100(2, "1 4 0 3\r\n1 2 3 4 5 6 7 8 \r\r\n");
+  // Cut after the offsets: the layer records read 0, 0, 0.0 and the paths are gone.
+  const size_t cut = full.find("7 5");
+  ProjectReadResult r = Read(full.substr(0, cut), 2, 3000);
+  EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{0, 0}));
+  EXPECT_EQ(r.LayerSettings[0], (ProjectLayerSettings{0, 0, 0}));
+  EXPECT_EQ(r.LayerSettings[1], (ProjectLayerSettings{0, 0, 0}));
+  EXPECT_EQ(r.LayerPaths, EmptyPaths(2));
+  // Cut inside the vertex line: the missing vertices read as (0, 0).
+  r = Read(full.substr(0, full.find(" 5 6 7 8")), 2, 3000);
+  EXPECT_EQ(r.LayerPaths[1][4], (Tnline{{{1, 2}, {3, 4}, {0, 0}, {0, 0}}}));
+  // Cut after line 2: a first record of zeros without a header, kept as it is.
+  r = Read("/p.psd\r\n 4.2E+0001 7 3  1.0\r\n", 2, 3000);
+  EXPECT_EQ(r.FocusRow, 3);
+  EXPECT_EQ(r.Tag, 0);
+  EXPECT_EQ(r.LayerPaths[0][0], (Tnline{{{0, 0}}}));
+}
+
+TEST(ProjectFile, NumberThatIsNotANumberStopsTheReadingAndKeepsWhatWasRead) {
+  const std::string full =
+      Layout99100(2, "1 4 0 2\r\n1 2 3 4 5 6 \r\r\n0 1 0 2\r\n1 2 3 x 5 6 \r\r\n");
+  ProjectReadResult r;
+  EXPECT_THROW(ReadProjectText(full, 2, 3000, r), ConvertError);
+  EXPECT_TRUE(r.HasParameters);
+  EXPECT_TRUE(r.HasOutput);
+  EXPECT_EQ(r.LayerSettings[1], (ProjectLayerSettings{7, 5, kFixedOne}));
+  EXPECT_EQ(r.LayerPaths[1][4], (Tnline{{{1, 2}, {3, 4}, {5, 6}}}));  // the record before stays
+  EXPECT_EQ(r.LayerPaths[0][1], Tnline{});                            // the broken one does not
+
+  // A real where the offset's integer stands: the first offset stays, the rest is not read.
+  std::string bad = Layout99100(2, "");
+  bad.replace(bad.find("0\r\n0\r\n"), 6, "5\r\n1.5\r\n");
+  EXPECT_THROW(ReadProjectText(bad, 2, 3000, r), ConvertError);
+  EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{5, std::nullopt}));
+  EXPECT_EQ(r.LayerSettings[0], std::nullopt);
+
+  // A bad field in line 2 leaves the document's paths alone.
+  EXPECT_THROW(ReadProjectText("/p.psd\r\n 4.2E+0001 7 1,5  1.0\r\n", 2, 3000, r), ConvertError);
+  EXPECT_FALSE(r.HasParameters);
+  EXPECT_FALSE(r.PathsReplaced);
+
+  // An integer beyond 32 bits is no number of its field either.
+  EXPECT_THROW(
+      ReadProjectText(Layout99100(1, "0 0 0 2\r\n4294967296 1 2 2 3 1 \r\r\n"), 1, 3000, r),
+      ConvertError);
+  try {
+    ReadProjectText("/p.psd\r\nabc\r\n", 1, 3000, r);
+    FAIL();
+  } catch (const ConvertError& e) {
+    EXPECT_EQ(std::string(e.what()), "Invalid numeric input: 'abc'");
+  }
+}
+
+TEST(ProjectFile, PathRecordTooLongToBeRealStopsTheReading) {
+  ProjectReadResult r;
+  EXPECT_THROW(ReadProjectText(Layout99100(1, "0 0 0 2000000000\r\n1 2 \r\r\n"), 1, 3000, r),
+               FormatError);
+  EXPECT_TRUE(r.HasOutput);
+  // A long record that names no place is read up to the end of the file without storing.
+  r = Read(Layout99100(1, "5 0 0 1000000\r\n1 2 \r\r\n"), 1, 3000);
+  EXPECT_EQ(r.LayerPaths, EmptyPaths(1));
+}
+
+TEST(ProjectFile, SavedFileReplacesTheOldOneAndReadsBack) {
+  test::TempDir dir;
+  const std::string path = dir.File("pic.rimo2");
+  test::WriteAll(path, {'o', 'l', 'd'});
+  SaveProjectFile(path, ExampleContent(), ExamplePaths());
+  const auto bytes = test::ReadAll(path);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+            FormatProjectFile(ExampleContent(), ExamplePaths()));
+  ProjectReadResult r;
+  ReadProjectFile(path, 2, 3000, r);
+  EXPECT_EQ(r.LayerPaths[1][7].size(), 1u);
+  EXPECT_THROW(ReadProjectFile(dir.File("missing.rimo2"), 2, 3000, r), FileError);
+  EXPECT_EQ(ReadProjectPsdPath(path), "/work/pic.psd");
+}
+
+// ---- The window's texts
+
+ProjectFieldTexts GoodTexts() {
+  ProjectFieldTexts t;
+  t.Lpi = "42.4775";
+  t.FocusRow = "1";
+  t.Depth = "1.0";
+  t.OutDpi = "(Auto)";
+  t.OutWidthCm = "21";
+  t.OutHeightCm = "14";
+  t.ColorIndex = 2;
+  t.VCompress = "1";
+  t.Offsets = {"0", "-67"};
+  return t;
+}
+
+TEST(ProjectFields, ConvertsTheExampleFields) {
+  ProjectFileContent c = ExampleContent();
+  const std::string expected = FormatProjectFile(c, ExamplePaths());
+  c.Lpi = c.FocusRow = c.GlobalDepth = 0;
+  c.Offsets.clear();
+  ConvertProjectFields(GoodTexts(), c);
+  EXPECT_EQ(FormatProjectFile(c, ExamplePaths()), expected);
+
+  ProjectFieldTexts t = GoodTexts();
+  t.OutDpi = "720";
+  t.OutWidthCm = "21.123456789";  // all digits, not four decimals
+  t.Depth = "50";                 // no range rule
+  ConvertProjectFields(t, c);
+  EXPECT_EQ(c.OutDpi, 7200000);
+  EXPECT_EQ(c.OutWidthCm, 21.123456789);
+  EXPECT_EQ(c.GlobalDepth, 500000);
+  EXPECT_EQ(OutDpiText(kAutoOutDpi), "(Auto)");
+  EXPECT_EQ(OutDpiText(7200000), "720");
+}
+
+TEST(ProjectFields, TextThatIsNotANumberChangesNothing) {
+  using Field = std::string ProjectFieldTexts::*;
+  for (Field f : {&ProjectFieldTexts::Lpi, &ProjectFieldTexts::FocusRow, &ProjectFieldTexts::Depth,
+                  &ProjectFieldTexts::OutDpi, &ProjectFieldTexts::OutWidthCm,
+                  &ProjectFieldTexts::OutHeightCm, &ProjectFieldTexts::VCompress}) {
+    ProjectFieldTexts t = GoodTexts();
+    t.*f = "abc";
+    ProjectFileContent c = ExampleContent();
+    EXPECT_THROW(ConvertProjectFields(t, c), ConvertError);
+    EXPECT_EQ(FormatProjectFile(c, {}), FormatProjectFile(ExampleContent(), {}));
+  }
+  ProjectFieldTexts t = GoodTexts();
+  t.Offsets[1] = "99999999999";
+  ProjectFileContent c;
+  EXPECT_THROW(ConvertProjectFields(t, c), ConvertError);
+  t = GoodTexts();
+  t.FocusRow = "1.5";
+  EXPECT_THROW(ConvertProjectFields(t, c), ConvertError);
+  try {
+    StrToInt32("2147483648");
+    FAIL();
+  } catch (const ConvertError& e) {
+    EXPECT_EQ(std::string(e.what()), "'2147483648' is not a valid integer value");
+  }
+  EXPECT_EQ(StrToInt32("-2147483648"), INT32_MIN);
+}
+
+// ---- Where Open project looks for the PSD
+
+TEST(ProjectPsd, OnlyTheStoredFileNameIsLookedUpInTheProjectsFolder) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(ProjectPsdCandidates("/d/a/pic.rimo2", "/c/old/pic.psd"), V{"/d/a/pic.psd"});
+  EXPECT_EQ(ProjectPsdCandidates("/d/a/pic.rimo2", "pic.psd"), V{"/d/a/pic.psd"});
+  EXPECT_EQ(ProjectPsdCandidates("/d/a/pic.rimo2", "C:\\old\\pic.psd"),
+            (V{"/d/a/C:\\old\\pic.psd", "/d/a/pic.psd"}));
+  EXPECT_EQ(ProjectPsdCandidates("pic.rimo2", "/c/pic.psd"), V{"pic.psd"});
+  EXPECT_EQ(ProjectPsdCandidates("/pic.rimo2", "/c/pic.psd"), V{"/pic.psd"});
+  for (const char* stored :
+       {"", "/c/old/", "..", "/c/..", ".", "C:\\..", "a\tb.psd", "/c/a\x7f.psd"})
+    EXPECT_EQ(ProjectPsdCandidates("/d/a/pic.rimo2", stored).size(),
+              std::string(stored).find('\\') != std::string::npos ? 1u : 0u)
+        << stored;
+  EXPECT_TRUE(ProjectPsdCandidates("/d/a/p.rimo2", std::string("a\0b.psd", 7)).empty());
+}
+
+TEST(ProjectPsd, TakesTheFirstRegularFile) {
+  test::TempDir dir;
+  test::WriteAll(dir.File("pic.psd"), {1});
+  std::filesystem::create_directory(dir.File("folder.psd"));
+  const std::string project = dir.File("x.rimo2");
+  EXPECT_EQ(FindProjectPsd(project, "/elsewhere/pic.psd"), dir.File("pic.psd"));
+  EXPECT_EQ(FindProjectPsd(project, "D:\\work\\pic.psd"), dir.File("pic.psd"));
+  EXPECT_EQ(FindProjectPsd(project, "/elsewhere/folder.psd"), "");
+  EXPECT_EQ(FindProjectPsd(project, "/elsewhere/missing.psd"), "");
+  EXPECT_EQ(FindProjectPsd(project, "../pic.psd"), dir.File("pic.psd"));
+}
+
+}  // namespace
+}  // namespace lentora
