@@ -324,8 +324,8 @@ class TForm1 : public QMainWindow {
   // The paths the editor works on: LayerPaths[Editor.EditLayer], the same storage; nullptr
   // while the DrawLine tab is not shown or the entry does not exist.
   Tnlayer* EditPaths();
-  // After LayerPaths was replaced (a project read while the tab is shown): the editor works on
-  // the current layer's entry again, given 15 levels.
+  // Call after LayerPaths was replaced (a project read): the selection is dropped and, while the
+  // tab is shown, the editor works on the current layer's entry again, given 15 levels.
   void PointEditPathsAtCurrentLayer();
 
   // ---- Project files (src/project/project_commands.cpp)

@@ -92,6 +92,7 @@ void TForm1::ReleaseDocumentForImport() {
   Doc.LayerAlphas.clear();
   Doc.LayerPaths.clear();
   Editor.EditLayer = -1;
+  Editor.SelectionLayer = -1;  // the old document's selection names nothing now
   ShowHourglass();
   Doc.Layers.clear();
   Imp.UngroupedLayers.clear();
@@ -203,6 +204,7 @@ void TForm1::ClearDocument() {
   Doc.OverlayBitmap.Clear();
   Doc.LayerPaths.clear();
   Editor.EditLayer = -1;
+  Editor.SelectionLayer = -1;  // the old document's selection names nothing now
   Doc.LayerCount = 0;
   Doc.ImageWidth = Doc.ImageHeight = Doc.PreviewWidth = Doc.PreviewHeight = 0;
   Doc.PsdLoaded = 0;

@@ -54,9 +54,12 @@ Tnlayer* TForm1::EditPaths() {
 }
 
 void TForm1::PointEditPathsAtCurrentLayer() {
-  if (View.DrawMode != 1) return;
+  // The paths are new: the selection names none of them.
   Editor.SelPathIds.clear();
   Editor.SelPathCopies.clear();
+  Editor.SelPointIds.clear();
+  Editor.SelectionLayer = -1;
+  if (View.DrawMode != 1) return;
   if (Ctl.CurrentLayer < 0 || Ctl.CurrentLayer >= Doc.LayerCount) {
     Editor.EditLayer = -1;
     return;
@@ -118,6 +121,14 @@ void TForm1::TabSheet2Show(QObject*) {
   // is shown holds the paths drawn so far.
   EnsureLevels(Doc.LayerPaths[Ctl.CurrentLayer]);
   Editor.EditLayer = Ctl.CurrentLayer;
+  // A selection names paths of the layer it was made on; on another layer it would name paths
+  // the user never picked.
+  if (Editor.SelectionLayer != Ctl.CurrentLayer) {
+    Editor.SelPathIds.clear();
+    Editor.SelPathCopies.clear();
+    Editor.SelPointIds.clear();
+    Editor.SelectionLayer = Ctl.CurrentLayer;
+  }
   RadioGroup1->SetItemIndex(1);
   Editor.SurfaceShown = true;
   RunEditor([](PathEditor& e) { e.DrawPathOverlay(); });
@@ -127,6 +138,11 @@ void TForm1::TabSheet2Show(QObject*) {
     View.ViewOffsetX = fit->OffsetX;
     View.ViewOffsetY = fit->OffsetY;
   }
+  // The overlay holds the tint mask now; the active tool reads its own map.
+  RunEditor([](PathEditor& e) {
+    e.BuildPathHitMap();
+    e.RestoreToolMap();
+  });
   for (QToolButton* b : {SpeedButton10, SpeedButton6, SpeedButton7, SpeedButton8})
     b->setEnabled(true);
   SpeedButton13->setEnabled(false);

@@ -65,7 +65,8 @@ struct PathEditorState {
   int32_t DrawPointCount = 0;  // vertices of the path being drawn; 0 = none
   TPoint LastPoint, RubberEnd;
 
-  Talineid SelPathIds;   // the selection, in selection order (at most kMaxSelectedPaths)
+  int SelectionLayer = -1;  // the layer the selection belongs to
+  Talineid SelPathIds;      // the selection, in selection order (at most kMaxSelectedPaths)
   Tnline SelPathCopies;  // working copies of the selected paths during a drag
   std::vector<uint8_t> SelPointIds;  // the selected vertex, or the two ends of a segment
   uint8_t SelPointIndex = 0;

@@ -265,6 +265,41 @@ class DrawLineTest : public QObject {
     QVERIFY(Level(f, 4, 13).empty());
   }
 
+  // A selection belongs to its layer: on another layer Delete Select finds nothing selected.
+  void theSelectionStaysWithItsLayer() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx, 1);  // the sun
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    f.StringGrid1->SetCurrentCell(2, kTreeRow);
+    f.N23->trigger();  // leaves and enters again, now with the tree
+    DrawTriangle(f, {60, 60}, {160, 60}, {110, 160});
+    QCOMPARE(f.Editor.SelPathIds, (Talineid{{0, 0}}));
+    f.PageControl1->setCurrentWidget(f.TabSheet1);
+    f.StringGrid1->SetCurrentCell(2, 1);
+    EnterTab(f);
+    f.ToolButton4->click();
+    f.DeleteSelect1->trigger();
+    QCOMPARE(Level(f, 4, 0).size(), size_t{1});
+    QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
+  }
+
+  // Back on the tab during a free transform, the handles answer again.
+  void aFreeTransformGoesOnAfterTheTabComesBack() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    f.FreeTransform1->trigger();
+    f.PageControl1->setCurrentWidget(f.TabSheet1);
+    EnterTab(f);
+    QCOMPARE(f.Editor.PathTool, uint8_t{kToolFreeTransform});
+    QTest::mouseMove(f.Image1, {100, 80});
+    QCOMPARE(f.Image1->cursor().shape(), Qt::SizeAllCursor);
+    DragPicture(f, {100, 80}, {110, 80});
+    QCOMPARE(Level(f, kTreeLayer, 0)[0], (Tline{{120, 100}, {320, 100}, {220, 300}}));
+  }
+
   void hiddenLevelIsNotTintedButStillPicked() {
     AppFixture fx;
     TForm1& f = Prepared(fx);
