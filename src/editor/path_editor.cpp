@@ -462,9 +462,8 @@ void PathEditor::ReleaseMoveLine() {
 }
 
 void PathEditor::ReleaseMovePoint() {
-  if (Tline* stored =
-          FindPath(v_.Paths, s_.SelPathIds.empty() ? TPathId{255, 255} : s_.SelPathIds[0]);
-      stored && stored->size() == s_.DrawPoints.size()) {
+  Tline* stored = s_.SelPathIds.empty() ? nullptr : FindPath(v_.Paths, s_.SelPathIds[0]);
+  if (stored && stored->size() == s_.DrawPoints.size()) {
     for (uint8_t k : s_.SelPointIds)
       if (k < stored->size()) (*stored)[k] = s_.DrawPoints[k];
   }
@@ -533,7 +532,7 @@ void PathEditor::DeleteSelect() {
     DrawPathOverlay();
     BuildPathHitMap();
   } else if (s_.PathTool == kToolMovePoint) {
-    Tline* path = const_cast<Tline*>(FirstSelected());
+    Tline* path = s_.SelPathIds.empty() ? nullptr : FindPath(v_.Paths, s_.SelPathIds[0]);
     if (!path || s_.SelPointIds.empty() || s_.SelPointIds[0] >= path->size()) return;
     path->erase(path->begin() + s_.SelPointIds[0]);
     DrawPathOverlay();
