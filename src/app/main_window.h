@@ -73,6 +73,7 @@ class TRadioGroup;
 class TScrollBox;
 class TStatusBar;
 class TStringGrid;
+struct ProjectReadResult;
 
 // What the program is doing; selects the guidance text in the last status panel.
 enum AppStates { kAppNothing = 0, kAppImported = 1, kAppPreviewing = 2, kAppStopped = 3 };
@@ -336,6 +337,8 @@ class TForm1 : public QMainWindow {
   void N4Click(QObject* Sender = nullptr);        // Export settings
   void Button12Click(QObject* Sender = nullptr);  // project reader
   void Button13Click(QObject* Sender = nullptr);  // project writer
+  // Gives the window what a project reading found: fields, offsets, layer settings, paths.
+  void ApplyProjectReading(const ProjectReadResult& r);
 
   // ---- Helpers shared by the handlers
   // The guidance text of the last status panel, as AppState selects it.
