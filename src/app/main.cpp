@@ -9,6 +9,7 @@
 
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "output/dot_mask_window_ui.h"
 #include "platform/application_ui.h"
 #include "platform/dialogs_ui.h"
 #include "platform/drives.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   lentora::AboutBox = new lentora::TAboutBox;
   lentora::AboutBox->show();
   lentora::AboutBox->repaint();
+  lentora::FormYD = new lentora::TFormYD(&form);  // hidden; it ends with the main window
   while (lentora::AboutBox && lentora::AboutBox->Timer1->isActive())
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   delete lentora::AboutBox.data();

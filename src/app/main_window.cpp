@@ -571,6 +571,12 @@ std::string TForm1::SettingsFilePath() const {
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
+  // While Export tiff works the window is disabled, and a disabled window cannot be closed: the
+  // work folder it would empty holds the views the interlacer is reading.
+  if (!isEnabled()) {
+    e->ignore();
+    return;
+  }
   if (!closed_) {
     closed_ = true;
     RunHandler([this] { FormClose(this); });

@@ -291,7 +291,10 @@ class TForm1 : public QMainWindow {
   void BitBtn3Click(QObject* Sender = nullptr);
   void N7Click(QObject* Sender = nullptr);
   void PSD1Click(QObject* Sender = nullptr);
+  void PSD2Click(QObject* Sender = nullptr);  // "Export Lines PSD": never shown, does nothing
   void ExportGif1Click(QObject* Sender = nullptr);
+  void Exportyd3dGif1Click(QObject* Sender = nullptr);    // the grid GIF; bound to no control
+  void Yd3doutputsetup1Click(QObject* Sender = nullptr);  // shows FormYD; bound to no control
 
   // ---- DrawLine tab and path tools (src/editor/path_commands.cpp)
   void TabSheet2Show(QObject* Sender = nullptr);
@@ -391,6 +394,17 @@ class TForm1 : public QMainWindow {
   // Runs a path-editor routine on the edited layer and shows what it asks for (cursor, Order
   // level, tool button, beeps); false, doing nothing, while the editor has no drawing surface.
   bool RunEditor(const std::function<void(PathEditor&)>& routine);
+  // ---- Preview and exports (src/synthesis/preview_commands.cpp, src/output/export_commands.cpp)
+  // The offsets of column 2 of the layer table by layer index; raises the conversion error of
+  // the first cell that holds no whole number.
+  std::vector<int32_t> LayerTableOffsets() const;
+  // The offset of the focus row, 0 when the row is not in the table.
+  int32_t FocusOffset(const std::vector<int32_t>& offsets, int focusRow) const;
+  // Raises a PlatformError for a document whose colour mode has no pictures.
+  void RequireRenderedDocument() const;
+  void RebuildDrawnDepthLayers();
+  void ComposePreviewViews();
+  void AnimateViews();
   bool closed_ = false;
   QWidget* shownPage_ = nullptr;  // the page of PageControl1 shown last
 };

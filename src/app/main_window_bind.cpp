@@ -60,6 +60,7 @@ void TForm1::BindHandlers() {
   menu(N7, &TForm1::N7Click);
   menu(PSD1, &TForm1::PSD1Click);
   menu(ExportGif1, &TForm1::ExportGif1Click);
+  menu(PSD2, &TForm1::PSD2Click);
   menu(N9, &TForm1::N9Click);
   // Edit
   menu(N23, &TForm1::SpeedButton13Click);
@@ -150,15 +151,19 @@ void TForm1::BindHandlers() {
   connect(Image1, &TImage::DoubleClicked, this,
           [this] { RunHandler([this] { Image1DblClick(Image1); }); });
 
-  // Picture area
+  // Picture area: the scroll box's mouse handlers get points in its client area, which stay put
+  // while the contents scroll under the mouse.
   connect(ScrollBox1, &TScrollBox::MousePressed, this, [this](QMouseEvent* e) {
-    RunHandler([&] { ScrollBox1MouseDown(ScrollBox1, e->button(), e->modifiers(), X(e), Y(e)); });
+    const QPoint p = ScrollBox1->ClientPos(e);
+    RunHandler([&] { ScrollBox1MouseDown(ScrollBox1, e->button(), e->modifiers(), p.x(), p.y()); });
   });
   connect(ScrollBox1, &TScrollBox::MouseMoved, this, [this](QMouseEvent* e) {
-    RunHandler([&] { ScrollBox1MouseMove(ScrollBox1, e->modifiers(), X(e), Y(e)); });
+    const QPoint p = ScrollBox1->ClientPos(e);
+    RunHandler([&] { ScrollBox1MouseMove(ScrollBox1, e->modifiers(), p.x(), p.y()); });
   });
   connect(ScrollBox1, &TScrollBox::MouseReleased, this, [this](QMouseEvent* e) {
-    RunHandler([&] { ScrollBox1MouseUp(ScrollBox1, e->button(), e->modifiers(), X(e), Y(e)); });
+    const QPoint p = ScrollBox1->ClientPos(e);
+    RunHandler([&] { ScrollBox1MouseUp(ScrollBox1, e->button(), e->modifiers(), p.x(), p.y()); });
   });
   on(Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
   on(TrackBar1, &QSlider::valueChanged, &TForm1::TrackBar1Change);
@@ -186,7 +191,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
       if (t == QEvent::KeyPress) {
         RunHandler([&] { FormKeyDown(this, k->key(), k->modifiers()); });
         if (!k->text().isEmpty()) RunHandler([&] { FormKeyPress(this, k->text().at(0)); });
-      } else {
+      } else if (!k->isAutoRepeat()) {
+        // A held key repeats its press only, as the desktop the design was made for does.
         RunHandler([&] { FormKeyUp(this, k->key(), k->modifiers()); });
       }
     }

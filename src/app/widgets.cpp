@@ -95,6 +95,10 @@ void TScrollBox::UpdateScrollRange() {
   if (content_->size() != cover.size()) content_->resize(cover.size());
 }
 
+QPoint TScrollBox::ClientPos(const QMouseEvent* e) const {
+  return content_->mapTo(viewport(), e->position().toPoint());
+}
+
 void TScrollBox::resizeEvent(QResizeEvent* e) {
   QScrollArea::resizeEvent(e);
   for (QObject* o : content_->children()) {

@@ -67,6 +67,8 @@ class TScrollBox : public QScrollArea {
   int ClientHeight() const { return viewport()->height(); }
   // Makes the scrollable area cover the client area and every visible child.
   void UpdateScrollRange();
+  // Where a mouse event on the contents lies in the client area.
+  QPoint ClientPos(const QMouseEvent* e) const;
 
  signals:
   void MousePressed(QMouseEvent* e);

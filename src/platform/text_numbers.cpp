@@ -13,7 +13,9 @@
 namespace lentora {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string Trim(const std::string& t) {
   size_t b = 0, e = t.size();
@@ -121,8 +123,16 @@ double StrToFloat(const std::string& text) {
 
 int64_t StrToInt(const std::string& text) {
   int64_t v;
-  if (!ParseInteger(Trim(text), &v)) throw ConvertError("'" + text + "' is not a valid integer value");
+  if (!ParseInteger(Trim(text), &v))
+    throw ConvertError("'" + text + "' is not a valid integer value");
   return v;
+}
+
+int32_t StrToInt32(const std::string& text) {
+  const int64_t v = StrToInt(text);
+  if (v < INT32_MIN || v > INT32_MAX)
+    throw ConvertError("'" + text + "' is not a valid integer value");
+  return static_cast<int32_t>(v);
 }
 
 std::string RealToFileText(double v) {

@@ -16,6 +16,9 @@ namespace lentora {
 std::string FloatToStr(double v);
 double StrToFloat(const std::string& text);
 int64_t StrToInt(const std::string& text);
+// The same for the 32-bit whole numbers of the window's fields and layer table: a number beyond
+// 32 bits is no valid integer value either.
+int32_t StrToInt32(const std::string& text);
 // The 23-character scientific form of a real as a text file stores it.
 std::string RealToFileText(double v);
 

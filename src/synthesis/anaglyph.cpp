@@ -49,4 +49,9 @@ Bitmap AnaglyphFromViewFiles(const std::string& workDir, uint16_t colorMode) {
   return ComposeAnaglyph(view2, view6);
 }
 
+std::string AnaglyphFileName(const std::string& psdFileName) {
+  const size_t keep = psdFileName.size() >= 4 ? psdFileName.size() - 4 : 0;
+  return psdFileName.substr(0, keep) + "_zefa.bmp";
+}
+
 }  // namespace lentora

@@ -24,4 +24,8 @@ Bitmap ComposeAnaglyph(const Bitmap& view2, const Bitmap& view6);
 // CMYK). Raises a PlatformError for other colour modes, which have no views.
 Bitmap AnaglyphFromViewFiles(const std::string& workDir, uint16_t colorMode);
 
+// The anaglyph's file beside the PSD: the PSD path without its last four characters (".psd"),
+// followed by "_zefa.bmp". Exactly four characters go, whatever the extension.
+std::string AnaglyphFileName(const std::string& psdFileName);
+
 }  // namespace lentora

@@ -1,5 +1,6 @@
 #include "synthesis/layer_shift.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/errors.h"
@@ -12,7 +13,10 @@ int64_t LayerShiftX(int32_t left, int32_t offset, int32_t focusOffset, int view,
   // 64-bit, so no offset typed into the table can overflow the product.
   const int64_t product = (int64_t{offset} - focusOffset) * (int64_t{view} - centerView);
   const double shift = static_cast<double>(product) / 6.0 * FixedToReal(globalDepth);
-  return Round(shift) + left;
+  // A depth typed far beyond any picture would carry the position past 64 bits; the layer lies
+  // far outside every picture either way.
+  constexpr double kFar = 4e18;
+  return Round(std::clamp(shift, -kFar, kFar)) + left;
 }
 
 std::vector<int64_t> ComputeLayerX(const alayers& layers, int layerCount,

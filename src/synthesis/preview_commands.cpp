@@ -1,24 +1,218 @@
-// Preview and animation, Stop, the single-layer depth preview and the glasses preview.
+// Preview and animation, Stop, the menu items that forward to them, the glasses preview and the
+// stereo pair.
+//
+// The animation is a loop inside the Preview handler: between frames the window's events run
+// (FrameStep), so every command that is still enabled works while the views rock back and forth,
+// a second Preview nests a second animation, and one Stop (or Export tiff, the glasses preview,
+// closing the window) ends them all before another frame is loaded.
+#include <QAction>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTabWidget>
+#include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/main_window.h"
+#include "app/widgets.h"
+#include "document/display_conversion.h"
+#include "output/stereo_pair.h"
+#include "platform/bmp.h"
+#include "platform/cursor.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/file_names.h"
+#include "platform/rounding.h"
+#include "platform/text_numbers.h"
+#include "shared/color_mode.h"
+#include "shared/work_files.h"
+#include "synthesis/anaglyph.h"
+#include "synthesis/depth_map.h"
+#include "synthesis/layer_shift.h"
 
 namespace lentora {
+namespace {
 
-void TForm1::SpeedButton9Click(QObject*) {}   // built with the preview commands
-void TForm1::BitBtn2Click(QObject*) {}        // built with the preview commands
-void TForm1::SpeedButton2Click(QObject*) {}   // built with the preview commands
-void TForm1::N18Click(QObject*) {}            // built with the preview commands
-void TForm1::N25Click(QObject*) {}            // built with the preview commands
-void TForm1::TrackBar1Change(QObject*) {}     // built with the preview commands
-void TForm1::SpeedButton5Click(QObject*) {}   // built with the glasses preview
-void TForm1::N26Click(QObject*) {}            // built with the glasses preview
-void TForm1::SpeedButton11Click(QObject*) {}  // built with the stereo pair
+std::string Text(const QLineEdit* e) {
+  return e->text().toStdString();
+}
 
-// One frame step ends when the timer has ticked once.
-void TForm1::Timer1Timer(QObject*) {
-  Timer1->stop();
+// The view a frame counter 1..14 shows: 1..7, then 7..1.
+int FrameView(int counter) {
+  return counter <= 7 ? counter : 15 - counter;
+}
+
+}  // namespace
+
+// ---- What the preview and the exports share
+
+std::vector<int32_t> TForm1::LayerTableOffsets() const {
+  std::vector<int32_t> offsets(Doc.LayerCount);
+  for (int i = 0; i < Doc.LayerCount; ++i)
+    offsets[i] = StrToInt32(StringGrid1->Cells(2, Doc.LayerCount - i).toStdString());
+  return offsets;
+}
+
+int32_t TForm1::FocusOffset(const std::vector<int32_t>& offsets, int focusRow) const {
+  if (focusRow < 1 || focusRow > Doc.LayerCount) return 0;
+  return offsets[Doc.LayerCount - focusRow];
+}
+
+void TForm1::RequireRenderedDocument() const {
+  if (!IsRenderedMode(Doc.ColorMode))
+    throw PlatformError(
+        "This document has no pictures to show or export: only Gray, RGB and "
+        "CMYK documents are rendered (its colour mode is " +
+        std::to_string(Doc.ColorMode) + ").");
+}
+
+// ---- Preview
+
+void TForm1::SpeedButton9Click(QObject*) {
+  if (Doc.PsdLoaded != 1) return;
+  RequireRenderedDocument();
+  // Every text the preview converts is checked before anything changes, so a text that is not a
+  // number is reported and leaves the window as it was, the table open for the correction.
+  const int focusRow = StrToInt32(Text(Edit2));
+  FixedFromText(Edit3->text().isEmpty() ? "1.0" : Text(Edit3));
+  FixedFromText(Edit5->text().isEmpty() ? "75.55" : Text(Edit5));
+  LayerTableOffsets();
+
+  ShowHourglass();
+  SpeedButton29->setEnabled(false);
+  N7->setEnabled(false);
+  SpeedButton5->setEnabled(false);
+  Params.FocusRow = focusRow;
+  if (Edit4->text().isEmpty()) Edit4->setText("7");
+  if (Doc.PsdLoaded == 1 && Ctl.SettingsChanged == 1)
+    for (Tlayer& l : Doc.Layers)
+      if (l.Kind == kKindDrawnCurrent) l.Kind = kKindDrawnStale;
+  Ctl.SettingsChanged = 0;
+  if (Edit3->text().isEmpty()) Edit3->setText("1.0");
+  Params.GlobalDepth = FixedFromText(Text(Edit3));
+  if (Edit5->text().isEmpty()) Edit5->setText("75.55");
+  Params.Lpi = FixedFromText(Text(Edit5));
+
+  try {
+    RebuildDrawnDepthLayers();
+    BitBtn2Click(BitBtn2);
+  } catch (...) {
+    // Whatever failed, the window comes back as Stop leaves it: Import psd and the layer table
+    // usable, every animation ended. Export tiff is enabled only once all seven views are
+    // written; before that the document counts as imported, not previewed.
+    ProgressBar1->setValue(0);
+    ShowNormalCursor();
+    const bool composed = SpeedButton29->isEnabled();
+    SpeedButton2Click(this);
+    if (!composed) {
+      Ctl.AppState = kAppImported;
+      ShowStatusText();
+    }
+    throw;
+  }
+  ExportGif1->setEnabled(true);
+  ShowNormalCursor();
+}
+
+// Drawn-depth layers whose views are out of date get them now. A layer whose views fail stays
+// marked, so the next Preview tries again.
+void TForm1::RebuildDrawnDepthLayers() {
+  const Tnlayer noPaths(kDepthLevels);
+  for (int i = 0; i < Doc.LayerCount; ++i) {
+    Tlayer& layer = Doc.Layers[i];
+    if (layer.Kind != kKindDrawnStale) continue;
+    layer.Kind = kKindDrawnCurrent;
+    const Tnlayer& paths =
+        static_cast<size_t>(i) < Doc.LayerPaths.size() ? Doc.LayerPaths[i] : noPaths;
+    try {
+      BuildDepthLayerViews(Doc, layer, paths, i + 1, Params.GlobalDepth,
+                           [this](int position) { ProgressBar1->setValue(position); });
+    } catch (...) {
+      layer.Kind = kKindDrawnStale;
+      throw;
+    }
+  }
+}
+
+void TForm1::BitBtn2Click(QObject*) {
+  ComposePreviewViews();
+  AnimateViews();
+}
+
+// The seven preview-size views into the work folder: "vw" in the document's format, "vwt" its
+// mask, "vwv" the display copy of Gray and CMYK views.
+void TForm1::ComposePreviewViews() {
+  Ctl.AppState = kAppPreviewing;
+  for (QToolButton* b :
+       {SpeedButton1, SpeedButton10, SpeedButton6, SpeedButton7, SpeedButton8, SpeedButton13})
+    b->setEnabled(false);
+  ProgressBar1->setValue(0);
+  Button8Click(BitBtn2);
+  ProgressBar1->setValue(10);
+  // Qt paints every widget double-buffered, so frames replace each other without flicker.
+  GroupBox2->setEnabled(false);
+  Params.FocusRow = StrToInt32(Text(Edit2));
+  View.CenterView = kCenterView;
+  PageControl1->setCurrentIndex(0);  // leaving the DrawLine tab runs its hide handler
+  View.ProgressSpan = 13;
+  const std::vector<int32_t> offsets = LayerTableOffsets();
+  const int32_t focus = FocusOffset(offsets, Params.FocusRow);
+  for (int k = 0; k < kViewCount; ++k) {
+    View.ProgressBase = static_cast<int>(Round(k * 90.0 / 7.0)) + 10;
+    View.LayerX = ComputeLayerX(Doc.Layers, Doc.LayerCount, offsets, focus, k, View.CenterView,
+                                Params.GlobalDepth);
+    View.ViewIndex = k;
+    Button2Click(BitBtn2);
+    SaveBmp(Doc.ComposedBitmap, ViewFile(Doc.WorkDir, k + 1));
+    SaveBmp(Doc.ComposedMask, ViewMaskFile(Doc.WorkDir, k + 1));
+    if (Doc.ColorMode == kModeCmyk || Doc.ColorMode == kModeGray) {
+      if (Doc.ColorMode == kModeCmyk)
+        CmykToRgbDisplay(Doc.ComposedBitmap);
+      else
+        GrayToRgbDisplay(Doc.ComposedBitmap);
+      SaveBmp(Doc.ComposedBitmap, ViewDisplayFile(Doc.WorkDir, k + 1));
+    }
+  }
+
+  SpeedButton29->setEnabled(true);
+  N7->setEnabled(true);
+  SpeedButton5->setEnabled(true);
+  SpeedButton11->setEnabled(true);
+  SpeedButton2->setEnabled(true);
+  Ctl.StopAnimation = 0;
+  ShowStatusText();
+  PageControl1->setCurrentIndex(0);
+  RadioGroup1->SetItemIndex(0);  // runs the layer view's click when it changes the setting
+  ProgressBar1->setValue(0);
+  ShowNormalCursor();
+}
+
+// Views 1..7, 7..1, ... from the work folder until StopAnimation reaches 601, with the red
+// "Front" label moving left as the view number grows, the way front layers move.
+void TForm1::AnimateViews() {
+  View.FrameCounter = 0;
+  Ctl.StopAnimation = 0;
+  Label24->move(static_cast<int>(Round(ScrollBox1->width() / 2.0)) - 20, Label24->y());
+  Label24->show();
+  Label24->raise();
+  struct HideLabel {
+    QLabel* label;
+    ~HideLabel() { label->hide(); }
+  } hide{Label24};
+  for (;;) {
+    FrameStep();
+    if (Ctl.StopAnimation >= kStopAnimationValue) break;
+    View.FrameCounter = View.FrameCounter + 1 == 15 ? 1 : View.FrameCounter + 1;
+    const int v = FrameView(View.FrameCounter);
+    Label24->move(static_cast<int>(Round(ScrollBox1->width() / 2.0 - 20 - v * 50.0 / 7.0)),
+                  Label24->y());
+    Image1->SetPicture(LoadBmp(Doc.ColorMode == kModeRgb ? ViewFile(Doc.WorkDir, v)
+                                                         : ViewDisplayFile(Doc.WorkDir, v)));
+  }
 }
 
 // Both animations step through their frames here. A frame step inside another (a preview started
@@ -26,6 +220,61 @@ void TForm1::Timer1Timer(QObject*) {
 void TForm1::FrameStep() {
   Timer1->start();
   while (Timer1->isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// One frame step ends when the timer has ticked once.
+void TForm1::Timer1Timer(QObject*) {
+  Timer1->stop();
+}
+
+void TForm1::TrackBar1Change(QObject*) {
+  Timer1->setInterval(TrackBar1->value() * 10);
+}
+
+// ---- Stop
+
+void TForm1::SpeedButton2Click(QObject*) {
+  Ctl.StopAnimation = kStopAnimationValue;
+  Ctl.AppState = kAppStopped;
+  SpeedButton1->setEnabled(true);
+  GroupBox2->setEnabled(true);
+  ShowStatusText();
+  SpeedButton2->setEnabled(false);
+}
+
+// F9 and F10 act only while their tool buttons do.
+void TForm1::N18Click(QObject*) {
+  if (SpeedButton9->isEnabled()) SpeedButton9Click(N18);
+}
+
+void TForm1::N25Click(QObject*) {
+  if (SpeedButton2->isEnabled()) SpeedButton2Click(N25);
+}
+
+// ---- Glasses preview
+
+void TForm1::SpeedButton5Click(QObject*) {
+  SpeedButton2Click(SpeedButton5);
+  QThread::msleep(5);
+  Bitmap anaglyph = AnaglyphFromViewFiles(Doc.WorkDir, Doc.ColorMode);
+  Image1->SetPicture(anaglyph);
+  OpenDialog1.FileName = ChangeFileExt(Doc.PsdFileName, ".rimo2");
+  SaveBmp(anaglyph, AnaglyphFileName(Doc.PsdFileName), true);
+  anaglyph.Clear();
+  TheDialogs().ShowMessage(Lang.StatusAnaglyphText.toStdString());
+}
+
+void TForm1::N26Click(QObject*) {
+  if (SpeedButton5->isEnabled()) SpeedButton5Click(N26);
+}
+
+// ---- Stereo pair (its button is never shown)
+
+void TForm1::SpeedButton11Click(QObject*) {
+  SpeedButton2Click(SpeedButton11);
+  QThread::msleep(5);
+  const std::string pair = WriteStereoPair(Doc.WorkDir);
+  TheDialogs().OpenPath(pair);
 }
 
 }  // namespace lentora

@@ -1,22 +1,110 @@
 // Zoom and hand panning; the Enter key during a free transform.
+//
+// Zoom in and out size the picture control by 1.5, centre it in the scroll box (scrolling to its
+// middle when it is larger) and set the screen-to-picture mapping the path tools use. Holding
+// the space bar turns the mouse into a hand that drags the scroll box's contents.
+#include <QApplication>
+#include <QScrollBar>
+
 #include "app/main_window.h"
+#include "app/widgets.h"
 #include "editor/path_editor.h"
+#include "platform/cursor.h"
+#include "platform/rounding.h"
 
 namespace lentora {
+namespace {
 
-void TForm1::SpeedButton3Click(QObject*) {}                        // built with the zoom commands
-void TForm1::SpeedButton4Click(QObject*) {}                        // built with the zoom commands
-void TForm1::FormKeyDown(QObject*, int, Qt::KeyboardModifiers) {}  // built with hand panning
+constexpr int kSpaceKey = 32;
+
+// Centres the control in the scroll box's client area along one axis: the new edge, and the
+// scroll position when the control is the larger one.
+struct Centred {
+  int Edge;
+  int Scroll;
+};
+Centred Centre(int client, int size) {
+  const int d = static_cast<int>(Round((client - size) / 2.0));
+  return d < 0 ? Centred{0, -d} : Centred{d, 0};
+}
+
+// Scroll ranges follow the new size (the scroll positions go back to 0), the control is centred
+// and the mapping is set from its height.
+void PlaceZoomedPicture(TForm1& f, int width, int height) {
+  f.Image1->resize(width, height);
+  f.ScrollBox1->horizontalScrollBar()->setValue(0);
+  f.ScrollBox1->verticalScrollBar()->setValue(0);
+  const Centred x = Centre(f.ScrollBox1->ClientWidth(), width);
+  const Centred y = Centre(f.ScrollBox1->ClientHeight(), height);
+  f.Image1->move(x.Edge, y.Edge);
+  f.ScrollBox1->UpdateScrollRange();
+  f.ScrollBox1->horizontalScrollBar()->setValue(x.Scroll);
+  f.ScrollBox1->verticalScrollBar()->setValue(y.Scroll);
+  if (height > 0) f.View.ViewZoom = RoundDiv(Fixed{f.Doc.PreviewHeight} * kFixedOne, height);
+  f.View.ViewOffsetX = 0;
+  f.View.ViewOffsetY = 0;
+}
+
+}  // namespace
+
+void TForm1::SpeedButton3Click(QObject*) {
+  // Without a picture there are no proportions to keep: nothing to enlarge.
+  const QImage& picture = Image1->Picture();
+  if (picture.isNull() || picture.width() == 0) return;
+  Image1->AlignClient = false;
+  const int width = static_cast<int>(Round(Image1->width() * 1.5));
+  const int height =
+      static_cast<int>(Round(static_cast<double>(picture.height()) / picture.width() * width));
+  PlaceZoomedPicture(*this, width, height);
+}
+
+void TForm1::SpeedButton4Click(QObject*) {
+  const int width = static_cast<int>(Round(Image1->width() / 1.5));
+  const int height = static_cast<int>(Round(Image1->height() / 1.5));
+  PlaceZoomedPicture(*this, width, height);
+}
+
+// ---- Hand panning. The window sees every key first; the handlers do not swallow it.
+
+void TForm1::FormKeyDown(QObject*, int Key, Qt::KeyboardModifiers) {
+  if (Key == kSpaceKey) ScrollBox1->setFocus();
+}
+
 void TForm1::FormKeyPress(QObject*, QChar Key) {
   // Enter during a free transform shows the tinted paths again (the path editor).
   if (Key == QChar(13)) RunEditor([](PathEditor& e) { e.EnterKey(); });
+  if (Key == QChar(kSpaceKey)) {
+    ScrollBox1->setFocus();
+    Image1->setEnabled(false);
+    ShowHandCursor();
+    View.PanKeyDown = 1;
+  }
 }
-void TForm1::FormKeyUp(QObject*, int, Qt::KeyboardModifiers) {}  // built with hand panning
-void TForm1::ScrollBox1MouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-}  // built with hand panning
-void TForm1::ScrollBox1MouseMove(QObject*, Qt::KeyboardModifiers, int, int) {
-}  // built with hand panning
+
+void TForm1::FormKeyUp(QObject*, int Key, Qt::KeyboardModifiers) {
+  if (Key != kSpaceKey) return;
+  ShowNormalCursor();
+  View.PanKeyDown = 0;
+  Image1->setEnabled(View.DrawMode == 1);
+}
+
+void TForm1::ScrollBox1MouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+  View.PanStartX = X;
+  View.PanStartY = Y;
+  View.PanScrollX = ScrollBox1->horizontalScrollBar()->value();
+  View.PanScrollY = ScrollBox1->verticalScrollBar()->value();
+  View.PanDragging = 1;
+}
+
+void TForm1::ScrollBox1MouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
+  if (View.PanKeyDown != 1 || View.PanDragging != 1) return;
+  // The scroll bars keep their positions within their ranges.
+  ScrollBox1->horizontalScrollBar()->setValue(View.PanScrollX + View.PanStartX - X);
+  ScrollBox1->verticalScrollBar()->setValue(View.PanScrollY + View.PanStartY - Y);
+}
+
 void TForm1::ScrollBox1MouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-}  // built with hand panning
+  View.PanDragging = 0;
+}
 
 }  // namespace lentora

@@ -71,3 +71,20 @@ TEST(Anaglyph, ReadsTheViewFilesOfTheColourMode) {
 
 }  // namespace
 }  // namespace lentora
+
+namespace lentora {
+namespace {
+
+TEST(Anaglyph, FileNameCutsExactlyFourCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/pics/cat.psd", "/pics/cat_zefa.bmp"},
+      {"/pics/cat.PSD", "/pics/cat_zefa.bmp"},
+      {"/pics/cat.tiff", "/pics/cat._zefa.bmp"},  // a five-character extension keeps its dot
+      {"/pics/cat.ps", "/pics/ca_zefa.bmp"},      // a short one takes a letter of the name too
+      {"abc", "_zefa.bmp"},
+  };
+  for (const auto& [psd, bmp] : cases) EXPECT_EQ(AnaglyphFileName(psd), bmp) << psd;
+}
+
+}  // namespace
+}  // namespace lentora

@@ -27,6 +27,9 @@ TEST(LayerShift, FollowsTheViewRule) {
       {0, 60, 0, 7, -10000, -30},  // a negative depth turns the direction round
       {5, 7, 0, 5, 15000, 7},      // 7 / 6 x 1.5 = 1.75 -> 2
       {0, 2147483647, -2147483647, 7, 10000, 2147483647},  // no overflow in the product
+      // A depth typed as 1E300 saturates in fixed point and keeps the layer far away.
+      {3, 2147483647, -2147483647, 7, INT64_MAX, 4000000000000000003},
+      {3, 2147483647, -2147483647, 1, INT64_MAX, -3999999999999999997},
   };
   for (const auto& c : cases)
     EXPECT_EQ(LayerShiftX(c.left, c.offset, c.focus, c.view, kCenterView, c.depth), c.want)

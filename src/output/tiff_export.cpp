@@ -1,0 +1,66 @@
+#include "output/tiff_export.h"
+
+#include "output/interlacer.h"
+#include "output/plain_tiff.h"
+#include "platform/bmp.h"
+#include "platform/errors.h"
+#include "platform/rounding.h"
+#include "shared/color_mode.h"
+#include "shared/work_files.h"
+#include "synthesis/layer_shift.h"
+#include "synthesis/view_composite.h"
+
+namespace lentora {
+
+int FullViewProgressBase(int viewIndex) {
+  return static_cast<int>(Round(70.0 / kViewCount * (kViewCount - 1 - viewIndex))) + 5;
+}
+
+Fixed CmToInches(Fixed cm) {
+  return Round(static_cast<double>(cm) / 2.54);
+}
+
+Fixed OutputDpiFromText(const std::string& text, Fixed lpi) {
+  if (text == "(Auto)") return kViewCount * lpi;
+  return FixedFromText(text);
+}
+
+std::vector<std::string> WriteFullSizeViews(const Document& doc, const CameraGroups& groups,
+                                            const TiffExportJob& job, Bitmap& composed,
+                                            Bitmap& mask, const TiffExportSteps& steps) {
+  if (!IsRenderedMode(doc.ColorMode))
+    throw PlatformError("Only Gray, RGB and CMYK documents have views to export (colour mode " +
+                        std::to_string(doc.ColorMode) + ").");
+  std::vector<std::string> names;
+  for (int k = kViewCount - 1; k >= 0; --k) {
+    ViewRequest view;
+    view.ViewIndex = k;
+    view.LayerX = ComputeLayerX(doc.Layers, doc.LayerCount, job.Offsets, job.FocusOffset, k,
+                                job.CenterView, job.GlobalDepth);
+    view.ProgressBase = FullViewProgressBase(k);
+    view.ProgressSpan = kFullViewProgressSpan;
+    if (steps.BeforeView) steps.BeforeView(view);
+    ComposeView(doc, groups, view, ComposeSize::Full, composed, mask, steps.Progress);
+    const std::string name = FullViewFile(doc.WorkDir, k + 1);
+    WriteViewBitmap(composed, name, doc.Dpi, doc.Dpi);
+    names.push_back(name);
+    if (steps.ViewWritten) steps.ViewWritten(name);
+    SaveBmp(mask, FullViewMaskFile(doc.WorkDir, k + 1));
+  }
+  return names;
+}
+
+void ExportViewsAndInterlace(const Document& doc, const CameraGroups& groups,
+                             const TiffExportJob& job, Bitmap& composed, Bitmap& mask,
+                             const TiffExportSteps& steps) {
+  const std::vector<std::string> views =
+      WriteFullSizeViews(doc, groups, job, composed, mask, steps);
+  InterlaceCallbacks callbacks;
+  callbacks.Progress = steps.Progress;
+  callbacks.PumpMessages = steps.PumpMessages;
+  InterlaceViewsToTiff(views, job.VCompress, job.OutFile, job.OutDpi, job.Lpi,
+                       CmToInches(job.OutWidthCm), CmToInches(job.OutHeightCm), callbacks,
+                       doc.ColorMode);
+}
+
+}  // namespace lentora
