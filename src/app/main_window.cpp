@@ -560,7 +560,7 @@ void TForm1::SetDefinitionStates() {
            SpeedButton11, ToolButton10,  BitBtn6,       GroupBox2,    PageControl2,  StringGrid1,
            Image1,        Edit4,         Edit10})
     w->setEnabled(false);
-  for (QAction* a : {Saveproject1, N3, N4, N7, PSD1, ExportGif1}) a->setEnabled(false);
+  for (QAction* a : {Saveproject1, N3, N4, N7, PSD1, ExportGif1, PSD2}) a->setEnabled(false);
   ToolBar2->hide();
   PageControl1->setCurrentIndex(0);
   shownPage_ = TabSheet1;

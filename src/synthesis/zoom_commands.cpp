@@ -4,6 +4,7 @@
 // middle when it is larger) and set the screen-to-picture mapping the path tools use. Holding
 // the space bar turns the mouse into a hand that drags the scroll box's contents.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QScrollBar>
 
 #include "app/main_window.h"
@@ -34,6 +35,10 @@ void PlaceZoomedPicture(TForm1& f, int width, int height) {
   f.Image1->resize(width, height);
   f.ScrollBox1->horizontalScrollBar()->setValue(0);
   f.ScrollBox1->verticalScrollBar()->setValue(0);
+  // The scroll bars the new size needs come and go now, so the centring sees the client area
+  // that is left beside them.
+  f.ScrollBox1->UpdateScrollRange();
+  QCoreApplication::sendPostedEvents(f.ScrollBox1, QEvent::MetaCall);
   const Centred x = Centre(f.ScrollBox1->ClientWidth(), width);
   const Centred y = Centre(f.ScrollBox1->ClientHeight(), height);
   f.Image1->move(x.Edge, y.Edge);

@@ -1,0 +1,128 @@
+// The dot-mask window: its controls and defaults, the height that follows the width, the mask
+// it saves and the buttons that only hide it.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app_fixture.h"
+#include "output/dot_mask_window_ui.h"
+#include "platform/binary_io.h"
+#include "platform/bmp.h"
+#include "platform/cursor.h"
+
+using namespace lentora;
+using namespace lentora::test;
+
+namespace {
+
+QStringList Items(const QComboBox* c) {
+  QStringList out;
+  for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+  return out;
+}
+
+}  // namespace
+
+class DotMaskWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void controlsAndDefaults() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    TFormYD yd(&f);
+    QVERIFY(yd.isHidden());
+    QVERIFY(yd.isWindow());
+    QCOMPARE(yd.windowTitle(), QString("Output Yd3d"));
+    QCOMPARE(yd.ComboBox2->currentText(), QString("600"));
+    QCOMPARE(Items(yd.ComboBox2),
+             (QStringList{"600", "720", "1200", "1270", "2400", "2540", "4000"}));
+    QCOMPARE(Items(yd.ComboBox1),
+             (QStringList{"47.56", "81.86", "81.7", "40.34", "32.62", "72.7"}));
+    QCOMPARE(Items(yd.ComboBox3),
+             (QStringList{"81.86", "47.56", "47.65", "23.29", "18.1", "47.2", "47.3", "47.05"}));
+    QVERIFY(yd.ComboBox2->isEditable() && yd.ComboBox1->isEditable() && yd.ComboBox3->isEditable());
+    QCOMPARE(yd.Edit2->text(), QString("2"));
+    QCOMPARE(yd.Edit3->text(), QString("2"));
+    QVERIFY(yd.Edit3->isReadOnly());
+    QCOMPARE(yd.Label4->text(), QString("X  LPI:"));
+    QCOMPARE(yd.Edit3->toolTip(), QString("Heigth"));
+    QVERIFY(yd.BitBtn2->isHidden());
+    QVERIFY(yd.BitBtn4->isHidden());
+    QCOMPARE(yd.BitBtn3->text(), QString("Create Mask black"));
+    QCOMPARE(yd.SaveDialog1.FileName, std::string("ydmask"));
+    QCOMPARE(yd.SaveDialog1.Filter, std::string("BMP|*.bmp"));
+    QCOMPARE(yd.SaveDialog1.DefaultExt, std::string("*.bmp"));
+    QVERIFY(!yd.SaveDialog1.OverwritePrompt);
+  }
+
+  void heightFollowsTheWidth() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    TFormYD yd(&f);
+    f.Doc.AspectRatio = 15000;
+    yd.Edit2->setText("3");
+    QCOMPARE(yd.Edit3->text(), QString("2"));
+    yd.Edit2->setText("2");
+    QCOMPARE(yd.Edit3->text(), QString("1.33333333333333"));
+    yd.Edit2->setText("");  // an empty width leaves the height
+    QCOMPARE(yd.Edit3->text(), QString("1.33333333333333"));
+    yd.Edit2->setText("x");
+    QCOMPARE(fx.Dialogs.Errors(),
+             std::vector<std::string>{"'x' is not a valid floating point value"});
+    // Showing the window applies the rule too: 4.5 / 1.5.
+    yd.Edit2->blockSignals(true);
+    yd.Edit2->setText("4.5");
+    yd.Edit2->blockSignals(false);
+    FormYD = &yd;
+    f.Yd3doutputsetup1Click();
+    QVERIFY(yd.isVisible());
+    QCOMPARE(yd.Edit3->text(), QString("3"));
+    yd.BitBtn1->click();
+    QVERIFY(!yd.isVisible());
+    for (QPushButton* hides : {yd.BitBtn5, yd.BitBtn2}) {
+      yd.show();
+      hides->click();
+      QVERIFY(!yd.isVisible());
+    }
+    FormYD = nullptr;
+  }
+
+  void createMaskSavesTheDotsWithTheirResolution() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    TFormYD yd(&f);
+    fx.Dialogs.FileAnswers.push_back(std::nullopt);
+    yd.BitBtn3->click();
+    QCOMPARE(fx.Dialogs.Beeps, 0);
+    const std::string path = fx.Root() + "/ydmask.bmp";
+    fx.Dialogs.FileAnswers.push_back(path);
+    yd.BitBtn3->click();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(fx.Dialogs.Beeps, 1);
+    QVERIFY(!IsHourglassShown());
+    QCOMPARE(yd.XLpi, Fixed{475600});
+    QCOMPARE(yd.YLpi, Fixed{818600});
+    const Bitmap mask = LoadBmp(path);
+    QCOMPARE(mask.Width(), 467);
+    QCOMPARE(mask.Height(), 469);
+    QCOMPARE(mask.Format(), PixelFormat::Bit8);
+    FileReader in(path);
+    in.Seek(38);
+    QCOMPARE(in.U32LE(), 23616u);  // 600 dpi over 2.5406
+    QCOMPARE(in.U32LE(), 23616u);
+
+    // A pitch of 0 is refused with a message; nothing is written.
+    yd.ComboBox1->setCurrentText("0");
+    fx.Dialogs.FileAnswers.push_back(fx.Root() + "/zero.bmp");
+    yd.BitBtn3->click();
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QVERIFY(!FileExists(fx.Root() + "/zero.bmp"));
+    QVERIFY(!IsHourglassShown());
+  }
+};
+
+LENTORA_APP_TEST(DotMaskWindowTest)
+#include "dot_mask_window_test.moc"

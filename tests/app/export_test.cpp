@@ -1,0 +1,404 @@
+// Export tiff (the view files and their list, the output parameters, the progress bar, the
+// disabled window, errors), Export PSD and Export Gif with their dialogs, the glasses preview and
+// the stereo pair.
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+
+#include "app/widgets.h"
+#include "app_fixture.h"
+#include "output/plain_tiff.h"
+#include "output/psd_export.h"
+#include "output/tiff_export.h"
+#include "platform/bmp.h"
+#include "platform/cursor.h"
+#include "platform/handler_guard.h"
+#include "preview_steps.h"
+#include "shared/color_mode.h"
+#include "shared/work_files.h"
+#include "synthesis/layer_shift.h"
+
+using namespace lentora;
+using namespace lentora::test;
+
+namespace {
+
+// A small output: 1 inch (50 lenses) wide at LPI 50.
+void SetOutput(TForm1& f, const QString& dpi) {
+  f.Edit5->setText("50");
+  f.ComboBox2->setCurrentText(dpi);
+  f.Edit9->setText("2.54");
+  f.Edit11->setText("1");
+}
+
+// Imports the five-layer fixture and previews it, ready for Export tiff.
+TForm1& Previewed(AppFixture& fx) {
+  TForm1& f = fx.MakeForm();
+  Import(fx, "im_five_layers_1600.psd");
+  PreviewAndStop(f);
+  return f;
+}
+
+std::string Out(AppFixture& fx, const std::string& name) {
+  return fx.Root() + "/" + name;
+}
+
+const FileDialogRequest& LastDialog(AppFixture& fx) {
+  for (auto it = fx.Dialogs.Log.rbegin(); it != fx.Dialogs.Log.rend(); ++it)
+    if (it->kind == ScriptedDialogs::Kind::Save || it->kind == ScriptedDialogs::Kind::Open)
+      return it->request;
+  static FileDialogRequest none;
+  return none;
+}
+
+}  // namespace
+
+class ExportTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void exportTiffWritesTheViewsAndInterlaces() {
+    AppFixture fx;
+    TForm1& f = Previewed(fx);
+    SetOutput(f, "(Auto)");
+    std::vector<int> progress;
+    bool disabledDuring = false, hourglassDuring = false;
+    QObject watch;
+    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &watch, [&](int v) {
+      progress.push_back(v);
+      disabledDuring = disabledDuring || !f.isEnabled();
+      hourglassDuring = hourglassDuring || IsHourglassShown();
+    });
+    const int beeps = fx.Dialogs.Beeps;
+    fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
+    f.SpeedButton29->click();
+    QVERIFY(fx.Dialogs.Errors().empty());
+
+    const FileDialogRequest asked = LastDialog(fx);
+    QCOMPARE(asked.Title, std::string("Export  Line Tiff"));
+    QCOMPARE(asked.Filter, std::string("Tiff (*.tif)|*.tif"));
+    QCOMPARE(asked.DefaultExt, std::string("*.tif"));
+    QCOMPARE(asked.FileName, Data("im_five_layers_1600.tif"));
+    QVERIFY(asked.OverwritePrompt);
+    QCOMPARE(f.SaveDialog2.FileName, Out(fx, "lines.tif"));
+
+    // View 7 first; each view file a full-size PlainTiff at the document's DPI, with its mask.
+    std::vector<std::string> want;
+    for (int v = 7; v >= 1; --v) want.push_back(FullViewFile(f.Doc.WorkDir, v));
+    QCOMPARE(f.ListBox1, want);
+    QCOMPARE(want.front(), f.Doc.WorkDir + "vwd007.gjs");
+    for (int v = 1; v <= 7; ++v) {
+      const TiffInfo info = ReadTiffInfo(FullViewFile(f.Doc.WorkDir, v));
+      QCOMPARE(info.Width, 1600);
+      QCOMPARE(info.Height, 1067);
+      QCOMPARE(info.Samples, uint16_t{3});
+      const Bitmap mask = LoadBmp(FullViewMaskFile(f.Doc.WorkDir, v));
+      QCOMPARE(mask.Format(), PixelFormat::Bit8);
+      QCOMPARE(mask.Width(), 1600);
+    }
+    // Views differ by the layer shift: view 1 and view 7 are not the same picture.
+    Bitmap v1, v7;
+    QVERIFY(LoadTiffAsBitmap(FullViewFile(f.Doc.WorkDir, 1), v1));
+    QVERIFY(LoadTiffAsBitmap(FullViewFile(f.Doc.WorkDir, 7), v7));
+    QVERIFY(std::memcmp(v1.Bits(), v7.Bits(), v1.ByteCount()) != 0);
+
+    // "(Auto)" is 7 x LPI; the output is 50 lenses of 7 columns, 1.6939 cm / 2.54 high.
+    QCOMPARE(f.Params.Lpi, Fixed{500000});
+    QCOMPARE(f.Params.OutDpi, Fixed{3500000});
+    QCOMPARE(f.Params.OutWidthCm, Fixed{25400});
+    QCOMPARE(f.Params.InterlaceColorOption, uint8_t{2});
+    QCOMPARE(f.Params.VCompress, uint8_t{1});
+    const TiffInfo out = ReadTiffInfo(Out(fx, "lines.tif"));
+    QCOMPARE(out.Width, 350);
+    QCOMPARE(out.Height,
+             static_cast<int32_t>(CmToInches(f.Params.OutHeightCm) * 3500000 / 100000000));
+    QVERIFY(out.Height > 200);
+
+    // The composite bar moves within 5..15 for view 7 .. 65..75 for view 1, then through the
+    // interlacer's 3..98 to its 100 and 0; the command shows 100 once more and ends at 0.
+    std::vector<int> composite;
+    for (int k = 6; k >= 0; --k)
+      for (int i = 0; i < 5; ++i) composite.push_back(70 / 7 * (6 - k) + 5 + 2 * i);
+    QVERIFY(progress.size() > composite.size() + 4);
+    QCOMPARE(std::vector<int>(progress.begin(), progress.begin() + composite.size()), composite);
+    for (size_t i = composite.size(); i + 4 < progress.size(); ++i)
+      QVERIFY2(progress[i] >= 3 && progress[i] <= 98, qPrintable(QString::number(progress[i])));
+    QCOMPARE(std::vector<int>(progress.end() - 4, progress.end()),
+             (std::vector<int>{100, 0, 100, 0}));
+    QVERIFY(disabledDuring);
+    QVERIFY(hourglassDuring);
+
+    QVERIFY(f.isEnabled());
+    QVERIFY(!IsHourglassShown());
+    QVERIFY(f.PSD1->isEnabled());
+    QCOMPARE(fx.Dialogs.Beeps, beeps + 1);
+    QCOMPARE(f.Ctl.StopAnimation, kStopAnimationValue);
+    // The composite pictures hold view 1 at full size.
+    QCOMPARE(f.View.ViewIndex, 0);
+    QCOMPARE(f.Doc.ComposedBitmap.Width(), 1600);
+    std::vector<int32_t> offsets;
+    for (int i = 0; i < f.Doc.LayerCount; ++i)
+      offsets.push_back(f.StringGrid1->Cells(2, f.Doc.LayerCount - i).toInt());
+    const int32_t focus = offsets[f.Doc.LayerCount - f.Params.FocusRow];
+    QCOMPARE(f.View.LayerX, ComputeLayerX(f.Doc.Layers, f.Doc.LayerCount, offsets, focus, 0,
+                                          kCenterView, f.Params.GlobalDepth));
+
+    // A second export overwrites the same files and lists seven names again.
+    fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
+    f.N7->trigger();
+    QCOMPARE(f.ListBox1, want);
+    QVERIFY(fx.Dialogs.Errors().empty());
+  }
+
+  void outputParameters_data() {
+    QTest::addColumn<QString>("dpi");
+    QTest::addColumn<QString>("lpi");
+    QTest::addColumn<QString>("compress");
+    QTest::addColumn<qint64>("outDpi");
+    QTest::addColumn<int>("vCompress");
+    QTest::newRow("auto") << "(Auto)"
+                          << "42.4775"
+                          << "1" << qint64{2973425} << 1;
+    QTest::newRow("typed dpi") << "720"
+                               << "50"
+                               << "2" << qint64{7200000} << 2;
+    QTest::newRow("compression kept in 8 bits") << "360"
+                                                << "50"
+                                                << "260" << qint64{3600000} << 4;
+  }
+  void outputParameters() {
+    QFETCH(QString, dpi);
+    QFETCH(QString, lpi);
+    QFETCH(QString, compress);
+    QFETCH(qint64, outDpi);
+    QFETCH(int, vCompress);
+    AppFixture fx;
+    TForm1& f = Previewed(fx);
+    SetOutput(f, dpi);
+    f.Edit5->setText(lpi);
+    f.Edit11->setText(compress);
+    fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
+    f.N7->trigger();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(f.Params.OutDpi, Fixed{outDpi});
+    QCOMPARE(f.Params.VCompress, static_cast<uint8_t>(vCompress));
+    const TiffInfo out = ReadTiffInfo(Out(fx, "lines.tif"));
+    QVERIFY(out.Width > 0);
+  }
+
+  void exportInsideTheAnimationEndsIt() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    Import(fx, "im_five_layers_1600.psd");
+    SetOutput(f, "(Auto)");
+    int ticks = 0, exportedAt = 0;
+    RunPreview(f, [&](int tick) {
+      ticks = tick;
+      if (tick == 2) {
+        fx.Dialogs.FileAnswers.push_back(std::nullopt);  // cancelled: the animation goes on
+        f.N7->trigger();
+      }
+      if (tick == 4) {
+        exportedAt = tick;
+        fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
+        f.N7->trigger();
+      }
+    });
+    QCOMPARE(exportedAt, 4);
+    QCOMPARE(ticks, 4);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QVERIFY(FileExists(Out(fx, "lines.tif")));
+    QVERIFY(f.ExportGif1->isEnabled());             // the preview returned
+    QCOMPARE(f.Ctl.AppState, int{kAppPreviewing});  // the export changes no state text
+  }
+
+  // Keys and menu items of the window do nothing while Export tiff has it disabled.
+  void theDisabledWindowTakesNoCommands() {
+    AppFixture fx;
+    TForm1& f = Previewed(fx);
+    fx.ShowActive();
+    SetOutput(f, "(Auto)");
+    const size_t dialogs = fx.Dialogs.Log.size() + 1;
+    bool tried = false;
+    QObject watch;
+    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &watch, [&](int v) {
+      if (v != 25 || tried) return;
+      tried = true;
+      QTest::keyClick(&f, Qt::Key_F9);
+      QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier);
+      QTest::keyClick(&f, Qt::Key_I, Qt::ControlModifier);
+      f.N18->trigger();
+      f.N7->trigger();
+      f.close();
+    });
+    fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
+    f.N7->trigger();
+    QVERIFY(tried);
+    QCOMPARE(fx.Dialogs.Log.size(), dialogs);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(f.Ctl.AppState, int{kAppStopped});
+    QVERIFY(f.isVisible());  // the close was refused
+    QVERIFY(FileExists(FullViewFile(f.Doc.WorkDir, 1)));
+  }
+
+  // Whatever ends the export, the window is enabled again with the normal cursor.
+  void errorsGiveTheWindowBack_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("viewsWritten");
+    QTest::newRow("width") << "Edit9"
+                           << "wide" << false;
+    QTest::newRow("dpi") << "ComboBox2"
+                         << "auto" << false;
+    QTest::newRow("cell") << "cell"
+                          << "?" << false;
+    QTest::newRow("output folder missing") << ""
+                                           << "" << true;
+    QTest::newRow("zero width") << "Edit9"
+                                << "0" << true;
+  }
+  void errorsGiveTheWindowBack() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, viewsWritten);
+    AppFixture fx;
+    TForm1& f = Previewed(fx);
+    SetOutput(f, "(Auto)");
+    std::string out = Out(fx, "lines.tif");
+    if (field == "Edit9")
+      f.Edit9->setText(text);
+    else if (field == "ComboBox2")
+      f.ComboBox2->setCurrentText(text);
+    else if (field == "cell")
+      f.StringGrid1->SetCells(2, 3, text);
+    else
+      out = fx.Root() + "/missing/lines.tif";
+    const size_t errorsBefore = fx.Dialogs.Errors().size();
+    f.Ctl.StopAnimation = 0;
+    fx.Dialogs.FileAnswers.push_back(out);
+    f.N7->trigger();
+    QCOMPARE(fx.Dialogs.Errors().size(), errorsBefore + 1);
+    QVERIFY(f.isEnabled());
+    QVERIFY(!IsHourglassShown());
+    QCOMPARE(f.ProgressBar1->value(), 0);
+    QVERIFY(!f.PSD1->isEnabled());
+    QVERIFY(!FileExists(out));
+    QCOMPARE(FileExists(FullViewFile(f.Doc.WorkDir, 1)), viewsWritten);
+    // A text that is not a number ends the command before the animation is told to stop.
+    QCOMPARE(f.Ctl.StopAnimation, viewsWritten ? kStopAnimationValue : 0);
+  }
+
+  void exportPsdOfTheLastTiffExport() {
+    AppFixture fx;
+    TForm1& f = Previewed(fx);
+    SetOutput(f, "(Auto)");
+    fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
+    f.N7->trigger();
+    fx.Dialogs.FileAnswers.push_back(std::nullopt);
+    const int beeps = fx.Dialogs.Beeps;
+    f.PSD1->trigger();
+    QCOMPARE(fx.Dialogs.Beeps, beeps);
+    const FileDialogRequest asked = LastDialog(fx);
+    QCOMPARE(asked.Title, std::string("Export *.psd"));
+    QCOMPARE(asked.Filter, std::string("Photoshop File|*.PSD"));
+    QCOMPARE(asked.DefaultExt, std::string("*.psd"));
+    QCOMPARE(asked.FileName, Data("im_five_layers_1600_3D.psd"));
+    QVERIFY(asked.OverwritePrompt);
+
+    fx.Dialogs.FileAnswers.push_back(Out(fx, "views.psd"));
+    f.PSD1->trigger();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(fx.Dialogs.Beeps, beeps + 1);
+    QVERIFY(!IsHourglassShown());
+    QCOMPARE(std::filesystem::file_size(Out(fx, "views.psd")),
+             60 + PsdExportLayerInfoLength(7, 3, 1600, 1067) + 3ull * 1600 * 1067);
+    // The invisible "Export Lines PSD" does nothing.
+    const size_t shown = fx.Dialogs.Log.size();
+    f.PSD2->trigger();
+    QCOMPARE(fx.Dialogs.Log.size(), shown);
+  }
+
+  void exportGifOfTheLastPreview() {
+    AppFixture fx;
+    TForm1& f = Previewed(fx);
+    QVERIFY(f.ExportGif1->isEnabled());
+    f.SaveDialog3.FileName = "elsewhere.gif";  // every run presets the name again
+    fx.Dialogs.FileAnswers.push_back(Out(fx, "views.gif"));
+    const int beeps = fx.Dialogs.Beeps;
+    f.ExportGif1->trigger();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    const FileDialogRequest asked = LastDialog(fx);
+    QCOMPARE(asked.Title, std::string("Gif save"));
+    QCOMPARE(asked.Filter, std::string("Gif|*.gif"));
+    QCOMPARE(asked.DefaultExt, std::string("*.Gif"));
+    QCOMPARE(asked.FileName, Data("im_five_layers_1600.gif"));
+    QVERIFY(asked.OverwritePrompt);
+    QImageReader gif(QString::fromStdString(Out(fx, "views.gif")));
+    QCOMPARE(gif.size(), QSize(800, 533));
+    QCOMPARE(gif.imageCount(), 14);
+    QCOMPARE(fx.Dialogs.Beeps, beeps + 1);
+    QCOMPARE(f.ProgressBar1->value(), 0);
+    QVERIFY(!IsHourglassShown());
+
+    // The grid GIF has no grid pictures to read: its error is shown, nothing is written.
+    fx.Dialogs.FileAnswers.push_back(Out(fx, "grid.gif"));
+    RunHandler([&] { f.Exportyd3dGif1Click(); });
+    QCOMPARE(asked.Title, std::string("Gif save"));
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QVERIFY(!FileExists(Out(fx, "grid.gif")));
+    QVERIFY(!IsHourglassShown());
+  }
+
+  void glassesPreviewSavesBesideThePsd() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    const std::string psd = CopyFixture(fx, "im_five_layers_1600.psd");
+    Import(fx, psd);
+    int ticks = 0;
+    RunPreview(f, [&](int tick) {
+      ticks = tick;
+      if (tick == 2) f.N26->trigger();  // F11 inside the animation stops it
+    });
+    QCOMPARE(ticks, 2);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    const std::string bmp = fx.Root() + "/pictures/im_five_layers_1600_zefa.bmp";
+    QCOMPARE(fx.Dialogs.Messages(),
+             std::vector<std::string>{"Please put on 3d glasses to see the 3d picture."});
+    QImageReader reader(QString::fromStdString(bmp));
+    QCOMPARE(reader.format(), QByteArray("bmp"));
+    const QImage saved = reader.read();
+    QCOMPARE(saved.size(), QSize(1200, 800));
+    QCOMPARE(saved.depth(), 32);  // Qt's 24-bit BMP reading gives RGB32
+    QCOMPARE(f.Image1->Picture().size(), QSize(1200, 800));
+    // Red from view 2, green and blue from view 6, each in grey.
+    for (QPoint p : {QPoint(0, 0), QPoint(600, 400), QPoint(1199, 799)}) {
+      const QRgb c = saved.pixel(p);
+      QCOMPARE(qGreen(c), qBlue(c));
+      QCOMPARE(f.Image1->Picture().pixelColor(p).rgb() & 0xFFFFFF, c & 0xFFFFFF);
+    }
+    QCOMPARE(f.OpenDialog1.FileName, fx.Root() + "/pictures/im_five_layers_1600.rimo2");
+    QCOMPARE(f.Ctl.AppState, int{kAppStopped});
+  }
+
+  void stereoPairOpensWithItsProgram() {
+    AppFixture fx;
+    TForm1& f = Previewed(fx);
+    QVERIFY(f.SpeedButton11->isEnabled());
+    QVERIFY(f.SpeedButton11->isHidden());
+    f.SpeedButton11->click();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(fx.Dialogs.Paths, std::vector<std::string>{f.Doc.WorkDir + "glasses.jps"});
+    QImageReader jpeg(QString::fromStdString(f.Doc.WorkDir + "glasses.jps"));
+    QCOMPARE(jpeg.format(), QByteArray("jpeg"));
+    QCOMPARE(jpeg.size(), QSize(2400, 800));
+  }
+};
+
+LENTORA_APP_TEST(ExportTest)
+#include "export_test.moc"

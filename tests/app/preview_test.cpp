@@ -1,0 +1,401 @@
+// Preview and the animation: what it enables and disables on the way, the order of the frames and
+// the travelling label, a nested preview ended by one Stop, closing during the animation, the
+// keys while their commands are disabled, and texts that are no numbers.
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+
+#include "app/widgets.h"
+#include "app_fixture.h"
+#include "platform/bmp.h"
+#include "platform/cursor.h"
+#include "platform/rounding.h"
+#include "preview_steps.h"
+#include "shared/color_mode.h"
+#include "shared/work_files.h"
+
+using namespace lentora;
+using namespace lentora::test;
+
+namespace {
+
+// What the enabling table of the preview covers, read from the window.
+struct Enabling {
+  bool exportTiff, anaglyph, importPsd, rightPanel, pathCommands, stop, exportGif, preview;
+  bool exportTiffMenu = exportTiff;
+};
+
+Enabling Read(TForm1& f) {
+  bool path = false;
+  for (QToolButton* b :
+       {f.SpeedButton10, f.SpeedButton6, f.SpeedButton7, f.SpeedButton8, f.SpeedButton13})
+    path = path || b->isEnabled();
+  return {f.SpeedButton29->isEnabled(),
+          f.SpeedButton5->isEnabled(),
+          f.SpeedButton1->isEnabled(),
+          f.GroupBox2->isEnabled(),
+          path,
+          f.SpeedButton2->isEnabled(),
+          f.ExportGif1->isEnabled(),
+          f.SpeedButton9->isEnabled(),
+          f.N7->isEnabled()};
+}
+
+#define COMPARE_ENABLING(got, want)               \
+  do {                                            \
+    const Enabling g = (got), w = (want);         \
+    QCOMPARE(g.exportTiff, w.exportTiff);         \
+    QCOMPARE(g.anaglyph, w.anaglyph);             \
+    QCOMPARE(g.importPsd, w.importPsd);           \
+    QCOMPARE(g.rightPanel, w.rightPanel);         \
+    QCOMPARE(g.pathCommands, w.pathCommands);     \
+    QCOMPARE(g.stop, w.stop);                     \
+    QCOMPARE(g.exportGif, w.exportGif);           \
+    QCOMPARE(g.preview, w.preview);               \
+    QCOMPARE(g.exportTiffMenu, w.exportTiffMenu); \
+  } while (0)
+
+// The picture the window shows for a view file.
+QImage Shown(const std::string& file) {
+  TImage image;
+  image.SetPicture(LoadBmp(file));
+  return image.Picture();
+}
+
+// The view (1..7) whose preview file the picture shows, 0 for none.
+int ViewShown(TForm1& f) {
+  for (int v = 1; v <= kViewCount; ++v)
+    if (f.Image1->Picture() == Shown(ViewFile(f.Doc.WorkDir, v))) return v;
+  return 0;
+}
+
+int LabelLeft(TForm1& f, int view) {
+  const double w = f.ScrollBox1->width();
+  return static_cast<int>(view == 0 ? Round(w / 2) - 20 : Round(w / 2 - 20 - view * 50.0 / 7));
+}
+
+}  // namespace
+
+class PreviewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void enablingThroughPreviewAndStop() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    Import(fx, "im_five_layers_1600.psd");
+    QVERIFY(fx.Dialogs.Errors().empty());
+    f.SpeedButton13->setEnabled(true);  // as showing one layer leaves it
+
+    Enabling composed{};
+    int status = -1;
+    QString statusText;
+    bool labelShown = false;
+    RunPreview(f, [&](int tick) {
+      if (tick == 1) {
+        composed = Read(f);
+        status = f.Ctl.AppState;
+        statusText = f.StatusBar1->PanelText(10);
+        labelShown = !f.Label24->isHidden();
+      }
+      if (tick == 3) f.N25->trigger();  // F10
+    });
+    QVERIFY(fx.Dialogs.Errors().empty());
+    // Views composed: Export tiff, the anaglyph and Stop on; Import and the panel off.
+    COMPARE_ENABLING(composed, (Enabling{true, true, false, false, false, true, false, true}));
+    QVERIFY(f.SpeedButton11->isEnabled());
+    QCOMPARE(status, int{kAppPreviewing});
+    QCOMPARE(statusText, QString(" Please stop preview"));
+    QVERIFY(labelShown);
+    // Stopped and returned: Import and the panel back, Export Gif on, the path commands still off.
+    COMPARE_ENABLING(Read(f), (Enabling{true, true, true, true, false, false, true, true}));
+    QCOMPARE(f.Ctl.AppState, int{kAppStopped});
+    QCOMPARE(f.StatusBar1->PanelText(10),
+             QString(" Please export tiff file, or change 3d settings."));
+    QVERIFY(f.Label24->isHidden());
+    QVERIFY(!IsHourglassShown());
+    QCOMPARE(f.Ctl.StopAnimation, kStopAnimationValue);
+    for (int k = 1; k <= kViewCount; ++k) {
+      QVERIFY(FileExists(ViewFile(f.Doc.WorkDir, k)));
+      QVERIFY(FileExists(ViewMaskFile(f.Doc.WorkDir, k)));
+      QVERIFY(!FileExists(ViewDisplayFile(f.Doc.WorkDir, k)));  // RGB: no display copies
+      QCOMPARE(LoadBmp(ViewFile(f.Doc.WorkDir, k)).Width(), 1200);
+    }
+
+    // The next preview starts by disabling Export tiff and the anaglyph again (seen while view 2
+    // is composed).
+    bool checked = false;
+    Enabling starting{};
+    QObject watch;
+    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &watch, [&](int v) {
+      if (v >= 23 && !checked) {
+        checked = true;
+        starting = Read(f);
+      }
+    });
+    PreviewAndStop(f);
+    QVERIFY(checked);
+    COMPARE_ENABLING(starting, (Enabling{false, false, false, false, false, false, true, true}));
+  }
+
+  void framesRockThroughTheViewsWithTheLabel() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    fx.ShowActive();
+    Import(fx, "im_five_layers_1600.psd");
+    std::vector<int> views, lefts;
+    std::vector<int> counters;
+    RunPreview(
+        f,
+        [&](int) {
+          views.push_back(ViewShown(f));
+          lefts.push_back(f.Label24->x());
+          counters.push_back(f.View.FrameCounter);
+        },
+        18);
+    // Tick n shows the frame loaded after tick n - 1; the first tick comes before any frame.
+    const std::vector<int> order = {1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 1, 2, 3};
+    QCOMPARE(views.size(), size_t{18});
+    QCOMPARE(counters.front(), 0);
+    QCOMPARE(lefts.front(), LabelLeft(f, 0));
+    for (size_t i = 0; i < order.size(); ++i) {
+      QCOMPARE(views[i + 1], order[i]);
+      QCOMPARE(lefts[i + 1], LabelLeft(f, order[i]));
+      QCOMPARE(counters[i + 1], static_cast<int>(i % 14) + 1);
+    }
+    // The picture keeps the frame last shown.
+    QCOMPARE(ViewShown(f), 3);
+    QVERIFY(LabelLeft(f, 1) > LabelLeft(f, 7));  // the label moves left as the view grows
+  }
+
+  void nestedPreviewEndsWithOneStop() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    Import(fx, "im_five_layers_1600.psd");
+    int composites = 0;
+    QObject watch;
+    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &watch, [&](int v) {
+      if (v == 10) ++composites;
+    });
+    int stoppedAt = 0, ticks = 0;
+    RunPreview(f, [&](int tick) {
+      ticks = tick;
+      if (tick == 3) f.N18->trigger();  // a second preview inside the first
+      if (tick == 6) {
+        stoppedAt = tick;
+        f.SpeedButton2->click();
+      }
+    });
+    QCOMPARE(composites, 2);
+    QCOMPARE(stoppedAt, 6);
+    QCOMPARE(ticks, 6);  // neither loop stepped again
+    QVERIFY(!f.Timer1->isActive());
+    QVERIFY(f.Label24->isHidden());
+    QVERIFY(f.ExportGif1->isEnabled());
+    QVERIFY(f.SpeedButton1->isEnabled());
+    QVERIFY(fx.Dialogs.Errors().empty());
+  }
+
+  void closingDuringTheAnimation() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    fx.ShowActive();
+    Import(fx, "im_five_layers_1600.psd");
+    int ticks = 0;
+    RunPreview(f, [&](int tick) {
+      ticks = tick;
+      if (tick == 2) f.close();
+    });
+    QCOMPARE(ticks, 2);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QVERIFY(!f.isVisible());
+    QCOMPARE(f.Ctl.StopAnimation, kStopAnimationValue);
+    QCOMPARE(f.Ctl.StopLayerPreview, kStopLayerPreviewValue);
+    // The work folder was emptied and nothing was read from it afterwards.
+    QVERIFY(std::filesystem::is_empty(f.Doc.WorkDir));
+  }
+
+  void keysDoNothingWhileTheirCommandsAreDisabled() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    fx.ShowActive();
+    QTest::keyClick(&f, Qt::Key_F9);
+    QTest::keyClick(&f, Qt::Key_F10);
+    QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(&f, Qt::Key_F11);
+    QCOMPARE(f.Ctl.AppState, int{kAppNothing});
+    QVERIFY(fx.Dialogs.Log.empty());
+
+    Import(fx, "im_five_layers_1600.psd");
+    QTest::keyClick(&f, Qt::Key_F10);  // Stop is off before a preview
+    QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(f.Ctl.AppState, int{kAppImported});
+    QCOMPARE(fx.Dialogs.Log.size(), size_t{1});  // the import's dialog only
+    QVERIFY(f.SpeedButton1->isEnabled());
+
+    // F9 reaches the preview once it is enabled.
+    int ticks = 0;
+    QObject watch;
+    QObject::connect(f.Timer1, &QTimer::timeout, &watch, [&] {
+      if (++ticks == 2) QTest::keyClick(&f, Qt::Key_F10);
+    });
+    QTest::keyClick(&f, Qt::Key_F9);
+    QCOMPARE(ticks, 2);
+    QCOMPARE(f.Ctl.AppState, int{kAppStopped});
+  }
+
+  // Texts that are not numbers are reported before anything changes: the table stays open for the
+  // correction, and the next preview works.
+  void textsThatAreNoNumbersLeaveTheWindowUsable_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("cell") << "cell"
+                          << "12a"
+                          << "'12a' is not a valid integer value";
+    QTest::newRow("cell beyond 32 bits") << "cell"
+                                         << "4294967296"
+                                         << "'4294967296' is not a valid integer value";
+    QTest::newRow("focus row") << "Edit2"
+                               << "x"
+                               << "'x' is not a valid integer value";
+    QTest::newRow("lpi") << "Edit5"
+                         << "4,5"
+                         << "'4,5' is not a valid floating point value";
+  }
+  void textsThatAreNoNumbersLeaveTheWindowUsable() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    Import(fx, "im_five_layers_1600.psd");
+    PreviewAndStop(f);
+    const int stateBefore = f.Ctl.AppState;
+    QString before;
+    if (field == "cell") {
+      before = f.StringGrid1->Cells(2, 2);
+      f.StringGrid1->SetCells(2, 2, text);
+    } else {
+      QLineEdit* e = field == "Edit2" ? f.Edit2 : f.Edit5;
+      before = e->text();
+      e->setText(text);
+    }
+    f.Ctl.SettingsChanged = 1;
+    f.Doc.Layers[0].Kind = kKindDrawnCurrent;
+    int ticks = 0;
+    RunPreview(f, [&](int) { ++ticks; });
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QCOMPARE(QString::fromStdString(fx.Dialogs.Errors()[0]), error);
+    QCOMPARE(ticks, 0);
+    // Nothing changed: the enabling, the state, the layer kinds, the cursor.
+    COMPARE_ENABLING(Read(f), (Enabling{true, true, true, true, false, false, true, true}));
+    QCOMPARE(f.Ctl.AppState, stateBefore);
+    QCOMPARE(f.Ctl.SettingsChanged, 1);
+    QCOMPARE(f.Doc.Layers[0].Kind, kKindDrawnCurrent);
+    QVERIFY(!IsHourglassShown());
+    f.Doc.Layers[0].Kind = kKindOrdinary;
+    // Corrected, the preview runs.
+    if (field == "cell")
+      f.StringGrid1->SetCells(2, 2, before);
+    else
+      (field == "Edit2" ? f.Edit2 : f.Edit5)->setText(before);
+    PreviewAndStop(f);
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QCOMPARE(f.Ctl.AppState, int{kAppStopped});
+  }
+
+  void emptyFieldsGetTheirDefaults() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    Import(fx, "im_five_layers_1600.psd");
+    f.Edit5->setText("");
+    f.Edit3->setText("");      // its change rule refills it at once
+    f.Edit3->setText("12.5");  // outside -10..10: the panel keeps 2.0, the preview the text
+    QCOMPARE(f.Params.GlobalDepth, Fixed{20000});
+    PreviewAndStop(f);
+    QCOMPARE(f.Edit5->text(), QString("75.55"));
+    QCOMPARE(f.Params.Lpi, Fixed{755500});
+    QCOMPARE(f.Params.GlobalDepth, Fixed{125000});
+    QVERIFY(fx.Dialogs.Errors().empty());
+  }
+
+  // A depth change marks every drawn-depth layer for a rebuild at the next preview.
+  void drawnDepthLayersAreRebuilt() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    Import(fx, "im_five_layers_1600.psd");
+    f.Doc.LayerPaths.assign(f.Doc.LayerCount, Tnlayer(kDepthLevels));
+    f.Doc.LayerPaths[2][3].push_back({{100, 100}, {500, 120}, {400, 600}});
+    f.Doc.Layers[2].Kind = kKindDrawnStale;
+    PreviewAndStop(f);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(f.Doc.Layers[2].Kind, kKindDrawnCurrent);
+    QCOMPARE(f.Ctl.SettingsChanged, 0);
+    for (int k = 1; k <= kViewCount; ++k) {
+      QVERIFY(FileExists(DepthViewFile(f.Doc.WorkDir, 3, k)));
+      QVERIFY(FileExists(DepthPreviewFile(f.Doc.WorkDir, 3, k)));
+    }
+    // Unchanged settings leave the views as they are; a depth change rebuilds them.
+    const auto written = [&] {
+      return std::filesystem::last_write_time(DepthViewFile(f.Doc.WorkDir, 3, 1));
+    };
+    const auto first = written();
+    PreviewAndStop(f);
+    QCOMPARE(written(), first);
+    f.Edit3->setText("1.5");
+    QCOMPARE(f.Ctl.SettingsChanged, 1);
+    PreviewAndStop(f);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QVERIFY(written() != first);
+    QCOMPARE(f.Doc.Layers[2].Kind, kKindDrawnCurrent);
+  }
+
+  // A drawn layer whose views cannot be built stays marked, and the window comes back as Stop
+  // leaves it, without Export tiff.
+  void failedRebuildLeavesTheLayerMarked() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    Import(fx, "im_five_layers_1600.psd");
+    f.Doc.LayerPaths.assign(f.Doc.LayerCount, Tnlayer(kDepthLevels));
+    f.Doc.Layers[1].Kind = kKindDrawnStale;
+    std::filesystem::remove(LayerFile(f.Doc.WorkDir, 2));
+    RunPreview(f, {});
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QCOMPARE(f.Doc.Layers[1].Kind, kKindDrawnStale);
+    COMPARE_ENABLING(Read(f), (Enabling{false, false, true, true, false, false, false, true}));
+    QCOMPARE(f.Ctl.AppState, int{kAppImported});
+    QVERIFY(!IsHourglassShown());
+    QCOMPARE(f.ProgressBar1->value(), 0);
+  }
+
+  void grayDocumentsAnimateTheirDisplayCopies() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    Import(fx, "im_gray_rle.psd");
+    QCOMPARE(f.Doc.ColorMode, kModeGray);
+    QImage shown;
+    RunPreview(f, [&](int tick) {
+      if (tick == 2) {
+        shown = f.Image1->Picture();
+        f.SpeedButton2->click();
+      }
+    });
+    QVERIFY(fx.Dialogs.Errors().empty());
+    for (int k = 1; k <= kViewCount; ++k) {
+      QCOMPARE(LoadBmp(ViewFile(f.Doc.WorkDir, k)).Format(), PixelFormat::Bit8);
+      QCOMPARE(LoadBmp(ViewDisplayFile(f.Doc.WorkDir, k)).Format(), PixelFormat::Bit24);
+    }
+    QCOMPARE(shown, Shown(ViewDisplayFile(f.Doc.WorkDir, 1)));
+  }
+};
+
+LENTORA_APP_TEST(PreviewTest)
+#include "preview_test.moc"
