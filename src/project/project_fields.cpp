@@ -8,13 +8,6 @@
 
 namespace lentora {
 
-int32_t StrToInt32(const std::string& text) {
-  const int64_t v = StrToInt(text);
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-    throw ConvertError("'" + text + "' is not a valid integer value");
-  return static_cast<int32_t>(v);
-}
-
 void ConvertProjectFields(const ProjectFieldTexts& t, ProjectFileContent& content) {
   ProjectFileContent c = content;
   c.Lpi = FixedFromText(t.Lpi);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_numbers.h"  // StrToInt32
 #include "project/project_file.h"
 #include "shared/fixed_point.h"
 
@@ -31,8 +32,5 @@ void ConvertProjectFields(const ProjectFieldTexts& texts, ProjectFileContent& co
 
 // The output resolution as the DPI field shows it: "(Auto)" for 10000, else the number.
 std::string OutDpiText(Fixed outDpi);
-
-// Text to a 32-bit integer, with the conversion error of the platform.
-int32_t StrToInt32(const std::string& text);
 
 }  // namespace lentora

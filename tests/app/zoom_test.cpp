@@ -27,7 +27,7 @@ TForm1& Shown(AppFixture& fx, int width, int height) {
   f.ScrollBox1->setFixedSize(
       663 + 2 * frame + f.ScrollBox1->verticalScrollBar()->sizeHint().width(),
       500 + 2 * frame + f.ScrollBox1->horizontalScrollBar()->sizeHint().height());
-  QTest::qWaitFor([&] { return f.ScrollBox1->ClientWidth() == 663; });
+  (void)QTest::qWaitFor([&] { return f.ScrollBox1->ClientWidth() == 663; });
   f.Image1->setGeometry(0, 0, width, height);
   return f;
 }
