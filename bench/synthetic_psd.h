@@ -6,8 +6,8 @@
 // (literal runs), so that the packed data is about half the raw size, as in a real document
 // with partly transparent layers. Header-only so that any benchmark can include it.
 //
-//   lentora::bench::SyntheticPsd spec{6000, 4000, 5};
-//   const std::string path = lentora::bench::SyntheticPsdFile(spec);  // made once, then reused
+//   lentora::bench::SyntheticPsd desc{6000, 4000, 5};
+//   const std::string path = lentora::bench::SyntheticPsdFile(desc);  // made once, then reused
 #pragma once
 
 #include <algorithm>
@@ -194,7 +194,7 @@ inline void WriteSyntheticPsd(const std::string& path, const SyntheticPsd& s) {
   out.Commit();
 }
 
-// The document for spec in the temporary folder, written on first use and reused by later runs.
+// The document for desc in the temporary folder, written on first use and reused by later runs.
 inline std::string SyntheticPsdFile(const SyntheticPsd& s) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / "lentora-bench-psd";

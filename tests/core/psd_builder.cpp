@@ -33,23 +33,23 @@ void PutPascal(std::vector<uint8_t>& o, const std::string& s, size_t align) {
 
 }  // namespace
 
-std::vector<uint8_t> BuildPsd(const PsdSpec& spec, PsdLayout* layout) {
+std::vector<uint8_t> BuildPsd(const PsdDesc& desc, PsdLayout* layout) {
   std::vector<uint8_t> o;
-  PutText(o, spec.signature);
-  Put16(o, spec.version);
+  PutText(o, desc.signature);
+  Put16(o, desc.version);
   o.insert(o.end(), 6, 0);
-  Put16(o, spec.mode == 4 ? 4 : spec.mode == 1 ? 1 : 3);
-  Put32(o, static_cast<uint32_t>(spec.height));
-  Put32(o, static_cast<uint32_t>(spec.width));
-  Put16(o, spec.depth);
-  Put16(o, spec.mode);
+  Put16(o, desc.mode == 4 ? 4 : desc.mode == 1 ? 1 : 3);
+  Put32(o, static_cast<uint32_t>(desc.height));
+  Put32(o, static_cast<uint32_t>(desc.width));
+  Put16(o, desc.depth);
+  Put16(o, desc.mode);
   PsdLayout l;
   l.headerEnd = o.size();
   Put32(o, 0);  // colour mode data
   l.colourDataEnd = o.size();
 
   std::vector<uint8_t> res;
-  for (const PsdResourceSpec& r : spec.resources) {
+  for (const PsdResourceSpec& r : desc.resources) {
     PutText(res, "8BIM");
     Put16(res, r.id);
     PutPascal(res, r.name, 2);
@@ -63,8 +63,8 @@ std::vector<uint8_t> BuildPsd(const PsdSpec& spec, PsdLayout* layout) {
 
   std::vector<uint8_t> info;
   Put16(info,
-        static_cast<uint16_t>(spec.layerCount.value_or(static_cast<int16_t>(spec.layers.size()))));
-  for (const PsdLayerSpec& layer : spec.layers) {
+        static_cast<uint16_t>(desc.layerCount.value_or(static_cast<int16_t>(desc.layers.size()))));
+  for (const PsdLayerSpec& layer : desc.layers) {
     for (int32_t v : {layer.top, layer.left, layer.bottom, layer.right})
       Put32(info, static_cast<uint32_t>(v));
     Put16(info, static_cast<uint16_t>(layer.channels.size()));
@@ -86,7 +86,7 @@ std::vector<uint8_t> BuildPsd(const PsdSpec& spec, PsdLayout* layout) {
     PutBytes(info, extra);
   }
   const size_t recordsEndInInfo = info.size();
-  for (const PsdLayerSpec& layer : spec.layers) {
+  for (const PsdLayerSpec& layer : desc.layers) {
     for (const PsdChannelSpec& c : layer.channels) {
       Put16(info, c.compression);
       PutBytes(info, c.data);
@@ -100,10 +100,10 @@ std::vector<uint8_t> BuildPsd(const PsdSpec& spec, PsdLayout* layout) {
   Put32(o, 0);  // no global layer mask
   l.layerSectionEnd = o.size();
 
-  if (spec.mergedImage && spec.width > 0 && spec.height > 0) {
+  if (desc.mergedImage && desc.width > 0 && desc.height > 0) {
     Put16(o, 0);  // raw, blank
-    const size_t colours = spec.mode == 1 ? 1 : spec.mode == 4 ? 4 : 3;
-    o.insert(o.end(), size_t(spec.width) * size_t(spec.height) * colours, 0xFF);
+    const size_t colours = desc.mode == 1 ? 1 : desc.mode == 4 ? 4 : 3;
+    o.insert(o.end(), size_t(desc.width) * size_t(desc.height) * colours, 0xFF);
   }
   if (layout) *layout = l;
   return o;

@@ -31,7 +31,7 @@ struct PsdResourceSpec {
   std::string name;
 };
 
-struct PsdSpec {
+struct PsdDesc {
   std::string signature = "8BPS";
   uint16_t version = 1;
   int32_t width = 0, height = 0;
@@ -48,7 +48,7 @@ struct PsdLayout {
   size_t headerEnd = 0, colourDataEnd = 0, resourcesEnd = 0, recordsEnd = 0, layerSectionEnd = 0;
 };
 
-std::vector<uint8_t> BuildPsd(const PsdSpec& spec, PsdLayout* layout = nullptr);
+std::vector<uint8_t> BuildPsd(const PsdDesc& desc, PsdLayout* layout = nullptr);
 
 // PackBits of one row, as Photoshop packs it (runs of 3 or more repeat, the rest literal).
 std::vector<uint8_t> PackRow(const uint8_t* row, size_t n);

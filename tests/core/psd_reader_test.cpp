@@ -17,7 +17,7 @@ namespace {
 
 using test::MakeLayer;
 using test::PsdLayerSpec;
-using test::PsdSpec;
+using test::PsdDesc;
 
 // A document read from built bytes in a fresh folder, with its work folder beside.
 struct Reading {
@@ -40,8 +40,8 @@ struct Reading {
 };
 
 // An RGB document with one small raw layer.
-PsdSpec OneLayer(int w, int h) {
-  PsdSpec s;
+PsdDesc OneLayer(int w, int h) {
+  PsdDesc s;
   s.width = w;
   s.height = h;
   s.layers.push_back(MakeLayer(0, 0, 2, 2, {-1, 0, 1, 2}, [](int, int, int) { return 255; }));
@@ -78,7 +78,7 @@ TEST(PsdReader, PreviewSizeFollowsThePictureWidth) {
 }
 
 TEST(PsdReader, PreviewPicturesAreTheLayerSidesTimesTheRoundedScale) {
-  PsdSpec s = OneLayer(2400, 1601);
+  PsdDesc s = OneLayer(2400, 1601);
   // 1000 x 601 at 0.5: 300.5 rounds to the even 300.
   s.layers[0] = MakeLayer(
       10, 20, 1000, 601, {-1, 0, 1, 2}, [](int id, int x, int y) { return Sample(id, x, y); },
@@ -122,7 +122,7 @@ TEST(PsdReader, ResolutionAndCentimetres) {
       {false, 0, 0, 100, 2000000, 12700},      // no resolution at all: 200 DPI
   };
   for (const Case& c : cases) {
-    PsdSpec s = OneLayer(c.width, 50);
+    PsdDesc s = OneLayer(c.width, 50);
     if (c.present) s.resources.push_back({1005, test::ResolutionData(c.whole, c.fraction), ""});
     Reading r;
     r.Read(test::BuildPsd(s));
@@ -133,7 +133,7 @@ TEST(PsdReader, ResolutionAndCentimetres) {
 }
 
 TEST(PsdReader, ResourcesAreFoundWhereverTheyStandAndNeverReadOutsideTheirSection) {
-  PsdSpec s = OneLayer(100, 50);
+  PsdDesc s = OneLayer(100, 50);
   s.layers.push_back(s.layers[0]);
   s.layers.push_back(s.layers[0]);
   s.layers.push_back(s.layers[0]);
@@ -150,13 +150,13 @@ TEST(PsdReader, ResourcesAreFoundWhereverTheyStandAndNeverReadOutsideTheirSectio
 
   // A resolution block too short to hold the resolution, and a block that claims more than its
   // section: the defaults hold.
-  PsdSpec t = OneLayer(100, 50);
+  PsdDesc t = OneLayer(100, 50);
   t.resources.push_back({1005, {0, 72}, ""});
   std::vector<uint8_t> bytes = test::BuildPsd(t);
   Reading r2;
   r2.Read(bytes);
   EXPECT_EQ(r2.doc.Dpi, 2000000);
-  PsdSpec u = OneLayer(100, 50);
+  PsdDesc u = OneLayer(100, 50);
   u.resources.push_back({1026, test::GroupIdData({5}), ""});
   test::PsdLayout layout;
   bytes = test::BuildPsd(u, &layout);
@@ -191,7 +191,7 @@ TEST(GroupKinds, LowByteWhenItNamesAGroupOtherwiseAFreeKind) {
 }
 
 TEST(PsdReader, NegativeLayerCountGivesItsAbsoluteValue) {
-  PsdSpec s = OneLayer(10, 10);
+  PsdDesc s = OneLayer(10, 10);
   s.layers.push_back(s.layers[0]);
   s.layers.push_back(s.layers[0]);
   s.layerCount = -3;
@@ -203,8 +203,8 @@ TEST(PsdReader, NegativeLayerCountGivesItsAbsoluteValue) {
 }
 
 // One 4 x 1 Gray layer whose grey channel is the given packed row (row count in front).
-PsdSpec PackedGray(const std::vector<uint8_t>& packed) {
-  PsdSpec s;
+PsdDesc PackedGray(const std::vector<uint8_t>& packed) {
+  PsdDesc s;
   s.width = s.height = 8;
   s.mode = 1;
   PsdLayerSpec l;
@@ -246,7 +246,7 @@ TEST(PsdReader, PackBitsChannels) {
 }
 
 TEST(PsdReader, EmptyLayersGetPicturesWithoutPixels) {
-  PsdSpec s = OneLayer(20, 20);
+  PsdDesc s = OneLayer(20, 20);
   PsdLayerSpec empty;
   empty.top = empty.bottom = 5;
   empty.left = 3;
@@ -279,7 +279,7 @@ TEST(PsdReader, EmptyLayersGetPicturesWithoutPixels) {
 }
 
 TEST(PsdReader, OtherColourModesKeepRecordsButHaveNoPictures) {
-  PsdSpec s = OneLayer(30, 20);
+  PsdDesc s = OneLayer(30, 20);
   s.mode = 9;  // Lab
   s.depth = 16;
   s.layers.push_back(MakeLayer(4, 5, 6, 7, {-1, 0, 1, 2}, Sample));
@@ -301,7 +301,7 @@ TEST(PsdReader, OtherColourModesKeepRecordsButHaveNoPictures) {
 }
 
 TEST(PsdReader, RecordFieldsAreKept) {
-  PsdSpec s = OneLayer(10, 10);
+  PsdDesc s = OneLayer(10, 10);
   s.layers[0].blendKey = "mul ";
   s.layers[0].opacity = 153;
   s.layers[0].clipping = 1;
@@ -336,7 +336,7 @@ class ChannelRoles : public ::testing::TestWithParam<RoleCase> {};
 
 TEST_P(ChannelRoles, AreTakenFromTheChannelIds) {
   const RoleCase& c = GetParam();
-  PsdSpec s;
+  PsdDesc s;
   s.width = s.height = 10;
   s.mode = c.mode;
   s.layers.push_back(MakeLayer(1, 2, 3, 2, c.ids, Sample, c.mode == 4));
@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoleCase{"CMYK background", 4, {0, 1, 2, 3}}));
 
 TEST(PsdReader, DuplicateChannelIdsTakeTheFirst) {
-  PsdSpec s = OneLayer(10, 10);
+  PsdDesc s = OneLayer(10, 10);
   s.layers[0] = MakeLayer(0, 0, 2, 1, {-1, 0, 1, 2}, Sample);
   s.layers[0].channels.push_back(test::RawChannel(0, {1, 1}));
   Reading r;
@@ -390,45 +390,45 @@ TEST(PsdReader, DuplicateChannelIdsTakeTheFirst) {
 // written to the work folder and the document stays as it was.
 struct Refusal {
   const char* what;
-  std::function<void(PsdSpec&)> change;
+  std::function<void(PsdDesc&)> change;
   const char* says;
 };
 
 TEST(PsdReader, RefusesWhatItCannotHoldBeforeWritingAnything) {
   const Refusal cases[] = {
-      {"no layers", [](PsdSpec& s) { s.layers.clear(); }, "holds no layers"},
-      {"256 layers", [](PsdSpec& s) { s.layers.assign(256, s.layers[0]); },
+      {"no layers", [](PsdDesc& s) { s.layers.clear(); }, "holds no layers"},
+      {"256 layers", [](PsdDesc& s) { s.layers.assign(256, s.layers[0]); },
        "256 layers; at most 255"},
-      {"too wide", [](PsdSpec& s) { s.width = 32768; }, "32768 x"},
-      {"too high", [](PsdSpec& s) { s.height = 40000; }, "at most 32767"},
-      {"no width", [](PsdSpec& s) { s.width = 0; }, "damaged"},
-      {"layer too wide", [](PsdSpec& s) { s.layers[1].right = s.layers[1].left + 32768; },
+      {"too wide", [](PsdDesc& s) { s.width = 32768; }, "32768 x"},
+      {"too high", [](PsdDesc& s) { s.height = 40000; }, "at most 32767"},
+      {"no width", [](PsdDesc& s) { s.width = 0; }, "damaged"},
+      {"layer too wide", [](PsdDesc& s) { s.layers[1].right = s.layers[1].left + 32768; },
        "layer 2 is 32768 x"},
-      {"ZIP", [](PsdSpec& s) { s.layers[1].channels[2].compression = 2; }, "layer 2 uses ZIP"},
-      {"ZIP with prediction", [](PsdSpec& s) { s.layers[0].channels[0].compression = 3; },
+      {"ZIP", [](PsdDesc& s) { s.layers[1].channels[2].compression = 2; }, "layer 2 uses ZIP"},
+      {"ZIP with prediction", [](PsdDesc& s) { s.layers[0].channels[0].compression = 3; },
        "ZIP compression with prediction"},
-      {"unknown compression", [](PsdSpec& s) { s.layers[0].channels[1].compression = 7; },
+      {"unknown compression", [](PsdDesc& s) { s.layers[0].channels[1].compression = 7; },
        "unknown compression (7)"},
-      {"PSB", [](PsdSpec& s) { s.version = 2; }, "(PSB)"},
-      {"version 3", [](PsdSpec& s) { s.version = 3; }, "version 3"},
-      {"16 bits", [](PsdSpec& s) { s.depth = 16; }, "16 bits per channel"},
-      {"not a PSD", [](PsdSpec& s) { s.signature = "8BIM"; }, "not a Photoshop document"},
+      {"PSB", [](PsdDesc& s) { s.version = 2; }, "(PSB)"},
+      {"version 3", [](PsdDesc& s) { s.version = 3; }, "version 3"},
+      {"16 bits", [](PsdDesc& s) { s.depth = 16; }, "16 bits per channel"},
+      {"not a PSD", [](PsdDesc& s) { s.signature = "8BIM"; }, "not a Photoshop document"},
       {"no pixel channel",
-       [](PsdSpec& s) {
+       [](PsdDesc& s) {
          for (auto& c : s.layers[1].channels) c.id = 7;
        },
        "layer 2 has no channel with pixels"},
-      {"raw channel too short", [](PsdSpec& s) { s.layers[1].channels[3].data.pop_back(); },
+      {"raw channel too short", [](PsdDesc& s) { s.layers[1].channels[3].data.pop_back(); },
        "too short"},
       {"packed channel that cannot fill the layer",
-       [](PsdSpec& s) {
+       [](PsdDesc& s) {
          s.layers[0] = MakeLayer(0, 0, 300, 1, {-1, 0, 1, 2}, Sample, true);
          s.layers[0].channels[1].data = {0, 2, 0xFF, 7};  // 2 packed bytes for 300 pixels
        },
        "too short"},
   };
   for (const Refusal& c : cases) {
-    PsdSpec s;
+    PsdDesc s;
     s.width = 40;
     s.height = 30;
     s.layers.push_back(MakeLayer(0, 0, 4, 3, {-1, 0, 1, 2}, Sample, true));
@@ -451,7 +451,7 @@ TEST(PsdReader, RefusesWhatItCannotHoldBeforeWritingAnything) {
 }
 
 TEST(PsdReader, EmptyLayerSectionsAreRefused) {
-  PsdSpec s = OneLayer(10, 10);
+  PsdDesc s = OneLayer(10, 10);
   test::PsdLayout layout;
   const std::vector<uint8_t> good = test::BuildPsd(s, &layout);
   for (size_t field : {layout.resourcesEnd, layout.resourcesEnd + 4}) {
@@ -472,7 +472,7 @@ TEST(PsdReader, EmptyLayerSectionsAreRefused) {
 }
 
 TEST(PsdReader, EveryCutBeforeTheEndOfTheLayersFailsCleanly) {
-  PsdSpec s;
+  PsdDesc s;
   s.width = 12;
   s.height = 9;
   s.resources.push_back({1005, test::ResolutionData(300, 0), ""});
@@ -497,7 +497,7 @@ TEST(PsdReader, EveryCutBeforeTheEndOfTheLayersFailsCleanly) {
 }
 
 TEST(PsdReader, LengthsPastTheEndFailCleanly) {
-  PsdSpec s = OneLayer(10, 10);
+  PsdDesc s = OneLayer(10, 10);
   s.layers[0] = MakeLayer(0, 0, 3, 3, {-1, 0, 1, 2}, Sample, true);
   test::PsdLayout layout;
   const std::vector<uint8_t> good = test::BuildPsd(s, &layout);
