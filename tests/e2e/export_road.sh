@@ -64,6 +64,13 @@ is_file() { [[ -s "$1" ]]; }
 active_is_not() { [[ "$(xdotool getactivewindow 2>/dev/null)" != "$1" ]]; }
 active_is() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
 running() { kill -0 "$pid" 2>/dev/null; }
+# A window shown with a title matching $1 (windows that vanish while xdotool looks at them, such
+# as the splash box, make a single search fail, so it is asked again).
+found=""
+window_named() {
+  found="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)" || true
+  [[ -n "$found" ]]
+}
 stopped() { ! running; }
 
 openbox --config-file "$tmp/openbox.xml" >/dev/null 2>&1 &
@@ -73,8 +80,8 @@ sleep 1
 
 "$tmp/prog/lentora" >"$log" 2>&1 &
 pid=$!
-wid="$(timeout 30 xdotool search --sync --onlyvisible --name '^Lentora 10\.1\.3$' | head -n 1)" ||
-  fail "the main window did not appear"
+wait_for 30 window_named '^Lentora 10\.1\.3$' || fail "the main window did not appear"
+wid="$found"
 focus_main() {
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
   wait_for 10 active_is "$wid" || fail "the main window does not take the focus"
@@ -92,7 +99,7 @@ answer_dialog() {
 
 # Import the sample.
 answer_dialog ctrl+i "$tmp/pictures/landscape.psd"
-timeout 60 xdotool search --sync --name 'landscape\.psd' >/dev/null || fail "the import did not finish"
+wait_for 60 window_named 'landscape\.psd' || fail "the import did not finish"
 work="$tmp/drive-g/pelutemp"
 [[ -d "$work" ]] || work="$tmp/home/.cache/Lentora/pelutemp"  # G: had too little free space
 wait_for 10 is_file "$work/ly1.gjs" || fail "no layer work files in $work"
