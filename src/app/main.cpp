@@ -24,9 +24,9 @@ int main(int argc, char** argv) {
   lentora::TForm1 form;
   // The about box, then (once it exists) the hidden dot-mask window, then the splash wait.
   lentora::AboutBox = new lentora::TAboutBox;
+  lentora::FormYD = new lentora::TFormYD(&form);  // hidden; it ends with the main window
   lentora::AboutBox->show();
   lentora::AboutBox->repaint();
-  lentora::FormYD = new lentora::TFormYD(&form);  // hidden; it ends with the main window
   while (lentora::AboutBox && lentora::AboutBox->Timer1->isActive())
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   delete lentora::AboutBox.data();
