@@ -240,10 +240,11 @@ void TForm1::SpeedButton13Click(QObject*) {
   } else {
     PageControl1->setCurrentWidget(TabSheet2);
   }
-  if (View.DrawMode != 1) return;  // the tab was refused
+  // The tool is chosen and the selection dropped also when the tab was refused.
   ToolButton1->setChecked(true);
   Editor.SelPathIds.clear();
   Editor.SelPathCopies.clear();
+  Editor.PathTool = kToolDrawLine;
   RunEditor([](PathEditor& e) { e.ChooseDrawLine(); });
 }
 

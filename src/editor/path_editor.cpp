@@ -313,8 +313,9 @@ void PathEditor::PressMovePoint(TPoint p) {
   std::erase_if(s_.SelPointIds, [n](uint8_t k) { return k >= n; });
   BuildPointHitMap();
   DrawPathOverlay();
+  // Only the squares: the first move draws the outline where the path was, and that outline
+  // stays while the moved one follows the pointer.
   OutlineCanvas c(v_.Canvas, s_.HitPenWidth);
-  c.Polygon(s_.DrawPoints);
   DrawPointMarks(c);
   s_.MouseDownFlag = 1;
 }
@@ -579,7 +580,17 @@ void PathEditor::Paste() {
 
 void PathEditor::MoveLevel(int step) {
   PruneSelection(v_.Paths, s_.SelPathIds, s_.SelPathCopies);
-  if (s_.SelPathIds.empty()) return;
+  if (s_.SelPathIds.empty()) {
+    // Nothing to move, but the levels are compacted all the same; the maps then follow the
+    // renumbered paths.
+    const int before = TotalPathCount(v_.Paths);
+    CompactPaths(v_.Paths);
+    if (TotalPathCount(v_.Paths) == before) return;
+    DrawPathOverlay();
+    BuildPathHitMap();
+    RestoreToolMap();
+    return;
+  }
   Effects.Beeps += MoveSelectedPaths(v_.Paths, s_.SelPathIds, s_.SelPathCopies, step);
   if (!s_.SelPathIds.empty()) {
     s_.OrderLevel = s_.SelPathIds[0].level;

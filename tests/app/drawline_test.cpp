@@ -139,6 +139,16 @@ class DrawLineTest : public QObject {
     QVERIFY(!f.ToolBar2->isVisible());
     QCOMPARE(f.EditPaths(), nullptr);
     QVERIFY(f.Doc.LayerPaths.size() <= size_t(member) || f.Doc.LayerPaths[member].empty());
+
+    // Begin line on that layer: the tab is refused, the Draw Line tool is chosen all the same.
+    f.Editor.PathTool = kToolMoveLine;
+    f.ToolButton4->setChecked(true);
+    f.Editor.SelPathIds = {{0, 0}};
+    f.N23->trigger();
+    QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+    QCOMPARE(f.Editor.PathTool, uint8_t{kToolDrawLine});
+    QVERIFY(f.ToolButton1->isChecked());
+    QVERIFY(f.Editor.SelPathIds.empty());
   }
 
   void orderLevelAndItsMarker() {
@@ -399,6 +409,26 @@ class DrawLineTest : public QObject {
     QVERIFY(f.Image1->isEnabled());
     f.SpeedButton8->click();  // Delete all refuses the same text before deleting anything
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
+    QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
+  }
+
+  // Another row chosen while the tab is shown: Delete all empties that layer, whose record it
+  // writes, and the layer edited before keeps its paths.
+  void deleteAllActsOnTheLayerWhoseRecordItWrites() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    f.StringGrid1->SetCurrentCell(2, 1);  // the sun
+    QCOMPARE(f.Ctl.CurrentLayer, 4);
+    f.SpeedButton8->click();
+    QCOMPARE(f.Doc.Layers[4].Kind, uint8_t{kKindOrdinary});
+    QCOMPARE(f.Doc.LayerPaths[4], Tnlayer(15));
+    QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
+    QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[4]);
+    f.N23->trigger();
+    DrawTriangle(f, {60, 60}, {160, 60}, {110, 160});
+    QCOMPARE(Level(f, 4, 0).size(), size_t{1});
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
   }
 

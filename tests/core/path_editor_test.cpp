@@ -192,6 +192,24 @@ TEST_F(PathEditorTest, MovePointDragsAVertexOrBothEndsOfASegment) {
   EXPECT_EQ(paths[1][0], (Tline{{35, 35}, {130, 20}}));
 }
 
+// The press shows the squares only; from the first move on, the outline where the path was
+// stays beside the moved one, and the segments that did not move cancel out.
+TEST_F(PathEditorTest, MovePointShowsWhereThePathWasWhileTheVertexMoves) {
+  paths[1] = {kTriangle};
+  Enter();
+  const QImage tinted = canvas.copy();
+  Run([](PathEditor& e) { e.ChooseMovePoint(); });
+  Move(120, 30);
+  Press(120, 30);
+  EXPECT_EQ(Shown(80, 30), tinted.pixelColor(80, 30));
+  EXPECT_EQ(Shown(60, 65), tinted.pixelColor(60, 65));
+  Move(130, 20);
+  EXPECT_NE(Shown(80, 30), tinted.pixelColor(80, 30));  // the segment as it was
+  EXPECT_EQ(Shown(60, 65), tinted.pixelColor(60, 65));  // the closing segment did not move
+  Release(130, 20);
+  EXPECT_EQ(paths[1][0], (Tline{{40, 30}, {130, 20}, {80, 100}}));
+}
+
 TEST_F(PathEditorTest, DeletePointRemovesAVertexButNotASegment) {
   paths[0] = {{{40, 30}, {120, 30}, {120, 100}, {40, 100}}};
   Enter();
@@ -316,6 +334,17 @@ TEST_F(PathEditorTest, LevelCommandsKeepTheSelectionToExistingPathsAndTheToolsMa
   EXPECT_EQ(last.Beeps, 0);
   EXPECT_EQ(Run([](PathEditor& e) { e.MoveLevel(-1); }).Beeps, 1);
   EXPECT_EQ(s.SelPathIds, (Talineid{{0, 0}}));
+
+  // With nothing selected a move moves nothing but still compacts the levels, and the map
+  // follows the renumbered paths.
+  paths[5] = {{{1, 1}, {2, 2}}, {{150, 100}, {190, 100}, {170, 140}}};
+  Run([](PathEditor& e) { e.BuildPathHitMap(); });
+  s.SelPathIds.clear();
+  EXPECT_EQ(Run([](PathEditor& e) { e.MoveLevel(+1); }).Beeps, 0);
+  EXPECT_EQ(paths[5], (Tnline{{{150, 100}, {190, 100}, {170, 140}}}));
+  EXPECT_EQ(paths[0].size(), 1u);
+  Click(170, 120);
+  EXPECT_EQ(s.SelPathIds, (Talineid{{5, 0}}));
 }
 
 TEST_F(PathEditorTest, ClipboardCommandsEndInMoveLineWithThePasteSelected) {
