@@ -205,7 +205,12 @@ void TForm1::N3Click(QObject*) {
 }
 
 void TForm1::Opensettingsdefault1Click(QObject*) {
-  if (!HasLayers(*this)) return;
+  // Before an import the default name is only ".rimo2" in the present folder, which is never
+  // read into a document without layers: the command ends as for a missing file.
+  if (!HasLayers(*this)) {
+    TheDialogs().ShowMessage("The file not found!");
+    return;
+  }
   OpenDialog1.FileName = DefaultProjectName(*this);
   Button12Click(this);
 }

@@ -191,13 +191,23 @@ class ProjectTest : public QObject {
     QCOMPARE(fx.Dialogs.Beeps, 0);
     for (QAction* off : {f.Saveproject1, f.N3, f.N4}) QVERIFY(!off->isEnabled());
     QVERIFY(!f.SpeedButton15->isEnabled());
-    // Without a document no project command does anything, Ctrl+F12 included.
+    // Without a document no project command reads or writes anything. Ctrl+F12 finds no
+    // project to read, also when a file ".rimo2" lies in the present folder.
     fx.ShowActive();
-    QTest::keyClick(&f, Qt::Key_F12, Qt::ControlModifier);
     f.Saveproject1->trigger();
     f.N3->trigger();
     f.N4->trigger();
     QCOMPARE(fx.Dialogs.Log.size(), size_t{1});
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(fx.Root());
+    WriteFile(fx.Root() + "/.rimo2", ProjectHead("pic.psd", 0));
+    const QString depth = f.Edit3->text(), title = f.windowTitle();
+    QTest::keyClick(&f, Qt::Key_F12, Qt::ControlModifier);
+    std::filesystem::current_path(before);
+    QCOMPARE(fx.Dialogs.Messages(), std::vector<std::string>{"The file not found!"});
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(f.Edit3->text(), depth);
+    QCOMPARE(f.windowTitle(), title);
   }
 
   void findsThePsdBesideAMovedProject() {
@@ -286,6 +296,13 @@ class ProjectTest : public QObject {
     QCOMPARE(fx.Dialogs.Log.size(), shown);  // no dialog
     QCOMPARE(Column(f, 2), (QStringList{"7", "7", "7", "7", "7"}));
     QCOMPARE(f.Edit3->text(), QString("2"));
+
+    // The depth is taken without the range rule: 50 shows as 50, the depth in use is 2.0.
+    text.replace(text.find(" 4  2.0"), 7, " 4  50");
+    WriteFile(fx.Root() + "/work/pic.rimo2", text);
+    QTest::keyClick(&f, Qt::Key_F12, Qt::ControlModifier);
+    QCOMPARE(f.Edit3->text(), QString("50"));
+    QCOMPARE(f.Params.GlobalDepth, Fixed{20000});
   }
 
   void messagesOfTheErrorCases() {
