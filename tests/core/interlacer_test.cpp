@@ -198,8 +198,7 @@ TEST(Interlacer, OutputMatchesAnIndependentComputation) {
       // Several bands (3000 wide: 47 rows each), upsampled rows, fractional columns.
       {"gray bands", PixelFormat::Bit8, 1, 3000, 100, F(300), F(40.33), F(1.3), F(0.5), 1},
       // Few output rows from a tall view: rows sample bands 0, 1, 2, 4, 5, 7 (3 and 6 skipped).
-      {"gray skipped bands", PixelFormat::Bit8, 1, 3000, 400, F(300), F(40.33), F(0.3), F(0.02),
-       1},
+      {"gray skipped bands", PixelFormat::Bit8, 1, 3000, 400, F(300), F(40.33), F(0.3), F(0.02), 1},
       {"rgb auto", PixelFormat::Bit24, 3, 61, 37, 7 * F(42.4775), F(42.4775), F(0.5), F(0.4), 1},
       {"rgb compressed", PixelFormat::Bit24, 3, 50, 90, F(720), F(60.1), F(0.3), F(0.3), 3},
       {"cmyk", PixelFormat::Bit32, 4, 40, 30, F(600), F(75.55), F(0.2), F(0.1), 2},
