@@ -331,6 +331,11 @@ class TForm1 : public QMainWindow {
   // Call after LayerPaths was replaced (a project read): the selection is dropped and, while the
   // tab is shown, the editor works on the current layer's entry again, given 15 levels.
   void PointEditPathsAtCurrentLayer();
+  // A command that writes the current layer's record works on that layer's own paths: when
+  // another row of the table was chosen while the tab is shown, the editor goes on with that
+  // layer (its entry given 15 levels, no selection), and the layer edited before keeps its paths.
+  // Returns those paths; nullptr when there is no current layer or it belongs to a camera group.
+  Tnlayer* FollowCurrentLayer();
 
   // ---- Project files (src/project/project_commands.cpp)
   void SpeedButton12Click(QObject* Sender = nullptr);  // Open project

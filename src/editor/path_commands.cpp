@@ -75,6 +75,25 @@ void TForm1::PointEditPathsAtCurrentLayer() {
   });
 }
 
+Tnlayer* TForm1::FollowCurrentLayer() {
+  const int layer = Ctl.CurrentLayer;
+  // A member of a camera group carries no paths: its record holds its group, its table row the
+  // group's letter.
+  if (layer < 0 || layer >= Doc.LayerCount || IsGroupKind(Doc.Layers[layer].Kind)) return nullptr;
+  if (Editor.EditLayer != layer) {
+    if (static_cast<int>(Doc.LayerPaths.size()) < Doc.LayerCount)
+      Doc.LayerPaths.resize(Doc.LayerCount);
+    EnsureLevels(Doc.LayerPaths[layer]);
+    Editor.EditLayer = layer;
+    // The selection names paths of the layer edited before.
+    Editor.SelPathIds.clear();
+    Editor.SelPathCopies.clear();
+    Editor.SelPointIds.clear();
+    Editor.SelectionLayer = layer;
+  }
+  return EditPaths();
+}
+
 bool TForm1::RunEditor(const std::function<void(PathEditor&)>& routine) {
   Tnlayer* paths = EditPaths();
   if (!paths || View.DrawMode != 1 || !Editor.SurfaceShown) return false;

@@ -9,7 +9,6 @@
 #include "app/widgets.h"
 #include "document/display_conversion.h"
 #include "editor/path_editor.h"
-#include "editor/path_model.h"
 
 namespace lentora {
 
@@ -59,17 +58,8 @@ void TForm1::SpeedButton8Click(QObject*) {
   if (!EditPaths() || View.DrawMode != 1 || !Editor.SurfaceShown) return;
   // The depth is read first: a text that is not a number deletes nothing.
   const Fixed depth = FixedFromText(Edit1->text().toStdString());
-  // The paths that go are those of the layer whose record is written below. When another row
-  // of the table was chosen while the tab is shown, that is the newly chosen layer, and the
-  // editor goes on with it; the layer edited before keeps its paths.
-  if (Ctl.CurrentLayer < 0 || Ctl.CurrentLayer >= Doc.LayerCount) return;
-  if (Editor.EditLayer != Ctl.CurrentLayer) {
-    if (static_cast<int>(Doc.LayerPaths.size()) < Doc.LayerCount)
-      Doc.LayerPaths.resize(Doc.LayerCount);
-    EnsureLevels(Doc.LayerPaths[Ctl.CurrentLayer]);
-    Editor.EditLayer = Ctl.CurrentLayer;
-    Editor.SelectionLayer = Ctl.CurrentLayer;
-  }
+  // The paths that go are those of the layer whose record is written below.
+  if (!FollowCurrentLayer()) return;
   RunEditor([](PathEditor& e) { e.DeleteAll(); });
   StringGrid1->SetCells(1, Doc.LayerCount - Ctl.CurrentLayer, QString());
   Tlayer& layer = Doc.Layers[Ctl.CurrentLayer];

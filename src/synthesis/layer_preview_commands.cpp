@@ -20,11 +20,14 @@
 namespace lentora {
 
 void TForm1::BitBtn5Click(QObject*) {
-  Tnlayer* paths = EditPaths();
-  if (Doc.PsdLoaded != 1 || View.DrawMode != 1 || !paths) return;
+  if (Doc.PsdLoaded != 1 || View.DrawMode != 1 || !EditPaths()) return;
   // The depth is read before anything changes: a text that is not a number leaves the layer and
   // the controls as they were.
   const Fixed depth = FixedFromText(Edit1->text().toStdString());
+  // The paths rendered are those of the layer whose record and mark are written: the current
+  // layer, also when another row of the table was chosen while the tab is shown.
+  Tnlayer* paths = FollowCurrentLayer();
+  if (!paths) return;
 
   for (QWidget* w : std::initializer_list<QWidget*>{
            SpeedButton1, Image1, SpeedButton9, SpeedButton10, SpeedButton6, SpeedButton7,

@@ -19,6 +19,7 @@
 #include "platform/bmp.h"
 #include "platform/rounding.h"
 #include "shared/work_files.h"
+#include "synthesis/depth_map.h"
 
 using namespace lentora;
 using namespace lentora::test;
@@ -430,6 +431,68 @@ class DrawLineTest : public QObject {
     DrawTriangle(f, {60, 60}, {160, 60}, {110, 160});
     QCOMPARE(Level(f, 4, 0).size(), size_t{1});
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
+  }
+
+  // Another row chosen while the tab is shown: the tab's Preview renders that layer's own paths
+  // into the views of the layer whose record and mark it writes; the layer edited before keeps
+  // its paths and stays ordinary.
+  void singleLayerPreviewActsOnTheLayerWhoseRecordItWrites() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {2, 2}, {598, 2}, {300, 398});  // over the whole top of the picture
+    f.Editor.SelPathIds = {{0, 0}};
+    f.Editor.SelectionLayer = kTreeLayer;
+    f.StringGrid1->SetCurrentCell(2, 1);  // the sun
+    const int sun = 4;
+    QCOMPARE(f.Ctl.CurrentLayer, sun);
+    QTimer::singleShot(200, &f, [&] { f.BitBtn6->click(); });
+    f.BitBtn5->click();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(f.StringGrid1->Cells(1, 1), QString("+"));
+    QCOMPARE(f.Doc.Layers[sun].Kind, uint8_t{kKindDrawnCurrent});
+    QCOMPARE(f.StringGrid1->Cells(1, kTreeRow), QString());
+    QCOMPARE(f.Doc.Layers[kTreeLayer].Kind, uint8_t{kKindOrdinary});
+    QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
+    QCOMPARE(f.Doc.LayerPaths[sun], Tnlayer(15));
+    QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[sun]);
+    QVERIFY(f.Editor.SelPathIds.empty());  // the tree's selection names none of the sun's paths
+
+    // The views written are the sun's without paths, not the sun moved by the tree's paths.
+    const std::string file = DepthViewFile(f.Doc.WorkDir, sun + 1, 1);
+    const auto written = [&] {
+      Bitmap b = LoadBmp(file);
+      return b.AsImage().copy();
+    };
+    const QImage rendered = written();
+    const Tlayer& l = f.Doc.Layers[sun];
+    BuildDepthLayerViews(f.Doc, l, Tnlayer(15), sun + 1, f.Params.GlobalDepth);
+    QCOMPARE(written(), rendered);
+    BuildDepthLayerViews(f.Doc, l, f.Doc.LayerPaths[kTreeLayer], sun + 1, f.Params.GlobalDepth);
+    QVERIFY(written() != rendered);
+  }
+
+  // A camera-group member chosen in the table while the tab is shown carries no paths: the tab's
+  // Preview and Delete all leave its group and its letter alone.
+  void commandsOnTheTabLeaveAGroupMemberAlone() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    f.Doc.Layers[4].Kind = 1;
+    f.StringGrid1->SetCells(1, 1, "A");
+    f.StringGrid1->SetCurrentCell(2, 1);
+    QTimer::singleShot(200, &f, [&] { f.BitBtn6->click(); });
+    f.BitBtn5->click();
+    f.SpeedButton8->click();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(f.Doc.Layers[4].Kind, uint8_t{1});
+    QCOMPARE(f.StringGrid1->Cells(1, 1), QString("A"));
+    QVERIFY(f.BitBtn5->isEnabled());
+    QVERIFY(!f.BitBtn6->isEnabled());
+    QVERIFY(f.Image1->isEnabled());
+    QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
+    QCOMPARE(f.Doc.Layers[kTreeLayer].Kind, uint8_t{kKindOrdinary});
   }
 
   void deleteAllMakesTheLayerOrdinaryAgain() {
