@@ -216,6 +216,9 @@ void TForm1::ClearDocument() {
   Params.FocusRow = 0;
   Ctl.CurrentLayer = 0;
   Ctl.AppState = kAppNothing;
+  // An import started inside an animation: with Stop disabled below, nothing else could end it.
+  Ctl.StopAnimation = kStopAnimationValue;
+  Ctl.StopLayerPreview = kStopLayerPreviewValue;
   {
     const QSignalBlocker quiet(StringGrid1);
     StringGrid1->SetRowCount(1);

@@ -114,7 +114,8 @@ void TForm1::SpeedButton9Click(QObject*) {
     }
     throw;
   }
-  ExportGif1->setEnabled(true);
+  // A failed import inside the animation ended it and left no document to export.
+  if (Doc.PsdLoaded == 1) ExportGif1->setEnabled(true);
   ShowNormalCursor();
 }
 

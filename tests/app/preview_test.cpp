@@ -222,6 +222,27 @@ class PreviewTest : public QObject {
     QVERIFY(std::filesystem::is_empty(f.Doc.WorkDir));
   }
 
+  // An import that fails inside the animation leaves no document and disables Stop: the
+  // animation ends by itself at the end of that frame step.
+  void failedImportDuringTheAnimationEndsIt() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    Import(fx, "im_five_layers_1600.psd");
+    int ticks = 0;
+    RunPreview(f, [&](int tick) {
+      ticks = tick;
+      if (tick == 2) Import(fx, "broken_truncated.psd");          // Ctrl+I stays enabled
+      if (tick == 20) f.Ctl.StopAnimation = kStopAnimationValue;  // never hang the test
+    });
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QCOMPARE(ticks, 2);
+    QCOMPARE(f.Doc.PsdLoaded, 0);
+    QVERIFY(f.Label24->isHidden());
+    QVERIFY(!f.SpeedButton2->isEnabled());
+    QVERIFY(!f.ExportGif1->isEnabled());
+    QCOMPARE(f.Ctl.AppState, int{kAppNothing});
+  }
+
   void keysDoNothingWhileTheirCommandsAreDisabled() {
     AppFixture fx;
     TForm1& f = fx.MakeForm();
