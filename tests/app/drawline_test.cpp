@@ -375,6 +375,38 @@ class DrawLineTest : public QObject {
     QCOMPARE(f.Image1->Picture().size(), QSize(1200, 800));
   }
 
+  // The layer's frames follow the view animation: files 1..7, 7..1, 1.., each a frame step after
+  // the one before.
+  void singleLayerFramesRockThroughTheFiles() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    std::vector<QImage> files;
+    std::vector<int> shown;
+    QObject watch;
+    QObject::connect(f.Timer1, &QTimer::timeout, &watch, [&] {
+      if (files.empty())
+        for (int k = 1; k <= 7; ++k) {
+          TImage image;
+          image.SetPicture(LoadBmp(DepthPreviewFile(f.Doc.WorkDir, kTreeLayer + 1, k)));
+          files.push_back(image.Picture());
+        }
+      int file = 0;
+      for (int k = 1; k <= 7; ++k)
+        if (f.Image1->Picture() == files[k - 1]) file = k;
+      shown.push_back(file);
+      if (shown.size() == 18) f.BitBtn6->click();
+    });
+    f.BitBtn5->click();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    for (int k = 1; k < 7; ++k) QVERIFY(files[k - 1] != files[k]);
+    // The first tick comes before any frame is loaded.
+    const std::vector<int> order = {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 1, 2, 3};
+    QCOMPARE(shown, order);
+    QCOMPARE(f.Image1->Picture(), files[2]);  // stopped before another frame was loaded
+  }
+
   void leavingTheTabStopsThePreview() {
     AppFixture fx;
     TForm1& f = Prepared(fx);
