@@ -27,9 +27,11 @@
 #include <vector>
 
 #include "document/psd_reader.h"
+#include "interlace_floor.h"
 #include "output/interlacer.h"
 #include "output/plain_tiff.h"
 #include "output/tiff_export.h"
+#include "peak_memory.h"
 #include "platform/binary_io.h"
 #include "platform/bmp.h"
 #include "shared/document.h"
@@ -41,6 +43,10 @@
 
 namespace lentora {
 namespace {
+
+using bench::CountPeak;
+using bench::ResetPeak;
+using bench::StatusMb;
 
 constexpr int kW = 6000, kH = 4000, kLayers = 5;
 constexpr Fixed kLpi = 424775;
@@ -86,21 +92,6 @@ TiffExportJob Job() {
   job.OutHeightCm = 40 * kFixedOne;
   job.VCompress = 1;
   return job;
-}
-
-double StatusMb(const std::string& key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;
-  return 0;
-}
-void ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-void CountPeak(benchmark::State& state, double before) {
-  state.counters["peak_MB"] = StatusMb("VmHWM");
-  state.counters["added_MB"] = StatusMb("VmHWM") - before;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -185,36 +176,7 @@ void InterlaceFloor(benchmark::State& state) {
   }
   const InterlaceGeometry g = ComputeInterlaceGeometry(
       kW, kH, 1, job.OutDpi, kLpi, CmToInches(job.OutWidthCm), CmToInches(job.OutHeightCm));
-  std::vector<Rtif> layout(kViewCount);
-  for (int i = 0; i < kViewCount; ++i) ReadTiffLayout(views[i], layout[i]);
-  std::vector<std::vector<uint8_t>> bands(kViewCount,
-                                          std::vector<uint8_t>(size_t{kW} * 3 * g.Band));
-  const size_t rowBytes = static_cast<size_t>(g.W) * 3;
-  const int32_t batchRows = static_cast<int32_t>(std::max<size_t>(1, (size_t{4} << 20) / rowBytes));
-  std::vector<uint8_t> batch(rowBytes * batchRows, 0x5A);
-  const std::string out = Folder() + "floor.tif";
-  for (auto _ : state) {
-    FileWriter w(out, true);
-    WriteTiffHeader(w, 3, g.W, g.H, job.OutDpi, job.OutDpi);
-    int32_t current = -1;
-    for (int32_t y0 = 0; y0 < g.H;) {
-      const int32_t band = InterlaceSourceRow(g, y0) / g.Band;
-      if (band > current) {
-        for (int i = 0; i < kViewCount; ++i)
-          ReadTiffBand24(layout[i], band, bands[i].data(), g.Band);
-        current = band;
-      }
-      int32_t rows = 0;
-      while (y0 + rows < g.H && rows < batchRows &&
-             InterlaceSourceRow(g, y0 + rows) / g.Band == current)
-        ++rows;
-      w.Write(batch.data(), rowBytes * rows);
-      y0 += rows;
-    }
-    w.Commit();
-    benchmark::DoNotOptimize(bands[0].data());
-  }
-  std::filesystem::remove(out);
+  bench::InterlaceIoFloor(state, views, kW, g, job.OutDpi, Folder() + "floor.tif");
 }
 
 void ReadPsd(benchmark::State& state) {

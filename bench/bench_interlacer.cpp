@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "interlace_floor.h"
 #include "output/interlacer.h"
 #include "output/plain_tiff.h"
 #include "platform/binary_io.h"
@@ -87,37 +88,9 @@ void Interlace(benchmark::State& state) {
 
 // The same reads and writes without the weaving.
 void Floor(benchmark::State& state) {
-  const auto& views = Views();
-  const std::string out = Folder() + "floor.tif";
   const InterlaceGeometry g = ComputeInterlaceGeometry(kViewW, kViewH, 1, Dpi(state.range(0)), kLpi,
                                                        Inches(60), Inches(state.range(1)));
-  std::vector<Rtif> layout(7);
-  for (int i = 0; i < 7; ++i) ReadTiffLayout(views[i], layout[i]);
-  std::vector<std::vector<uint8_t>> bands(7, std::vector<uint8_t>(size_t{kViewW} * 3 * g.Band));
-  const size_t rowBytes = static_cast<size_t>(g.W) * 3;
-  const int32_t batchRows = static_cast<int32_t>(std::max<size_t>(1, (size_t{4} << 20) / rowBytes));
-  std::vector<uint8_t> batch(rowBytes * batchRows, 0x5A);
-  for (auto _ : state) {
-    FileWriter w(out, true);
-    WriteTiffHeader(w, 3, g.W, g.H, Dpi(state.range(0)), Dpi(state.range(0)));
-    int32_t current = -1;
-    for (int32_t y0 = 0; y0 < g.H;) {
-      const int32_t band = InterlaceSourceRow(g, y0) / g.Band;
-      if (band > current) {
-        for (int i = 0; i < 7; ++i) ReadTiffBand24(layout[i], band, bands[i].data(), g.Band);
-        current = band;
-      }
-      int32_t rows = 0;
-      while (y0 + rows < g.H && rows < batchRows &&
-             InterlaceSourceRow(g, y0 + rows) / g.Band == current)
-        ++rows;
-      w.Write(batch.data(), rowBytes * rows);
-      y0 += rows;
-    }
-    w.Commit();
-    benchmark::DoNotOptimize(bands[0].data());
-  }
-  std::filesystem::remove(out);
+  bench::InterlaceIoFloor(state, Views(), kViewW, g, Dpi(state.range(0)), Folder() + "floor.tif");
 }
 
 }  // namespace lentora

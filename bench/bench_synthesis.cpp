@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "document/psd_reader.h"
+#include "peak_memory.h"
 #include "platform/bitmap.h"
 #include "platform/bmp.h"
 #include "shared/color_mode.h"
@@ -42,6 +43,10 @@
 
 namespace lentora {
 namespace {
+
+using bench::CountPeak;
+using bench::ResetPeak;
+using bench::StatusMb;
 
 constexpr int kW = 6000, kH = 4000;
 constexpr int kDrawn = 0;  // layer index of the drawn-depth layer
@@ -91,26 +96,6 @@ const Document& Doc() {
     return d;
   }();
   return doc;
-}
-
-// Resident memory from /proc/self/status in MB: "VmRSS" now, "VmHWM" the peak since the last
-// ResetPeak().
-double StatusMb(const std::string& key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;
-  return 0;
-}
-void ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// Reports the peak resident memory of the measured work above what the process held before it.
-void CountPeak(benchmark::State& state, double before) {
-  state.counters["before_MB"] = before;
-  state.counters["peak_MB"] = StatusMb("VmHWM");
-  state.counters["added_MB"] = StatusMb("VmHWM") - before;
 }
 
 ViewRequest View1(const Document& d) {
