@@ -5,9 +5,9 @@
 
 #include "app/main_window.h"
 #include "app/widgets.h"
-#include "document/display_conversion.h"
 #include "document/single_layer_view.h"
 #include "shared/color_mode.h"
+#include "shared/display_conversion.h"
 
 namespace lentora {
 

@@ -8,10 +8,10 @@
 #include <QTimer>
 
 #include "app/about_box.h"
+#include "app/export/dot_mask_window_ui.h"
 #include "app/main_window.h"
-#include "output/dot_mask_window_ui.h"
-#include "platform/application_ui.h"
-#include "platform/dialogs_ui.h"
+#include "app/platform/application_ui.h"
+#include "app/platform/dialogs_ui.h"
 #include "platform/drives.h"
 
 int main(int argc, char** argv) {

@@ -4,7 +4,7 @@
 
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
-#include "synthesis/placement.h"
+#include "shared/placement.h"
 
 namespace lentora {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "document/display_conversion.h"
 #include "editor/free_transform.h"
 #include "editor/level_moves.h"
 #include "editor/path_clipboard.h"
 #include "editor/path_model.h"
+#include "shared/display_conversion.h"
 
 namespace lentora {
 

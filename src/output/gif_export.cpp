@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "document/display_conversion.h"
 #include "output/colour_palette.h"
 #include "output/plain_tiff.h"
 #include "platform/binary_io.h"
@@ -12,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
+#include "shared/display_conversion.h"
 #include "shared/document.h"
 #include "shared/work_files.h"
 

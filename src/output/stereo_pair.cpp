@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "document/display_conversion.h"
 #include "platform/binary_io.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
+#include "shared/display_conversion.h"
 #include "shared/work_files.h"
 
 namespace lentora {

@@ -1,4 +1,4 @@
-#include "document/display_conversion.h"
+#include "shared/display_conversion.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "synthesis/placement.h"
+#include "shared/placement.h"
 
 #include "platform/rounding.h"
 

@@ -11,9 +11,9 @@
 
 #include "platform/errors.h"
 #include "platform/rounding.h"
+#include "shared/placement.h"
 #include "synthesis/depth_views.h"
 #include "synthesis/parallel_rows.h"
-#include "synthesis/placement.h"
 
 namespace lentora {
 namespace {

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "document/display_conversion.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
+#include "shared/display_conversion.h"
+#include "shared/placement.h"
 #include "shared/work_files.h"
 #include "synthesis/parallel_rows.h"
-#include "synthesis/placement.h"
 
 namespace lentora {
 namespace {

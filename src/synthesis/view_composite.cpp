@@ -8,9 +8,9 @@
 #include "platform/errors.h"
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
+#include "shared/placement.h"
 #include "shared/work_files.h"
 #include "synthesis/parallel_rows.h"
-#include "synthesis/placement.h"
 
 namespace lentora {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/platform/application_ui.h"
 #include "app_fixture.h"
-#include "platform/application_ui.h"
 
 int main(int argc, char** argv) {
   QStandardPaths::setTestModeEnabled(true);

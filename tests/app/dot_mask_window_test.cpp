@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/export/dot_mask_window_ui.h"
 #include "app_fixture.h"
-#include "output/dot_mask_window_ui.h"
 #include "platform/binary_io.h"
 #include "platform/bmp.h"
 #include "platform/cursor.h"

@@ -4,9 +4,9 @@
 #include <random>
 
 #include "platform/errors.h"
+#include "shared/placement.h"
 #include "synthesis/depth_map.h"
 #include "synthesis/parallel_rows.h"
-#include "synthesis/placement.h"
 #include "synthesis_fixture.h"
 #include "test_support.h"
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "shared/placement.h"
 #include "synthesis/blend.h"
 #include "synthesis/camera_groups.h"
 #include "synthesis/parallel_rows.h"
-#include "synthesis/placement.h"
 #include "synthesis/view_composite.h"
 #include "synthesis_fixture.h"
 #include "test_support.h"

@@ -1,4 +1,4 @@
-#include "output/dot_mask_window_ui.h"
+#include "app/export/dot_mask_window_ui.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -7,8 +7,8 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include "app/export/dot_mask_window_ui.h"
 #include "app/main_window.h"
-#include "output/dot_mask_window_ui.h"
 #include "output/gif_export.h"
 #include "output/psd_export.h"
 #include "output/tiff_export.h"

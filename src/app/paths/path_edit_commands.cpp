@@ -7,8 +7,8 @@
 
 #include "app/main_window.h"
 #include "app/widgets.h"
-#include "document/display_conversion.h"
 #include "editor/path_editor.h"
+#include "shared/display_conversion.h"
 
 namespace lentora {
 

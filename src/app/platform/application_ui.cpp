@@ -1,4 +1,4 @@
-#include "platform/application_ui.h"
+#include "app/platform/application_ui.h"
 
 #include <exception>
 

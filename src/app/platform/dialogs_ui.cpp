@@ -1,4 +1,4 @@
-#include "platform/dialogs_ui.h"
+#include "app/platform/dialogs_ui.h"
 
 #include <QApplication>
 #include <QDesktopServices>

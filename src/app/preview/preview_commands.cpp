@@ -19,7 +19,6 @@
 
 #include "app/main_window.h"
 #include "app/widgets.h"
-#include "document/display_conversion.h"
 #include "output/stereo_pair.h"
 #include "platform/bmp.h"
 #include "platform/cursor.h"
@@ -29,6 +28,7 @@
 #include "platform/rounding.h"
 #include "platform/text_numbers.h"
 #include "shared/color_mode.h"
+#include "shared/display_conversion.h"
 #include "shared/work_files.h"
 #include "synthesis/anaglyph.h"
 #include "synthesis/depth_map.h"
