@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/path_editor_state.h"
 #include "platform/errors.h"
 #include "project/project_file.h"
+#include "shared/layer.h"
 
 namespace {
 

@@ -24,7 +24,6 @@ enum PathToolId : uint8_t {
   kToolDeletePoint = 6,
 };
 
-constexpr int kMaxLevelPaths = 255;     // paths 0..254 of a level; blue 255 reads as no path
 constexpr int kMaxSelectedPaths = 255;  // the selection and the clipboard
 constexpr uint8_t kNoCode = 255;        // nothing under the pointer in every hit map
 constexpr uint8_t kNoPointIndex = 255;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "editor/path_editor_state.h"
 #include "platform/errors.h"
 #include "platform/rounding.h"
 #include "platform/text_numbers.h"
 #include "shared/document.h"
+#include "shared/layer.h"
 
 namespace lentora {
 namespace {

@@ -52,6 +52,9 @@ using Tnline = std::vector<Tline>;    // the paths of one depth level
 using Tnlayer = std::vector<Tnline>;  // kDepthLevels entries: one layer's paths by level
 using Tnnlayer = std::vector<Tnlayer>;
 
+// The paths a level may hold; path codes are bytes and the hit maps read blue 255 as no path.
+constexpr int kMaxLevelPaths = 255;  // paths 0..254 of a level
+
 struct TPathId {
   uint8_t level = 0;
   uint8_t index = 0;
