@@ -14,16 +14,20 @@
 //   src/app/language_commands.cpp    SpeedButton14Click, Languages1Click
 //   src/app/layer_view_commands.cpp  RadioGroup1Click, Button3Click, StringGrid1Click
 //   src/app/help_commands.cpp        help, about, quit, web page, work folder
-//   src/document/import_commands.cpp SpeedButton1Click, BitBtn1Click, Button10Click
-//   src/synthesis/composite_commands.cpp Button2Click, Button8Click (composite, camera groups)
-//   src/synthesis/preview_commands.cpp   Preview, Stop, the animation, glasses preview
-//   src/synthesis/zoom_commands.cpp      zoom and hand panning
-//   src/output/export_commands.cpp       Export tiff, PSD and Gif
-//   src/editor/path_commands.cpp         the DrawLine tab and every path tool
-//   src/project/project_commands.cpp     project files
+//   src/app/import/import_commands.cpp         SpeedButton1Click, BitBtn1Click, Button10Click
+//   src/app/preview/composite_commands.cpp     Button2Click, Button8Click: composite, camera groups
+//   src/app/preview/preview_commands.cpp       Preview, Stop, the animation, glasses preview
+//   src/app/preview/layer_preview_commands.cpp the DrawLine tab's single-layer preview
+//   src/app/preview/zoom_commands.cpp          zoom and hand panning
+//   src/app/export/export_commands.cpp         Export tiff, PSD and Gif
+//   src/app/export/dot_mask_window_ui.cpp      the dot-mask window
+//   src/app/paths/path_commands.cpp            the DrawLine tab and every path tool
+//   src/app/paths/path_edit_commands.cpp       the Edit menu's path commands, levels, clipboard
+//   src/app/project/project_commands.cpp       project files
+//   src/app/platform/                          the real dialogs and the application object
 // A new handler is declared here, bound in main_window_bind.cpp, and defined in the
-// *_commands.cpp file of its subsystem; its logic goes into a core function of that subsystem
-// where core_tests reach it.
+// *_commands.cpp file of its subsystem under src/app; its logic goes into a core function of that
+// subsystem where core_tests reach it.
 //
 // State: the document (Doc), the parameters (Params) and the window's running state (Ctl, View,
 // Imp, Editor, Lang) are plain structs owned here. The layer table StringGrid1 is the store of
@@ -250,16 +254,16 @@ class TForm1 : public QMainWindow {
   void WebLink1Click(QObject* Sender = nullptr);
   void Showgrouptiff1Click(QObject* Sender = nullptr);
 
-  // ---- Import (src/document/import_commands.cpp)
+  // ---- Import (src/app/import/import_commands.cpp)
   void SpeedButton1Click(QObject* Sender = nullptr);
   void BitBtn1Click(QObject* Sender = nullptr);
   void Button10Click(QObject* Sender = nullptr);
 
-  // ---- Composite and camera groups (src/synthesis/composite_commands.cpp)
+  // ---- Composite and camera groups (src/app/preview/composite_commands.cpp)
   void Button2Click(QObject* Sender);
   void Button8Click(QObject* Sender = nullptr);
 
-  // ---- Preview and animation, glasses (src/synthesis/preview_commands.cpp)
+  // ---- Preview and animation, glasses (src/app/preview/preview_commands.cpp)
   void SpeedButton9Click(QObject* Sender = nullptr);
   void BitBtn2Click(QObject* Sender = nullptr);
   void SpeedButton2Click(QObject* Sender = nullptr);
@@ -275,7 +279,7 @@ class TForm1 : public QMainWindow {
   void N26Click(QObject* Sender = nullptr);
   void SpeedButton11Click(QObject* Sender = nullptr);
 
-  // ---- Zoom and hand panning (src/synthesis/zoom_commands.cpp)
+  // ---- Zoom and hand panning (src/app/preview/zoom_commands.cpp)
   void SpeedButton3Click(QObject* Sender = nullptr);
   void SpeedButton4Click(QObject* Sender = nullptr);
   void FormKeyDown(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);
@@ -287,7 +291,7 @@ class TForm1 : public QMainWindow {
   void ScrollBox1MouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                          int X, int Y);
 
-  // ---- Exports (src/output/export_commands.cpp)
+  // ---- Exports (src/app/export/export_commands.cpp)
   void BitBtn3Click(QObject* Sender = nullptr);
   void N7Click(QObject* Sender = nullptr);
   void PSD1Click(QObject* Sender = nullptr);
@@ -296,7 +300,7 @@ class TForm1 : public QMainWindow {
   void Exportyd3dGif1Click(QObject* Sender = nullptr);    // the grid GIF; bound to no control
   void Yd3doutputsetup1Click(QObject* Sender = nullptr);  // shows FormYD; bound to no control
 
-  // ---- DrawLine tab and path tools (src/editor/path_commands.cpp)
+  // ---- DrawLine tab and path tools (src/app/paths/path_commands.cpp)
   void TabSheet2Show(QObject* Sender = nullptr);
   void TabSheet2Hide(QObject* Sender = nullptr);
   void RadioGroup2Click(QObject* Sender = nullptr);
@@ -337,7 +341,7 @@ class TForm1 : public QMainWindow {
   // Returns those paths; nullptr when there is no current layer or it belongs to a camera group.
   Tnlayer* FollowCurrentLayer();
 
-  // ---- Project files (src/project/project_commands.cpp)
+  // ---- Project files (src/app/project/project_commands.cpp)
   void SpeedButton12Click(QObject* Sender = nullptr);  // Open project
   void Saveproject1Click(QObject* Sender = nullptr);
   void Opensettingsdefault1Click(QObject* Sender = nullptr);
@@ -386,7 +390,7 @@ class TForm1 : public QMainWindow {
   void BuildDrawLinePage();
   void BuildHiddenControls();
   void SetDefinitionStates();
-  // The steps of the import driver (src/document/import_commands.cpp).
+  // The steps of the import driver (src/app/import/import_commands.cpp).
   void ReleaseDocumentForImport();
   void ShowDocumentInfo();
   void SetImportDefaults();
@@ -399,7 +403,7 @@ class TForm1 : public QMainWindow {
   // Runs a path-editor routine on the edited layer and shows what it asks for (cursor, Order
   // level, tool button, beeps); false, doing nothing, while the editor has no drawing surface.
   bool RunEditor(const std::function<void(PathEditor&)>& routine);
-  // ---- Preview and exports (src/synthesis/preview_commands.cpp, src/output/export_commands.cpp)
+  // ---- Preview and exports (app/preview/preview_commands.cpp, app/export/export_commands.cpp)
   // The offsets of column 2 of the layer table by layer index; raises the conversion error of
   // the first cell that holds no whole number.
   std::vector<int32_t> LayerTableOffsets() const;
