@@ -135,8 +135,14 @@ void Parts(benchmark::State& state) {
       write += Seconds(t);
     }
     const auto t = Clock::now();
-    InterlaceViewsToTiff(views, job.VCompress, job.OutFile, job.OutDpi, job.Lpi,
-                         CmToInches(job.OutWidthCm), CmToInches(job.OutHeightCm), {}, d.ColorMode);
+    InterlaceViewsToTiff({.Views = views,
+                          .OutFile = job.OutFile,
+                          .Print = {.Dpi = job.OutDpi,
+                                    .Lpi = job.Lpi,
+                                    .WidthIn = CmToInches(job.OutWidthCm),
+                                    .HeightIn = CmToInches(job.OutHeightCm),
+                                    .VCompress = job.VCompress},
+                          .PsdMode = d.ColorMode});
     interlace += Seconds(t);
   }
   CountPeak(state, before);
@@ -174,8 +180,12 @@ void InterlaceFloor(benchmark::State& state) {
     state.SkipWithError("run Parts or ExportTiff first: the view files are missing");
     return;
   }
-  const InterlaceGeometry g = ComputeInterlaceGeometry(
-      kW, kH, 1, job.OutDpi, kLpi, CmToInches(job.OutWidthCm), CmToInches(job.OutHeightCm));
+  const InterlaceGeometry g = ComputeInterlaceGeometry(kW, kH,
+                                                       {.Dpi = job.OutDpi,
+                                                        .Lpi = kLpi,
+                                                        .WidthIn = CmToInches(job.OutWidthCm),
+                                                        .HeightIn = CmToInches(job.OutHeightCm),
+                                                        .VCompress = 1});
   bench::InterlaceIoFloor(state, views, kW, g, job.OutDpi, Folder() + "floor.tif");
 }
 

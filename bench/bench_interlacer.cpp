@@ -74,22 +74,29 @@ Fixed Inches(int64_t cm) {
   return RoundDiv(cm * kFixedOne * 100, 254);
 }
 
+// 60 cm wide by range(1) cm high at the resolution that range(0) picks.
+InterlacePrint Print(const benchmark::State& state) {
+  return {.Dpi = Dpi(state.range(0)),
+          .Lpi = kLpi,
+          .WidthIn = Inches(60),
+          .HeightIn = Inches(state.range(1)),
+          .VCompress = 1};
+}
+
 }  // namespace
 
 void Interlace(benchmark::State& state) {
-  const auto& views = Views();
-  const std::string out = Folder() + "out.tif";
+  const InterlaceJob job{
+      .Views = Views(), .OutFile = Folder() + "out.tif", .Print = Print(state), .PsdMode = 3};
   for (auto _ : state) {
-    InterlaceViewsToTiff(views, 1, out, Dpi(state.range(0)), kLpi, Inches(60),
-                         Inches(state.range(1)), {}, 3);
+    InterlaceViewsToTiff(job);
   }
-  std::filesystem::remove(out);
+  std::filesystem::remove(job.OutFile);
 }
 
 // The same reads and writes without the weaving.
 void Floor(benchmark::State& state) {
-  const InterlaceGeometry g = ComputeInterlaceGeometry(kViewW, kViewH, 1, Dpi(state.range(0)), kLpi,
-                                                       Inches(60), Inches(state.range(1)));
+  const InterlaceGeometry g = ComputeInterlaceGeometry(kViewW, kViewH, Print(state));
   bench::InterlaceIoFloor(state, Views(), kViewW, g, Dpi(state.range(0)), Folder() + "floor.tif");
 }
 

@@ -272,8 +272,10 @@ int32_t FirstRowAfterBand(const InterlaceGeometry& g, int32_t band) {
 
 }  // namespace
 
-InterlaceGeometry ComputeInterlaceGeometry(int32_t minW, int32_t minH, uint8_t vCompress, Fixed dpi,
-                                           Fixed lpi, Fixed widthIn, Fixed heightIn) {
+InterlaceGeometry ComputeInterlaceGeometry(int32_t minW, int32_t minH,
+                                           const InterlacePrint& print) {
+  const Fixed dpi = print.Dpi, lpi = print.Lpi, widthIn = print.WidthIn, heightIn = print.HeightIn;
+  const uint8_t vCompress = print.VCompress;
   if (minW <= 0 || minH <= 0) Refuse("The views are empty (0 pixels wide or high).");
   if (dpi <= 0) Refuse("The output resolution (DPI) must be greater than 0.");
   if (lpi <= 0) Refuse("The LPI must be greater than 0.");
@@ -323,10 +325,12 @@ int32_t InterlaceSourceRow(const InterlaceGeometry& g, int32_t y) {
   return static_cast<int32_t>(std::min<int64_t>(sy, g.MinH - 1));
 }
 
-void InterlaceViewsToTiff(const std::vector<std::string>& views, uint8_t vCompress,
-                          const std::string& outFile, Fixed dpi, Fixed lpi, Fixed widthIn,
-                          Fixed heightIn, const InterlaceCallbacks& cb, uint16_t psdMode,
-                          int threads) {
+void InterlaceViewsToTiff(const InterlaceJob& job, const InterlaceCallbacks& cb) {
+  const std::vector<std::string>& views = job.Views;
+  const std::string& outFile = job.OutFile;
+  const Fixed dpi = job.Print.Dpi;
+  const uint16_t psdMode = job.PsdMode;
+  const int threads = job.Threads;
   const int s = psdMode == 1 ? 1 : psdMode == 3 ? 3 : 4;
   const BandReader readBand = s == 1 ? ReadTiffBand8 : s == 3 ? ReadTiffBand24 : ReadTiffBand32;
 
@@ -337,8 +341,7 @@ void InterlaceViewsToTiff(const std::vector<std::string>& views, uint8_t vCompre
     minW = std::min(minW, v.Width);
     minH = std::min(minH, v.Height);
   }
-  const InterlaceGeometry g =
-      ComputeInterlaceGeometry(minW, minH, vCompress, dpi, lpi, widthIn, heightIn);
+  const InterlaceGeometry g = ComputeInterlaceGeometry(minW, minH, job.Print);
   const uint64_t outBytes = uint64_t{static_cast<uint32_t>(g.W)} * g.H * s;
   if (outBytes + PlainTiffDataOffset(s) > UINT32_MAX)
     Refuse("The output picture is too large for a TIFF file (more than 4 GB).");

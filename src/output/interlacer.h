@@ -31,6 +31,14 @@ struct InterlaceCallbacks {
   std::function<void()> PumpMessages;
 };
 
+// The print the picture is woven for: the lens sheet, the printer's resolution and the size.
+struct InterlacePrint {
+  Fixed Dpi = 0;                    // dots per inch across; the X resolution
+  Fixed Lpi = 0;                    // lenses per inch
+  Fixed WidthIn = 0, HeightIn = 0;  // the printed size in inches
+  uint8_t VCompress = 1;            // rows are Dpi / VCompress per inch (the Y resolution)
+};
+
 struct InterlaceGeometry {
   int32_t MinW = 0, MinH = 0;  // the views' size
   int64_t Lenses = 0;
@@ -42,8 +50,7 @@ struct InterlaceGeometry {
 
 // The output geometry for views of minW x minH pixels. Raises a PlatformError for a zero or
 // negative size, resolution, LPI or compression, or an output of 0 or too many pixels.
-InterlaceGeometry ComputeInterlaceGeometry(int32_t minW, int32_t minH, uint8_t vCompress, Fixed dpi,
-                                           Fixed lpi, Fixed widthIn, Fixed heightIn);
+InterlaceGeometry ComputeInterlaceGeometry(int32_t minW, int32_t minH, const InterlacePrint& print);
 
 // The column tables: View[0..W] (View[W] = 6), Frac[0..W-1] in thousandths, and the view column
 // each output column samples.
@@ -57,16 +64,22 @@ InterlaceColumns BuildInterlaceColumns(const InterlaceGeometry& g);
 // The view row that output row y samples.
 int32_t InterlaceSourceRow(const InterlaceGeometry& g, int32_t y);
 
-// Writes the interlaced picture to outFile as PlainTiff: samples 1 (psdMode 1, Gray), 3 (psdMode
-// 3, RGB) or 4 (any other mode: CMYK, turned from the views' inverted bytes into ink amounts).
-// views holds the seven view files, list item i being views[i] (the export lists view 7 first).
-// X resolution dpi, Y resolution dpi / vCompress. Every check is made before outFile is touched;
-// the file is written beside its target and renamed at the end, so a failure never leaves a
-// half-written picture in place of a good one. threads 0 picks a count from the machine and
-// weaves small pieces on one thread; threads > 0 splits every piece into that many parts.
-void InterlaceViewsToTiff(const std::vector<std::string>& views, uint8_t vCompress,
-                          const std::string& outFile, Fixed dpi, Fixed lpi, Fixed widthIn,
-                          Fixed heightIn, const InterlaceCallbacks& callbacks, uint16_t psdMode,
-                          int threads = 0);
+struct InterlaceJob {
+  // The seven view files, list item i being Views[i] (the export lists view 7 first).
+  std::vector<std::string> Views;
+  std::string OutFile;
+  InterlacePrint Print;
+  uint16_t PsdMode = 0;  // the views' colour mode: 1 Gray, 3 RGB, any other CMYK
+  // 0 picks a count from the machine and weaves small pieces on one thread; a count > 0 splits
+  // every piece into that many parts.
+  int Threads = 0;
+};
+
+// Writes the interlaced picture to job.OutFile as PlainTiff: samples 1 (PsdMode 1, Gray), 3
+// (PsdMode 3, RGB) or 4 (any other mode: CMYK, turned from the views' inverted bytes into ink
+// amounts). X resolution Dpi, Y resolution Dpi / VCompress. Every check is made before OutFile is
+// touched; the file is written beside its target and renamed at the end, so a failure never
+// leaves a half-written picture in place of a good one.
+void InterlaceViewsToTiff(const InterlaceJob& job, const InterlaceCallbacks& callbacks = {});
 
 }  // namespace lentora

@@ -53,14 +53,19 @@ std::vector<std::string> WriteFullSizeViews(const Document& doc, const CameraGro
 void ExportViewsAndInterlace(const Document& doc, const CameraGroups& groups,
                              const TiffExportJob& job, Bitmap& composed, Bitmap& mask,
                              const TiffExportSteps& steps) {
-  const std::vector<std::string> views =
-      WriteFullSizeViews(doc, groups, job, composed, mask, steps);
+  InterlaceJob interlace;
+  interlace.Views = WriteFullSizeViews(doc, groups, job, composed, mask, steps);
+  interlace.OutFile = job.OutFile;
+  interlace.Print = {.Dpi = job.OutDpi,
+                     .Lpi = job.Lpi,
+                     .WidthIn = CmToInches(job.OutWidthCm),
+                     .HeightIn = CmToInches(job.OutHeightCm),
+                     .VCompress = job.VCompress};
+  interlace.PsdMode = doc.ColorMode;
   InterlaceCallbacks callbacks;
   callbacks.Progress = steps.Progress;
   callbacks.PumpMessages = steps.PumpMessages;
-  InterlaceViewsToTiff(views, job.VCompress, job.OutFile, job.OutDpi, job.Lpi,
-                       CmToInches(job.OutWidthCm), CmToInches(job.OutHeightCm), callbacks,
-                       doc.ColorMode);
+  InterlaceViewsToTiff(interlace, callbacks);
 }
 
 }  // namespace lentora

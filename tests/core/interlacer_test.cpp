@@ -23,8 +23,8 @@ constexpr Fixed F(double v) {
 
 TEST(InterlacerGeometry, WorkedExample) {
   // LPI 42.4775 at 720 DPI, 10 cm square (3.9370 in), views of 1200 x 1200.
-  const InterlaceGeometry g =
-      ComputeInterlaceGeometry(1200, 1200, 1, F(720), F(42.4775), F(3.937), F(3.937));
+  const InterlaceGeometry g = ComputeInterlaceGeometry(
+      1200, 1200, {.Dpi = F(720), .Lpi = F(42.4775), .WidthIn = F(3.937), .HeightIn = F(3.937)});
   EXPECT_EQ(g.Lenses, 167);
   EXPECT_EQ(g.W, 2831);
   EXPECT_EQ(g.H, 2834);
@@ -52,8 +52,9 @@ TEST(InterlacerGeometry, WorkedExample) {
 
 TEST(InterlacerGeometry, EdgeCases) {
   {  // "(Auto)": seven columns per lens, no fractions, item x mod 7.
-    const auto g =
-        ComputeInterlaceGeometry(1000, 800, 1, 7 * F(42.4775), F(42.4775), F(3.937), F(2.0));
+    const auto g = ComputeInterlaceGeometry(
+        1000, 800,
+        {.Dpi = 7 * F(42.4775), .Lpi = F(42.4775), .WidthIn = F(3.937), .HeightIn = F(2.0)});
     EXPECT_EQ(g.W, 7 * g.Lenses);
     EXPECT_EQ(g.ViewStep, kRatioOne);
     const auto c = BuildInterlaceColumns(g);
@@ -63,7 +64,8 @@ TEST(InterlacerGeometry, EdgeCases) {
     }
   }
   {  // 14 x LPI: two columns per view share, the odd one half way into it.
-    const auto g = ComputeInterlaceGeometry(1000, 800, 1, 14 * F(50), F(50), F(2), F(2));
+    const auto g = ComputeInterlaceGeometry(
+        1000, 800, {.Dpi = 14 * F(50), .Lpi = F(50), .WidthIn = F(2), .HeightIn = F(2)});
     EXPECT_EQ(g.ViewStep, kRatioOne / 2);
     const auto c = BuildInterlaceColumns(g);
     for (int x = 0; x < 40; ++x) {
@@ -72,21 +74,32 @@ TEST(InterlacerGeometry, EdgeCases) {
     }
   }
   // Lenses round half to even: 100.5 -> 100, 101.5 -> 102.
-  EXPECT_EQ(ComputeInterlaceGeometry(100, 100, 1, F(300), F(50), F(2.01), F(1)).Lenses, 100);
-  EXPECT_EQ(ComputeInterlaceGeometry(100, 100, 1, F(300), F(50), F(2.03), F(1)).Lenses, 102);
+  const InterlacePrint inch{.Dpi = F(300), .Lpi = F(50), .WidthIn = F(1), .HeightIn = F(1)};
+  InterlacePrint wide = inch;
+  wide.WidthIn = F(2.01);
+  EXPECT_EQ(ComputeInterlaceGeometry(100, 100, wide).Lenses, 100);
+  wide.WidthIn = F(2.03);
+  EXPECT_EQ(ComputeInterlaceGeometry(100, 100, wide).Lenses, 102);
   {  // Vertical compression 4: a quarter of the rows, a quarter of the Y resolution.
-    const auto g = ComputeInterlaceGeometry(100, 100, 4, F(720), F(60), F(1), F(3.3333));
+    const auto g = ComputeInterlaceGeometry(
+        100, 100,
+        {.Dpi = F(720), .Lpi = F(60), .WidthIn = F(1), .HeightIn = F(3.3333), .VCompress = 4});
     EXPECT_EQ(g.H, 599);  // 3.3333 x 720 / 4 = 599.994
     EXPECT_EQ(g.YRes, F(180));
-    EXPECT_EQ(ComputeInterlaceGeometry(100, 100, 3, F(100), F(60), F(1), F(1)).YRes, 333333);
+    EXPECT_EQ(ComputeInterlaceGeometry(
+                  100, 100,
+                  {.Dpi = F(100), .Lpi = F(60), .WidthIn = F(1), .HeightIn = F(1), .VCompress = 3})
+                  .YRes,
+              333333);
   }
   // Bands: 3000 wide -> 47 rows; a view lower than that is one band; very wide views still
   // get bands of one row.
-  EXPECT_EQ(ComputeInterlaceGeometry(3000, 1000, 1, F(300), F(50), F(1), F(1)).Band, 47);
-  EXPECT_EQ(ComputeInterlaceGeometry(3000, 40, 1, F(300), F(50), F(1), F(1)).Band, 40);
-  EXPECT_EQ(ComputeInterlaceGeometry(150000, 10, 1, F(300), F(50), F(1), F(1)).Band, 1);
+  EXPECT_EQ(ComputeInterlaceGeometry(3000, 1000, inch).Band, 47);
+  EXPECT_EQ(ComputeInterlaceGeometry(3000, 40, inch).Band, 40);
+  EXPECT_EQ(ComputeInterlaceGeometry(150000, 10, inch).Band, 1);
   {  // The rounding of the steps can carry the last row and column past the view: clamped.
-    const auto g = ComputeInterlaceGeometry(1, 1, 1, F(10000), F(10000), F(1.0001), F(1.0001));
+    const auto g = ComputeInterlaceGeometry(
+        1, 1, {.Dpi = F(10000), .Lpi = F(10000), .WidthIn = F(1.0001), .HeightIn = F(1.0001)});
     EXPECT_EQ(g.W, 10001);
     EXPECT_EQ(g.H, 10001);
     EXPECT_EQ(g.RowStep, 1000);
@@ -94,7 +107,8 @@ TEST(InterlacerGeometry, EdgeCases) {
     EXPECT_EQ(BuildInterlaceColumns(g).SourceX[10000], 0);
   }
   {  // A Frac of 1000: 0.9999 of a view per column.
-    const auto g = ComputeInterlaceGeometry(100, 100, 1, F(7000), F(999.9), F(0.01), F(1));
+    const auto g = ComputeInterlaceGeometry(
+        100, 100, {.Dpi = F(7000), .Lpi = F(999.9), .WidthIn = F(0.01), .HeightIn = F(1)});
     const auto c = BuildInterlaceColumns(g);
     EXPECT_EQ(g.ViewStep, 9999000);
     EXPECT_EQ(c.Frac[1], 1000);
@@ -119,7 +133,12 @@ TEST(InterlacerGeometry, RefusesImpossibleParameters) {
       {"huge", 100, 100, 1, F(10000), F(50), F(1000), F(1)},
   };
   for (const auto& c : cases)
-    EXPECT_THROW(ComputeInterlaceGeometry(c.w, c.h, c.vc, c.dpi, c.lpi, c.widthIn, c.heightIn),
+    EXPECT_THROW(ComputeInterlaceGeometry(c.w, c.h,
+                                          {.Dpi = c.dpi,
+                                           .Lpi = c.lpi,
+                                           .WidthIn = c.widthIn,
+                                           .HeightIn = c.heightIn,
+                                           .VCompress = c.vc}),
                  PlatformError)
         << c.what;
 }
@@ -208,7 +227,14 @@ TEST(Interlacer, OutputMatchesAnIndependentComputation) {
     TempDir dir;
     const ViewSet v = MakeViews(dir, c.w, c.h, c.f, 7);
     const std::string out = dir.File("out.tif");
-    InterlaceViewsToTiff(v.files, c.vc, out, c.dpi, c.lpi, c.widthIn, c.heightIn, {}, c.mode);
+    InterlaceViewsToTiff({.Views = v.files,
+                          .OutFile = out,
+                          .Print = {.Dpi = c.dpi,
+                                    .Lpi = c.lpi,
+                                    .WidthIn = c.widthIn,
+                                    .HeightIn = c.heightIn,
+                                    .VCompress = c.vc},
+                          .PsdMode = c.mode});
     Bitmap got;
     ASSERT_TRUE(LoadTiffAsBitmap(out, got));
     // The loader turns 3 samples into blue, green, red; compare in file order.
@@ -232,7 +258,12 @@ TEST(Interlacer, ThreadCountDoesNotChangeTheOutput) {
   std::vector<uint8_t> first;
   for (int threads : {1, 2, 3, 4, 7}) {
     const std::string out = dir.File("t" + std::to_string(threads) + ".tif");
-    InterlaceViewsToTiff(v.files, 1, out, F(720), F(51.3), F(3.1), F(0.9), {}, 3, threads);
+    InterlaceViewsToTiff(
+        {.Views = v.files,
+         .OutFile = out,
+         .Print = {.Dpi = F(720), .Lpi = F(51.3), .WidthIn = F(3.1), .HeightIn = F(0.9)},
+         .PsdMode = 3,
+         .Threads = threads});
     auto bytes = ReadAll(out);
     // The DateTime text may differ by a second between runs.
     std::fill(bytes.begin() + 300, bytes.begin() + 320, 0);
@@ -251,7 +282,15 @@ TEST(Interlacer, RealOutputPassesTiffinfoAndReportsProgress) {
   int pumps = 0;
   InterlaceCallbacks cb{[&](int p) { progress.push_back(p); }, [&] { ++pumps; }};
   const std::string out = dir.File("out.tif");
-  InterlaceViewsToTiff(v.files, 4, out, F(720), F(42.4775), F(3.937), F(1.9685), cb, 4);
+  InterlaceViewsToTiff({.Views = v.files,
+                        .OutFile = out,
+                        .Print = {.Dpi = F(720),
+                                  .Lpi = F(42.4775),
+                                  .WidthIn = F(3.937),
+                                  .HeightIn = F(1.9685),
+                                  .VCompress = 4},
+                        .PsdMode = 4},
+                       cb);
   int status = -1;
   const std::string info = RunCommand("tiffinfo " + out + " 2>&1", &status);
   EXPECT_EQ(status, 0) << info;
@@ -276,7 +315,13 @@ TEST(Interlacer, BadInputEndsBeforeTheOutputIsTouched) {
   test::WriteAll(out, {1, 2, 3});  // a previous output that must survive
   auto expectRefused = [&](const std::vector<std::string>& views, uint8_t vc, Fixed dpi, Fixed lpi,
                            Fixed wi, Fixed hi, uint16_t mode, const char* what) {
-    EXPECT_THROW(InterlaceViewsToTiff(views, vc, out, dpi, lpi, wi, hi, {}, mode), PlatformError)
+    EXPECT_THROW(
+        InterlaceViewsToTiff(
+            {.Views = views,
+             .OutFile = out,
+             .Print = {.Dpi = dpi, .Lpi = lpi, .WidthIn = wi, .HeightIn = hi, .VCompress = vc},
+             .PsdMode = mode}),
+        PlatformError)
         << what;
     EXPECT_EQ(ReadAll(out), (std::vector<uint8_t>{1, 2, 3})) << what;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 8) << what;
