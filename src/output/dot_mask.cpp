@@ -19,7 +19,9 @@ void Refuse(const std::string& text) {
 
 }  // namespace
 
-DotMaskGeometry ComputeDotMask(Fixed widthCm, Fixed heightCm, Fixed dpi, Fixed xLpi, Fixed yLpi) {
+DotMaskGeometry ComputeDotMask(const DotMaskSheet& sheet) {
+  const Fixed widthCm = sheet.WidthCm, heightCm = sheet.HeightCm, dpi = sheet.Dpi;
+  const Fixed xLpi = sheet.XLpi, yLpi = sheet.YLpi;
   if (dpi <= 0) Refuse("The output resolution (DPI) must be greater than 0.");
   if (xLpi <= 0 || yLpi <= 0) Refuse("The X and Y LPI must be greater than 0.");
   if (widthCm <= 0 || heightCm <= 0) Refuse("The width and height must be greater than 0.");
@@ -109,11 +111,10 @@ void SetBmpDpi(const std::string& fileName, double dpi) {
   if (std::fclose(f) != 0 || !written) throw FileError(WriteErrorText(fileName));
 }
 
-void SaveDotMask(const std::string& fileName, Fixed widthCm, Fixed heightCm, Fixed dpi, Fixed xLpi,
-                 Fixed yLpi) {
-  const DotMaskGeometry g = ComputeDotMask(widthCm, heightCm, dpi, xLpi, yLpi);
+void SaveDotMask(const std::string& fileName, const DotMaskSheet& sheet) {
+  const DotMaskGeometry g = ComputeDotMask(sheet);
   SaveBmp(DrawDotMask(g), fileName, true);
-  SetBmpDpi(fileName, FixedToReal(dpi));
+  SetBmpDpi(fileName, FixedToReal(sheet.Dpi));
 }
 
 }  // namespace lentora

@@ -27,9 +27,16 @@ struct DotMaskGeometry {
   std::vector<int32_t> TopA, TopB;    // per row
 };
 
-// All values in fixed point. Raises a PlatformError for a zero or negative resolution or pitch
+// The mask's sheet: its size, the output resolution and the lens pitches, all in fixed point.
+struct DotMaskSheet {
+  Fixed WidthCm = 0, HeightCm = 0;
+  Fixed Dpi = 0;
+  Fixed XLpi = 0, YLpi = 0;  // lenses per inch across and down
+};
+
+// Raises a PlatformError for a zero or negative resolution or pitch
 // and for a picture that would be empty or too large.
-DotMaskGeometry ComputeDotMask(Fixed widthCm, Fixed heightCm, Fixed dpi, Fixed xLpi, Fixed yLpi);
+DotMaskGeometry ComputeDotMask(const DotMaskSheet& sheet);
 
 // The mask picture: 8-bit, white (255) with black (0) discs, grid A first, then grid B.
 Bitmap DrawDotMask(const DotMaskGeometry& g);
@@ -40,7 +47,6 @@ void SetBmpDpi(const std::string& fileName, double dpi);
 
 // Computes, draws and saves the mask (replacing the file once it is complete) with its
 // resolution in the header.
-void SaveDotMask(const std::string& fileName, Fixed widthCm, Fixed heightCm, Fixed dpi, Fixed xLpi,
-                 Fixed yLpi);
+void SaveDotMask(const std::string& fileName, const DotMaskSheet& sheet);
 
 }  // namespace lentora

@@ -19,8 +19,11 @@ uint32_t U32LE(const std::vector<uint8_t>& b, size_t at) {
 }
 
 // The window's defaults: 600 dpi, 2 x 2 cm, X LPI 47.56, Y LPI 81.86.
+constexpr DotMaskSheet kDefaultSheet{
+    .WidthCm = 20000, .HeightCm = 20000, .Dpi = 6000000, .XLpi = 475600, .YLpi = 818600};
+
 DotMaskGeometry Defaults() {
-  return ComputeDotMask(20000, 20000, 6000000, 475600, 818600);
+  return ComputeDotMask(kDefaultSheet);
 }
 
 TEST(DotMask, GeometryOfTheDefaults) {
@@ -84,7 +87,7 @@ TEST(DotMask, EachDiscFillsItsBox) {
 TEST(DotMask, SavedMaskCarriesItsResolution) {
   TempDir dir;
   const std::string path = dir.File("ydmask.bmp");
-  SaveDotMask(path, 20000, 20000, 6000000, 475600, 818600);
+  SaveDotMask(path, kDefaultSheet);
   const auto f = ReadAll(path);
   EXPECT_EQ(U32LE(f, 38), 23616u);
   EXPECT_EQ(U32LE(f, 42), 23616u);
@@ -118,11 +121,21 @@ TEST(DotMask, SavedMaskCarriesItsResolution) {
 }
 
 TEST(DotMask, RefusesImpossibleSettings) {
-  EXPECT_THROW(ComputeDotMask(20000, 20000, 0, 475600, 818600), PlatformError);
-  EXPECT_THROW(ComputeDotMask(20000, 20000, 6000000, 0, 818600), PlatformError);
-  EXPECT_THROW(ComputeDotMask(20000, 20000, 6000000, 475600, 0), PlatformError);
-  EXPECT_THROW(ComputeDotMask(0, 20000, 6000000, 475600, 818600), PlatformError);
-  EXPECT_THROW(ComputeDotMask(10, 20000, 6000000, 475600, 818600), PlatformError);  // no lens
+  const struct {
+    const char* what;
+    void (*change)(DotMaskSheet&);
+  } cases[] = {
+      {"zero dpi", [](DotMaskSheet& s) { s.Dpi = 0; }},
+      {"zero X LPI", [](DotMaskSheet& s) { s.XLpi = 0; }},
+      {"zero Y LPI", [](DotMaskSheet& s) { s.YLpi = 0; }},
+      {"zero width", [](DotMaskSheet& s) { s.WidthCm = 0; }},
+      {"no lens across", [](DotMaskSheet& s) { s.WidthCm = 10; }},
+  };
+  for (const auto& c : cases) {
+    DotMaskSheet sheet = kDefaultSheet;
+    c.change(sheet);
+    EXPECT_THROW(ComputeDotMask(sheet), PlatformError) << c.what;
+  }
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ void TFormYD::BitBtn3Click(QObject*) {
   XLpi = FixedFromText(ComboBox1->currentText().toStdString());
   YLpi = FixedFromText(ComboBox3->currentText().toStdString());
   const Fixed dpi = FixedFromText(ComboBox2->currentText().toStdString());
-  SaveDotMask(SaveDialog1.FileName, width, height, dpi, XLpi, YLpi);
+  SaveDotMask(SaveDialog1.FileName,
+              {.WidthCm = width, .HeightCm = height, .Dpi = dpi, .XLpi = XLpi, .YLpi = YLpi});
   TheDialogs().Beep();
   ShowNormalCursor();
 }
