@@ -136,8 +136,7 @@ void SaveAnimatedGif(const std::vector<Bitmap>& frames, const std::vector<int>& 
   out.Commit();
 }
 
-int ExportViewsGif(int maxWidth, uint16_t delay, const std::string& fileName,
-                   const std::string& workDir, uint16_t colorMode,
+int ExportViewsGif(const GifExportJob& job, const std::string& workDir, uint16_t colorMode,
                    const std::function<void(int)>& progress) {
   auto report = [&](int p) {
     if (progress) progress(p);
@@ -151,7 +150,7 @@ int ExportViewsGif(int maxWidth, uint16_t delay, const std::string& fileName,
   for (int n = 1; n <= kViewCount; ++n) {
     const Bitmap view = AsRgb24(LoadBmp(viewName(n)), viewName(n));
     if (n == 1) {
-      size = GifFrameSizeFor(view.Width(), view.Height(), maxWidth);
+      size = GifFrameSizeFor(view.Width(), view.Height(), job.MaxWidth);
       report(10);
     }
     frames.push_back(Stretched(view, size));
@@ -160,7 +159,7 @@ int ExportViewsGif(int maxWidth, uint16_t delay, const std::string& fileName,
   std::vector<int> order;
   for (int v = 1; v <= kViewCount; ++v) order.push_back(v - 1);
   for (int v = kViewCount; v >= 1; --v) order.push_back(v - 1);
-  SaveAnimatedGif(frames, order, delay, fileName, [&](int i) {
+  SaveAnimatedGif(frames, order, job.Delay, job.FileName, [&](int i) {
     if (i < kViewCount)
       report(static_cast<int>(RoundDiv((i + 1) * 45, 7)) + 10);
     else
@@ -179,8 +178,7 @@ std::vector<std::pair<int, int>> Yd3dGridWalk(int gx, int gy) {
   return walk;
 }
 
-int ExportYd3dGif(int maxWidth, uint16_t delay, const std::string& fileName,
-                  const std::string& gridDir, int gridX, int gridY,
+int ExportYd3dGif(const GifExportJob& job, const std::string& gridDir, int gridX, int gridY,
                   const std::function<void(int)>& progress) {
   auto report = [&](int p) {
     if (progress) progress(p);
@@ -195,14 +193,14 @@ int ExportYd3dGif(int maxWidth, uint16_t delay, const std::string& fileName,
       throw FormatError("\"" + name + "\" is compressed and cannot be read.");
     const Bitmap rgb = AsRgb24(std::move(picture), name);
     if (frames.empty()) {
-      size = GifFrameSizeFor(rgb.Width(), rgb.Height(), maxWidth);
+      size = GifFrameSizeFor(rgb.Width(), rgb.Height(), job.MaxWidth);
       report(10);
     }
     frames.push_back(Stretched(rgb, size));
   }
   std::vector<int> order;
   for (size_t i = 0; i < frames.size(); ++i) order.push_back(static_cast<int>(i));
-  SaveAnimatedGif(frames, order, delay, fileName);
+  SaveAnimatedGif(frames, order, job.Delay, job.FileName);
   report(0);
   return 0;
 }

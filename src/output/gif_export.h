@@ -32,20 +32,26 @@ void SaveAnimatedGif(const std::vector<Bitmap>& frames, const std::vector<int>& 
                      uint16_t delay, const std::string& fileName,
                      const std::function<void(int)>& afterFrame = {});
 
+// Where a GIF export goes and how its frames look.
+struct GifExportJob {
+  std::string FileName;
+  int MaxWidth = 0;    // wider pictures are scaled down to this width in pixels
+  uint16_t Delay = 0;  // each frame's time on screen in hundredths of a second
+};
+
 // The Export Gif command's core: reads the preview-size views of the last preview from workDir
 // ("vw1.gjs".. for RGB, the display copies "vwv1.gjs".. for Gray and CMYK), stretches them to the
-// frame size and saves the GIF. progress gets 10 after the first view is read, 16, 23, .. 55 after
-// the forward frames, 61, .. 100 after the backward ones, and 0 at the end. Returns 0.
-int ExportViewsGif(int maxWidth, uint16_t delay, const std::string& fileName,
-                   const std::string& workDir, uint16_t colorMode,
+// frame size and saves the GIF to job.FileName. progress gets 10 after the first view is read, 16,
+// 23, .. 55 after the forward frames, 61, .. 100 after the backward ones, and 0 at the end. Returns
+// 0.
+int ExportViewsGif(const GifExportJob& job, const std::string& workDir, uint16_t colorMode,
                    const std::function<void(int)>& progress = {});
 
 // The grid GIF: PlainTiff pictures "x001y001.gjs" .. in gridDir, the first one and then the
 // border of a grid of gridX columns and gridY rows (top row left to right, right column down,
 // bottom row right to left, left column up). With a grid of 0 x 0 only the first picture is
 // added. progress gets 0, 10 and 0. Returns 0.
-int ExportYd3dGif(int maxWidth, uint16_t delay, const std::string& fileName,
-                  const std::string& gridDir, int gridX, int gridY,
+int ExportYd3dGif(const GifExportJob& job, const std::string& gridDir, int gridX, int gridY,
                   const std::function<void(int)>& progress = {});
 
 // The grid walk of ExportYd3dGif as (column, row) pairs from (1, 1).

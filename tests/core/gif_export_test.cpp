@@ -22,6 +22,11 @@ namespace {
 using test::RunCommand;
 using test::TempDir;
 
+// The window's export: frames at most 800 pixels wide, a tenth of a second each.
+GifExportJob Job(const std::string& fileName) {
+  return {.FileName = fileName, .MaxWidth = 800, .Delay = 10};
+}
+
 // A decoded GIF through giflib's own reader.
 struct Decoded {
   int width = 0, height = 0;
@@ -105,8 +110,8 @@ TEST(GifExport, FourteenFramesRockThroughTheViews) {
   }
   std::vector<int> progress;
   const std::string gif = dir.File("views.gif");
-  EXPECT_EQ(
-      ExportViewsGif(800, 10, gif, dir.Path(), kModeRgb, [&](int p) { progress.push_back(p); }), 0);
+  EXPECT_EQ(ExportViewsGif(Job(gif), dir.Path(), kModeRgb, [&](int p) { progress.push_back(p); }),
+            0);
   EXPECT_EQ(progress,
             (std::vector<int>{0, 10, 16, 23, 29, 36, 42, 49, 55, 61, 68, 74, 81, 87, 94, 100, 0}));
 
@@ -152,7 +157,7 @@ TEST(GifExport, GrayAndCmykUseTheDisplayCopies) {
   }
   for (uint16_t mode : {kModeGray, kModeCmyk}) {
     const std::string gif = dir.File("g.gif");
-    ExportViewsGif(800, 10, gif, dir.Path(), mode);
+    ExportViewsGif(Job(gif), dir.Path(), mode);
     const Decoded d = Decode(gif);
     ASSERT_EQ(d.rgb.size(), 14u);
     EXPECT_EQ(d.width, 640);
@@ -173,7 +178,7 @@ TEST(GifExport, ManyColoursMapToTheNearestOfOneSharedPalette) {
     views.push_back(std::move(b));
   }
   const std::string gif = dir.File("m.gif");
-  ExportViewsGif(800, 10, gif, dir.Path(), kModeRgb);
+  ExportViewsGif(Job(gif), dir.Path(), kModeRgb);
   int error = 0;
   GifFileType* g = DGifOpenFileName(gif.c_str(), &error);
   ASSERT_NE(g, nullptr);
@@ -209,7 +214,7 @@ TEST(GifExport, AFailedExportLeavesNoFile) {
     if (n != 5) SaveBmp(SolidView(n, 100, 80), ViewFile(dir.Path(), n));
   const std::string gif = dir.File("x.gif");
   test::WriteAll(gif, {7, 7});
-  EXPECT_THROW(ExportViewsGif(800, 10, gif, dir.Path(), kModeRgb), FileError);
+  EXPECT_THROW(ExportViewsGif(Job(gif), dir.Path(), kModeRgb), FileError);
   EXPECT_EQ(test::ReadAll(gif), (std::vector<uint8_t>{7, 7}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 7);
 }
@@ -226,8 +231,7 @@ TEST(GifExport, GridGifWalksTheBorder) {
   WriteViewBitmap(cmyk, dir.File("x001y001.gjs"), 300 * 10000, 300 * 10000);
   std::vector<int> progress;
   const std::string gif = dir.File("grid.gif");
-  EXPECT_EQ(ExportYd3dGif(800, 10, gif, dir.Path(), 0, 0, [&](int p) { progress.push_back(p); }),
-            0);
+  EXPECT_EQ(ExportYd3dGif(Job(gif), dir.Path(), 0, 0, [&](int p) { progress.push_back(p); }), 0);
   EXPECT_EQ(progress, (std::vector<int>{0, 10, 0}));
   int status = -1;
   const std::string info = RunCommand("gifsicle --info " + gif + " 2>&1", &status);

@@ -108,8 +108,9 @@ void TForm1::ExportGif1Click(QObject*) {
   SaveDialog3.FileName = ChangeFileExt(Doc.PsdFileName, ".gif");
   if (!SaveDialog3.Execute()) return;
   ShowHourglass();
-  const int result = ExportViewsGif(800, 10, SaveDialog3.FileName, Doc.WorkDir, Doc.ColorMode,
-                                    [this](int position) { ProgressBar1->setValue(position); });
+  const int result =
+      ExportViewsGif({.FileName = SaveDialog3.FileName, .MaxWidth = 800, .Delay = 10}, Doc.WorkDir,
+                     Doc.ColorMode, [this](int position) { ProgressBar1->setValue(position); });
   ProgressBar1->setValue(result);
   TheDialogs().Beep();
   ShowNormalCursor();
@@ -121,7 +122,8 @@ void TForm1::Exportyd3dGif1Click(QObject*) {
   SaveDialog3.FileName = ChangeFileExt(Doc.PsdFileName, ".gif");
   if (!SaveDialog3.Execute()) return;
   ShowHourglass();
-  const int result = ExportYd3dGif(800, 10, SaveDialog3.FileName, Imp.ViewGridDir, 0, 0,
+  const int result = ExportYd3dGif({.FileName = SaveDialog3.FileName, .MaxWidth = 800, .Delay = 10},
+                                   Imp.ViewGridDir, 0, 0,
                                    [this](int position) { ProgressBar1->setValue(position); });
   ProgressBar1->setValue(result);
   TheDialogs().Beep();
