@@ -181,7 +181,9 @@ bool BuildDepthLayerViews(const Document& doc, const Tlayer& layer, const Tnlaye
                           int layerNumber, Fixed globalDepth, const ProgressFn& progress) {
   DepthMapData data = BuildDepthMap(doc, layer, paths);
   const bool hasDepth = layer.Width + 2 * DepthMargin(doc.Dpi, layer.Depth) > 0;
-  RenderDepthLayerViews(doc, layerNumber, layer.Depth, globalDepth, std::move(data), progress);
+  RenderDepthLayerViews(
+      doc, {.LayerNumber = layerNumber, .Depth = layer.Depth, .GlobalDepth = globalDepth},
+      std::move(data), progress);
   return hasDepth;
 }
 

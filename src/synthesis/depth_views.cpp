@@ -193,8 +193,9 @@ void DisplaceView(const Bitmap& map, uint8_t baseGrey, const Bitmap& src, const 
   if (h > 0) tellUpTo(h - 1);
 }
 
-void RenderDepthLayerViews(const Document& doc, int layerNumber, Fixed depth, Fixed globalDepth,
-                           DepthMapData data, const ProgressFn& progress) {
+void RenderDepthLayerViews(const Document& doc, const DepthLayerViewsJob& job, DepthMapData data,
+                           const ProgressFn& progress) {
+  const int layerNumber = job.LayerNumber;
   if (!IsRenderedMode(doc.ColorMode)) return;
   const PixelFormat format = FormatForMode(doc.ColorMode);
   const std::string layerName = LayerFile(doc.WorkDir, layerNumber);
@@ -219,7 +220,7 @@ void RenderDepthLayerViews(const Document& doc, int layerNumber, Fixed depth, Fi
   const int pw = static_cast<int>(ScaleToPreview(w, doc.PreviewScale));
   const int ph = static_cast<int>(ScaleToPreview(h, doc.PreviewScale));
   Bitmap p(pw, ph, format), q(pw, ph, PixelFormat::Bit8);
-  const Fixed shift = ShiftPerGrey(doc.ImageWidth, depth, globalDepth);
+  const Fixed shift = ShiftPerGrey(doc.ImageWidth, job.Depth, job.GlobalDepth);
 
   for (int v = 1; v <= kViewCount; ++v) {
     const int base = static_cast<int>(RoundDiv((v - 1) * 80, 7)) + 20;

@@ -54,10 +54,17 @@ void DisplaceView(const Bitmap& map, uint8_t baseGrey, const Bitmap& src, const 
                   Bitmap& out, Bitmap& outMask, Fixed shiftPerGrey, int renderView,
                   const ProgressFn& progress = {}, int progressBase = 0);
 
+// Which drawn-depth layer to render and how deep.
+struct DepthLayerViewsJob {
+  int LayerNumber = 0;    // the layer's work files, from 1
+  Fixed Depth = 0;        // the layer's own depth factor
+  Fixed GlobalDepth = 0;  // the document's depth factor
+};
+
 // The work of RenderDepthLayerViews: reads the layer's "ly"/"lyt" work files, renders render
 // views 1..7 and writes their work files. progress moves from 20 to about 100. A colour mode other
 // than Gray, RGB and CMYK writes nothing.
-void RenderDepthLayerViews(const Document& doc, int layerNumber, Fixed depth, Fixed globalDepth,
-                           DepthMapData map, const ProgressFn& progress = {});
+void RenderDepthLayerViews(const Document& doc, const DepthLayerViewsJob& job, DepthMapData map,
+                           const ProgressFn& progress = {});
 
 }  // namespace lentora
