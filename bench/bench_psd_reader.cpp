@@ -7,8 +7,12 @@
 //   build/bench_psd_reader --benchmark_repetitions=3
 //   /usr/bin/time -v build/bench_psd_reader --benchmark_filter='ReadPsdFile/5/'
 //   /usr/bin/time -v build/bench_psd_reader --benchmark_filter='ReadPsdFile/10/'
+//
+// Any other document (for example one of tests/tools/hostile_psd.py) is imported once by
+//   LENTORA_BENCH_PSD=doc.psd /usr/bin/time -v build/bench_psd_reader --benchmark_filter='^File/'
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +92,29 @@ void IoFloor(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
+
+// The document named by LENTORA_BENCH_PSD, imported once.
+void ReadNamedPsd(benchmark::State& state) {
+  const char* path = std::getenv("LENTORA_BENCH_PSD");
+  const std::string work = WorkFolder();
+  for (auto _ : state) {
+    Document doc;
+    ReadPsdFile(path, work, doc);
+    benchmark::DoNotOptimize(doc.LayerBitmaps.data());
+  }
+  uint64_t written = 0;
+  for (const auto& e : std::filesystem::directory_iterator(work)) written += e.file_size();
+  state.counters["work_MB"] = double(written) / 1e6;
+}
+
+const bool kNamedRegistered = [] {
+  if (std::getenv("LENTORA_BENCH_PSD"))
+    benchmark::RegisterBenchmark("File", ReadNamedPsd)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  return true;
+}();
 
 BENCHMARK(ReadPsd)
     ->Name("ReadPsdFile")

@@ -10,19 +10,21 @@ constexpr size_t kBufferBytes = size_t{1} << 20;
 
 }  // namespace
 
-ChannelRows::ChannelRows(FileReader& in, const PsdChannel& ch, int width, int height)
+ChannelRows::ChannelRows(FileReader& in, const PsdChannel& ch, int width, int height, int firstRow)
     : in_(in), width_(size_t(width)), packed_(ch.compression == ChannelCompression::PackBits) {
+  const size_t rows = size_t(std::max(0, height - firstRow));
   if (packed_) {
     // The row byte counts are not needed: the rows decode back to back.
     next_ = ch.offset + 2 + 2 * uint64_t(height);
     end_ = ch.offset + ch.length;
     buffer_.resize(size_t(std::min<uint64_t>(kBufferBytes, end_ - next_)));
     row_.resize(width_);
+    Decode(nullptr, uint64_t(width_) * uint64_t(firstRow));
   } else {
-    next_ = ch.offset + 2;
-    end_ = next_ + uint64_t(width_) * uint64_t(height);
-    const size_t rows = std::min(size_t(height), std::max<size_t>(1, kBufferBytes / width_));
-    buffer_.resize(rows * width_);
+    next_ = ch.offset + 2 + uint64_t(width_) * uint64_t(firstRow);
+    end_ = next_ + uint64_t(width_) * rows;
+    buffer_.resize(std::min(rows, std::max<size_t>(1, kBufferBytes / std::max<size_t>(1, width_))) *
+                   width_);
   }
 }
 
@@ -44,46 +46,20 @@ const uint8_t* ChannelRows::Next() {
     pos_ += width_;
     return row;
   }
-  DecodeRow(row_.data(), width_);
+  Decode(row_.data(), width_);
   return row_.data();
 }
 
-bool ChannelRows::NextByte(uint8_t& b) {
-  if (pos_ == have_ && !Refill()) return false;
-  b = buffer_[pos_++];
-  return true;
-}
-
-void ChannelRows::DecodeRow(uint8_t* dst, size_t n) {
-  size_t out = 0;
-  while (out < n) {
-    if (repeatLeft_ > 0) {
-      const size_t k = std::min(repeatLeft_, n - out);
-      std::memset(dst + out, repeatValue_, k);
-      repeatLeft_ -= k;
-      out += k;
-    } else if (literalLeft_ > 0) {
-      if (pos_ == have_ && !Refill()) {
-        literalLeft_ = 0;  // a literal cut short by the end of the data copies what is there
-        break;
-      }
-      const size_t k = std::min({literalLeft_, n - out, have_ - pos_});
-      std::memcpy(dst + out, buffer_.data() + pos_, k);
-      pos_ += k;
-      literalLeft_ -= k;
-      out += k;
-    } else {
-      uint8_t header;
-      if (!NextByte(header)) break;
-      const int h = static_cast<int8_t>(header);
-      if (h >= 0) {
-        literalLeft_ = size_t(h) + 1;
-      } else if (h != -128 && NextByte(repeatValue_)) {
-        repeatLeft_ = size_t(1 - h);
-      }
-    }
+void ChannelRows::Decode(uint8_t* dst, uint64_t n) {
+  uint64_t out = 0;
+  while (n - out > 0) {
+    const uint8_t* p = buffer_.data() + pos_;
+    const size_t step = size_t(std::min<uint64_t>(n - out, uint64_t{1} << 40));
+    out += decoder_.Decode(p, buffer_.data() + have_, dst ? dst + out : nullptr, step);
+    pos_ = size_t(p - buffer_.data());
+    if (out == n || (pos_ == have_ && !Refill())) break;
   }
-  std::memset(dst + out, 0, n - out);
+  if (dst) std::memset(dst + out, 0, size_t(n - out));
 }
 
 }  // namespace lentora

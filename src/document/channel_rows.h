@@ -2,6 +2,8 @@
 // stand, PackBits rows decoded as one stream (a run may carry on into the next row; decoding
 // ends after Width x Height bytes or when the packed bytes are used up, and bytes the channel
 // does not hold read as 0). Only a small buffer per channel is held, never the whole channel.
+// Rows before the first one wanted are passed over without being stored (raw rows are not even
+// read), and no row after the last one asked for is read.
 #pragma once
 
 #include <cstdint>
@@ -9,21 +11,23 @@
 
 #include "document/psd_structure.h"
 #include "platform/binary_io.h"
+#include "platform/packbits.h"
 
 namespace lentora {
 
 class ChannelRows {
  public:
-  // ch must have been checked by ReadPsdStructure; width x height is the layer's size.
-  ChannelRows(FileReader& in, const PsdChannel& ch, int width, int height);
+  // ch must have been checked by ReadPsdStructure; width x height is the layer's size. The first
+  // call of Next gives row firstRow.
+  ChannelRows(FileReader& in, const PsdChannel& ch, int width, int height, int firstRow = 0);
 
   // The next row, top to bottom: width bytes, valid until the next call.
   const uint8_t* Next();
 
  private:
   bool Refill();
-  bool NextByte(uint8_t& b);
-  void DecodeRow(uint8_t* dst, size_t n);
+  // n bytes of the stream into dst, or passed over when dst is null.
+  void Decode(uint8_t* dst, uint64_t n);
 
   FileReader& in_;
   size_t width_;
@@ -33,8 +37,7 @@ class ChannelRows {
   std::vector<uint8_t> buffer_;
   size_t pos_ = 0, have_ = 0;  // raw: rows in the buffer; packed: bytes in the buffer
   std::vector<uint8_t> row_;   // a decoded row (packed)
-  size_t repeatLeft_ = 0, literalLeft_ = 0;
-  uint8_t repeatValue_ = 0;
+  PackBitsDecoder decoder_;
 };
 
 }  // namespace lentora

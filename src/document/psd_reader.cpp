@@ -1,16 +1,20 @@
 #include "document/psd_reader.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "document/channel_rows.h"
 #include "document/psd_structure.h"
 #include "platform/binary_io.h"
 #include "platform/bmp.h"
+#include "platform/errors.h"
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
+#include "shared/layer_rows.h"
 #include "shared/work_files.h"
 
 namespace lentora {
@@ -78,8 +82,10 @@ void Shape(Bitmap& pic, int w, int h, PixelFormat f) {
   if (pic.Width() != w || pic.Height() != h || pic.Format() != f) pic.Reset(w, h, f);
 }
 
-// Decodes layer i into picture and alpha, a row of every channel at a time.
-void DecodeLayer(FileReader& in, const PsdStructure& s, size_t i, Bitmap& picture, Bitmap& alpha) {
+// Decodes the rows [first, first + picture height) of layer i into picture and alpha, a row of
+// every channel at a time.
+void DecodeLayer(FileReader& in, const PsdStructure& s, size_t i, int first, Bitmap& picture,
+                 Bitmap& alpha) {
   const Tlayer& l = s.layers[i];
   const ChannelRoles& roles = s.roles[i];
   const int bpp = picture.BytesPerPixel();
@@ -88,14 +94,14 @@ void DecodeLayer(FileReader& in, const PsdStructure& s, size_t i, Bitmap& pictur
   for (int c = 0; c < ColourChannelCount(s.colorMode); ++c) {
     if (roles.colour[c] >= 0)
       colour[size_t(ByteIndexOf(s.colorMode, c))] = std::make_unique<ChannelRows>(
-          in, s.channels[i][size_t(roles.colour[c])], l.Width, l.Height);
+          in, s.channels[i][size_t(roles.colour[c])], l.Width, l.Height, first);
   }
   std::unique_ptr<ChannelRows> transparency;
   if (roles.alpha >= 0)
-    transparency =
-        std::make_unique<ChannelRows>(in, s.channels[i][size_t(roles.alpha)], l.Width, l.Height);
+    transparency = std::make_unique<ChannelRows>(in, s.channels[i][size_t(roles.alpha)], l.Width,
+                                                 l.Height, first);
   std::vector<const uint8_t*> rows(static_cast<size_t>(bpp));
-  for (int y = 0; y < l.Height; ++y) {
+  for (int y = 0; y < picture.Height(); ++y) {
     for (size_t b = 0; b < rows.size(); ++b) rows[b] = colour[b] ? colour[b]->Next() : zeros.data();
     PutRow(picture.ScanLine(y), rows.data(), bpp, l.Width);
     // A layer without transparency is opaque.
@@ -106,27 +112,60 @@ void DecodeLayer(FileReader& in, const PsdStructure& s, size_t i, Bitmap& pictur
   }
 }
 
-// Decodes layer i, writes its work files and makes its preview-size pictures. picture and alpha
-// are working pictures handed from layer to layer.
-void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale,
+// Decodes the rows of layer i that can show (see shared/layer_rows.h), writes its work files
+// and makes its preview-size pictures. picture and alpha are working pictures handed from layer
+// to layer.
+void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int32_t previewHeight,
                const std::string& workDir, Bitmap& picture, Bitmap& alpha, Bitmap& preview,
                Bitmap& previewAlpha) {
   const Tlayer& l = s.layers[i];
   const PixelFormat format = FormatForMode(s.colorMode);
-  Shape(picture, l.Width, l.Height, format);
-  Shape(alpha, l.Width, l.Height, PixelFormat::Bit8);
-  if (!picture.Empty()) DecodeLayer(in, s, i, picture, alpha);
+  const RowSpan kept = KeptRows(l, s.height, scale, previewHeight);
+  const RowSpan shown = ShownPreviewRows(l, scale, previewHeight);
+  Shape(picture, l.Width, kept.Count, format);
+  Shape(alpha, l.Width, kept.Count, PixelFormat::Bit8);
+  if (!picture.Empty()) DecodeLayer(in, s, i, kept.First, picture, alpha);
   const int n = static_cast<int>(i) + 1;
   SaveBmp(picture, LayerFile(workDir, n));
   SaveBmp(alpha, LayerAlphaFile(workDir, n));
-  preview.Reset(PreviewSide(l.Width, scale), PreviewSide(l.Height, scale), format);
-  StretchNearest(picture, preview);
+  const int64_t previewRows = PreviewRowsOf(l.Height, scale);
+  preview.Reset(PreviewSide(l.Width, scale), shown.Count, format);
+  StretchNearestRows(picture, kept.First, l.Height, preview, shown.First, previewRows);
   previewAlpha.Reset(preview.Width(), preview.Height(), PixelFormat::Bit8);
-  StretchNearest(alpha, previewAlpha);
+  StretchNearestRows(alpha, kept.First, l.Height, previewAlpha, shown.First, previewRows);
 }
 
 Fixed CentimetresOf(int32_t side, Fixed dpi) {
   return FixedFromReal(static_cast<double>(side) / FixedToReal(dpi) * 2.54);
+}
+
+// The window keeps the picture's proportions as width / height in four decimals and divides by
+// them: a picture with a side of less than 0.0001 cm, or narrower than 1/20000 of its height,
+// has no proportions it can keep.
+void CheckProportions(const std::string& path, const PsdStructure& s) {
+  const Fixed w = CentimetresOf(s.width, s.dpi), h = CentimetresOf(s.height, s.dpi);
+  if (w != 0 && h != 0 && FixedFromReal(FixedToReal(w) / FixedToReal(h)) != 0) return;
+  throw FormatError("\"" + path + "\" cannot be imported: the picture is " +
+                    std::to_string(s.width) + " x " + std::to_string(s.height) + " pixels (" +
+                    FixedToText(w) + " x " + FixedToText(h) + " cm at " + FixedToText(s.dpi) +
+                    " dpi); a picture narrower than 1/20000 of its height, or with a side below "
+                    "0.0001 cm, cannot be imported.");
+}
+
+// Rethrows the error being handled so that its message names the document: errors about the
+// document and its work files name their file already; running out of memory does not.
+[[noreturn]] void NameTheDocument(const std::string& path) {
+  try {
+    throw;
+  } catch (const FileError&) {
+    throw;
+  } catch (const FormatError&) {
+    throw;
+  } catch (const PlatformError& e) {
+    throw PlatformError("\"" + path + "\" cannot be imported: " + e.what());
+  } catch (const std::bad_alloc&) {
+    throw PlatformError("\"" + path + "\" cannot be imported: there is not enough memory.");
+  }
 }
 
 }  // namespace
@@ -143,21 +182,36 @@ int32_t PreviewSide(int32_t side, Fixed scale) {
 void ReadPsdFile(const std::string& path, const std::string& workDir, Document& doc) {
   FileReader in(path);
   PsdStructure s = ReadPsdStructure(in);
+  CheckProportions(path, s);
   const Fixed scale = PreviewScaleFor(s.width);
+  const int32_t previewHeight = PreviewSide(s.height, scale);
   const size_t count = s.layers.size();
   abitmap bitmaps(count);
   abitmap alphas(count);
   if (IsRenderedMode(s.colorMode)) {
-    Bitmap picture, alpha;  // the one layer held at full size
-    for (size_t i = 0; i < count; ++i)
-      ReadLayer(in, s, i, scale, workDir, picture, alpha, bitmaps[i], alphas[i]);
+    // A failed import takes its work files with it: the work folder never holds part of one.
+    size_t begun = 0;
+    try {
+      Bitmap picture, alpha;  // the one layer held at full size
+      for (size_t i = 0; i < count; ++i) {
+        begun = i + 1;
+        ReadLayer(in, s, i, scale, previewHeight, workDir, picture, alpha, bitmaps[i], alphas[i]);
+      }
+    } catch (...) {
+      for (size_t i = 0; i < begun; ++i) {
+        const int n = static_cast<int>(i) + 1;
+        std::remove(LayerFile(workDir, n).c_str());
+        std::remove(LayerAlphaFile(workDir, n).c_str());
+      }
+      NameTheDocument(path);
+    }
   }
 
   doc.ImageWidth = s.width;
   doc.ImageHeight = s.height;
   doc.PreviewScale = scale;
   doc.PreviewWidth = s.width <= kPreviewWidthLimit ? s.width : kReducedPreviewWidth;
-  doc.PreviewHeight = PreviewSide(s.height, scale);
+  doc.PreviewHeight = previewHeight;
   doc.ColorMode = s.colorMode;
   doc.LayerCount = static_cast<uint16_t>(count);
   doc.Layers = std::move(s.layers);

@@ -4,6 +4,7 @@
 
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
+#include "shared/layer_rows.h"
 #include "shared/placement.h"
 
 namespace lentora {
@@ -39,7 +40,8 @@ void ComposeSingleLayerView(const Document& doc, int index, Bitmap& composed, Bi
   const Bitmap& alpha = doc.LayerAlphas[index];
   if (src.Empty() || src.Format() != composed.Format() || alpha.Format() != PixelFormat::Bit8)
     return;
-  const int64_t top = ScaleToPreview(doc.Layers[index].Top, doc.PreviewScale);
+  // The preview may hold only the layer's rows that can show; its height tells where it starts.
+  const int64_t top = PreviewPictureTop(doc, doc.Layers[index], src.Height());
   const int64_t left = ScaleToPreview(doc.Layers[index].Left, doc.PreviewScale);
   const int w = std::min(src.Width(), alpha.Width());
   const int h = std::min(src.Height(), alpha.Height());

@@ -27,9 +27,13 @@ size_t Bitmap::StrideFor(int width, PixelFormat format) {
   return (row + 3) & ~size_t{3};
 }
 
-Bitmap::Bitmap(int width, int height, PixelFormat format) { Reset(width, height, format); }
+Bitmap::Bitmap(int width, int height, PixelFormat format) {
+  Reset(width, height, format);
+}
 
-Bitmap::Bitmap(const Bitmap& other) { *this = other; }
+Bitmap::Bitmap(const Bitmap& other) {
+  *this = other;
+}
 
 Bitmap& Bitmap::operator=(const Bitmap& other) {
   if (this == &other) return *this;
@@ -86,6 +90,11 @@ QImage Bitmap::AsImage() {
 }
 
 void StretchNearest(const Bitmap& src, Bitmap& dst) {
+  StretchNearestRows(src, 0, src.Height(), dst, 0, dst.Height());
+}
+
+void StretchNearestRows(const Bitmap& src, int64_t srcFirst, int64_t srcRows, Bitmap& dst,
+                        int64_t dstFirst, int64_t dstRows) {
   if (dst.Empty()) return;
   if (src.Format() != dst.Format()) throw PlatformError("Stretch between different pixel formats.");
   const int bpp = src.BytesPerPixel();
@@ -95,12 +104,13 @@ void StretchNearest(const Bitmap& src, Bitmap& dst) {
     return;
   }
   // Each target pixel takes the source pixel under its centre.
-  const int64_t sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
+  const int64_t sw = src.Width(), dw = dst.Width();
   std::vector<int> sx(dw);
   for (int64_t x = 0; x < dw; ++x) sx[x] = static_cast<int>(((2 * x + 1) * sw) / (2 * dw));
-  for (int64_t y = 0; y < dh; ++y) {
-    const int syy = static_cast<int>(((2 * y + 1) * sh) / (2 * dh));
-    const uint8_t* s = src.ScanLine(syy);
+  for (int64_t y = 0; y < dst.Height(); ++y) {
+    const int64_t syy = ((2 * (dstFirst + y) + 1) * srcRows) / (2 * dstRows) - srcFirst;
+    if (syy < 0 || syy >= src.Height()) throw PlatformError("Stretch outside the source rows.");
+    const uint8_t* s = src.ScanLine(static_cast<int>(syy));
     uint8_t* d = dst.ScanLine(static_cast<int>(y));
     switch (bpp) {
       case 1:

@@ -73,4 +73,11 @@ class Bitmap {
 // repeated, never mixed. Both pictures have the same pixel format; dst keeps its size.
 void StretchNearest(const Bitmap& src, Bitmap& dst);
 
+// A band of such a stretch: dst holds target rows [dstFirst, dstFirst + dst.Height()) of a
+// stretch to dstRows rows from a source of srcRows rows, of which src holds rows [srcFirst,
+// srcFirst + src.Height()); each band row comes out as in the whole stretch. Raises a
+// PlatformError when a sampled row is not in src.
+void StretchNearestRows(const Bitmap& src, int64_t srcFirst, int64_t srcRows, Bitmap& dst,
+                        int64_t dstFirst, int64_t dstRows);
+
 }  // namespace lentora

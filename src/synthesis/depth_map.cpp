@@ -1,5 +1,7 @@
 #include "synthesis/depth_map.h"
 
+#include "shared/layer_rows.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
@@ -75,6 +77,12 @@ Bitmap PaintDepthPaths(const Tnlayer& paths, int previewWidth, int previewHeight
 
 Bitmap WidenedDepthMap(const Bitmap& painted, Fixed previewScale, const Tlayer& layer,
                        int64_t margin) {
+  return WidenedDepthMap(painted, previewScale, layer, margin,
+                         RowSpan{0, std::max(0, layer.Height)});
+}
+
+Bitmap WidenedDepthMap(const Bitmap& painted, Fixed previewScale, const Tlayer& layer,
+                       int64_t margin, RowSpan rows) {
   if (previewScale <= 0) throw PlatformError("The preview scale is not positive.");
   const int64_t width = layer.Width + 2 * margin;
   if (width <= 0 || width > kMaxBitmapSide || layer.Height < 0)
@@ -90,15 +98,15 @@ Bitmap WidenedDepthMap(const Bitmap& painted, Fixed previewScale, const Tlayer& 
                PixelFormat::Bit8);
     StretchNearest(painted, full);
   }
-  Bitmap map(static_cast<int>(width), layer.Height, PixelFormat::Bit8);
+  Bitmap map(static_cast<int>(width), rows.Count, PixelFormat::Bit8);
   map.Fill(full.Empty() ? kUncoveredGrey : full.ScanLine(0)[0]);
-  // Map column c lies over picture column Left - margin + c, map row r over Top + r.
+  // Map column c lies over picture column Left - margin + c, map row r over Top + First + r.
   const int64_t fx = layer.Left - margin;
   const int64_t c0 = std::max<int64_t>(0, -fx);
   const int64_t c1 = std::min<int64_t>(width, full.Width() - fx);
   if (c0 >= c1) return map;
   for (int r = 0; r < map.Height(); ++r) {
-    const int64_t fy = int64_t{layer.Top} + r;
+    const int64_t fy = int64_t{layer.Top} + rows.First + r;
     if (fy < 0 || fy >= full.Height()) continue;
     std::memcpy(map.ScanLine(r) + c0, full.ScanLine(static_cast<int>(fy)) + fx + c0,
                 static_cast<size_t>(c1 - c0));
@@ -165,15 +173,34 @@ DepthMapData BuildDepthMap(const Document& doc, const Tlayer& layer, const Tnlay
   DepthMapData data;
   data.BaseGrey = BaseGreyFor(layer.BaseLevel);
   data.Margin = EffectiveDepthMargin(doc.Dpi, layer.Depth, layer.Width);
+  const RowSpan kept = KeptRows(doc, layer);
   if (layer.Width + 2 * DepthMargin(doc.Dpi, layer.Depth) <= 0) {
     // No widened map can be made: every pixel sits in the print plane, so nothing moves.
-    data.Map.Reset(std::max(0, layer.Width), std::max(0, layer.Height), PixelFormat::Bit8);
+    data.Map.Reset(std::max(0, layer.Width), kept.Count, PixelFormat::Bit8);
     data.Map.Fill(data.BaseGrey);
     return data;
   }
   const Bitmap painted = PaintDepthPaths(paths, doc.PreviewWidth, doc.PreviewHeight);
-  data.Map = WidenedDepthMap(painted, doc.PreviewScale, layer, data.Margin);
-  SmoothDepthMap(data.Map, SmoothRadius(doc.ImageWidth, layer.Smooth));
+  // The map covers the kept rows. Smoothing reaches 2 x radius rows up and down and repeats the
+  // layer's edge rows beyond its edges, so the map is made over the kept rows widened by that
+  // reach (within the layer) and cut back afterwards: the kept rows smooth exactly as in a map of
+  // the whole layer.
+  const int64_t radius = SmoothRadius(doc.ImageWidth, layer.Smooth);
+  const int64_t reach = 2 * std::min<int64_t>(radius < 0 ? -radius : radius, kMaxBitmapSide);
+  const int64_t first = std::max<int64_t>(0, int64_t{kept.First} - reach);
+  const int64_t end =
+      std::min<int64_t>(std::max(0, layer.Height), int64_t{kept.First} + kept.Count + reach);
+  const RowSpan band{static_cast<int32_t>(first),
+                     static_cast<int32_t>(std::max<int64_t>(0, end - first))};
+  data.Map = WidenedDepthMap(painted, doc.PreviewScale, layer, data.Margin, band);
+  SmoothDepthMap(data.Map, radius);
+  if (band.First != kept.First || band.Count != kept.Count) {
+    Bitmap cut(data.Map.Width(), kept.Count, PixelFormat::Bit8);
+    const size_t row = static_cast<size_t>(cut.Width());
+    for (int r = 0; r < cut.Height(); ++r)
+      std::memcpy(cut.ScanLine(r), data.Map.ScanLine(kept.First - band.First + r), row);
+    data.Map = std::move(cut);
+  }
   return data;
 }
 

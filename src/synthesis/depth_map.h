@@ -10,6 +10,7 @@
 #include "platform/bitmap.h"
 #include "shared/document.h"
 #include "shared/layer.h"
+#include "shared/layer_rows.h"
 #include "synthesis/view_request.h"
 
 namespace lentora {
@@ -26,7 +27,7 @@ inline uint8_t LevelGrey(int level) {
 uint8_t BaseGreyFor(uint8_t baseLevel);
 
 struct DepthMapData {
-  Bitmap Map;            // 8-bit, (layer width + 2 x margin) x layer height, full size
+  Bitmap Map;            // 8-bit, (layer width + 2 x margin) x the layer's kept rows, full size
   int64_t Margin = 0;    // the margin the map was widened by
   uint8_t BaseGrey = 0;  // the grey in the print plane
 };
@@ -41,6 +42,9 @@ Bitmap PaintDepthPaths(const Tnlayer& paths, int previewWidth, int previewHeight
 // map's top-left pixel. Not yet smoothed.
 Bitmap WidenedDepthMap(const Bitmap& painted, Fixed previewScale, const Tlayer& layer,
                        int64_t margin);
+// The same for the layer rows [rows.First, rows.First + rows.Count) only.
+Bitmap WidenedDepthMap(const Bitmap& painted, Fixed previewScale, const Tlayer& layer,
+                       int64_t margin, RowSpan rows);
 
 // Replaces every value by the weighted average of 21 taps of a 5 x 5 grid spaced radius pixels
 // apart (weights 2, 3 and 4, 52 in all; taps beyond an edge repeat the edge pixel), rounded half

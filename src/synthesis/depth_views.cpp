@@ -10,6 +10,7 @@
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
 #include "shared/display_conversion.h"
+#include "shared/layer_rows.h"
 #include "shared/placement.h"
 #include "shared/work_files.h"
 #include "synthesis/parallel_rows.h"
@@ -114,6 +115,14 @@ void BuildWidened(const Bitmap& layer, const Bitmap& alpha, int64_t margin, uint
   }
 }
 
+// Rows [rows.First, rows.First + rows.Count) of a picture.
+Bitmap RowsOf(const Bitmap& b, RowSpan rows) {
+  Bitmap cut(b.Width(), rows.Count, b.Format());
+  const size_t n = static_cast<size_t>(b.Width()) * b.BytesPerPixel();
+  for (int r = 0; r < rows.Count; ++r) std::memcpy(cut.ScanLine(r), b.ScanLine(rows.First + r), n);
+  return cut;
+}
+
 }  // namespace
 
 Fixed ShiftPerGrey(int32_t imageWidth, Fixed depth, Fixed globalDepth) {
@@ -205,6 +214,16 @@ void RenderDepthLayerViews(const Document& doc, const DepthLayerViewsJob& job, D
     throw FormatError("The picture \"" + layerName + "\" does not match the document.");
   CheckSameSize(layer, alpha, "layer " + std::to_string(layerNumber));
 
+  // The map covers the layer's kept rows; a layer picture that still holds every row is cut
+  // to them.
+  const bool known = layerNumber >= 1 && static_cast<size_t>(layerNumber) <= doc.Layers.size();
+  const Tlayer record = known ? doc.Layers[layerNumber - 1] : Tlayer{};
+  const bool clipped = known && data.Map.Height() != record.Height;
+  const RowSpan kept = clipped ? KeptRows(doc, record) : RowSpan{};
+  if (clipped && layer.Height() == record.Height && data.Map.Height() == kept.Count) {
+    layer = RowsOf(layer, kept);
+    alpha = RowsOf(alpha, kept);
+  }
   const int64_t margin = data.Margin;
   const int64_t wide = layer.Width() + 2 * margin;
   const int h = layer.Height();
@@ -218,7 +237,11 @@ void RenderDepthLayerViews(const Document& doc, const DepthLayerViewsJob& job, D
   alpha.Clear();
   Bitmap o = s, t = a;
   const int pw = static_cast<int>(ScaleToPreview(w, doc.PreviewScale));
-  const int ph = static_cast<int>(ScaleToPreview(h, doc.PreviewScale));
+  // Kept rows make only the preview rows that show, sampled as from the whole layer.
+  const RowSpan shown = clipped ? ShownPreviewRows(doc, record) : RowSpan{};
+  const int64_t previewRows = PreviewRowsOf(clipped ? record.Height : h, doc.PreviewScale);
+  const int ph = clipped ? shown.Count : static_cast<int>(ScaleToPreview(h, doc.PreviewScale));
+  const int64_t sourceRows = clipped ? record.Height : h;
   Bitmap p(pw, ph, format), q(pw, ph, PixelFormat::Bit8);
   const Fixed shift = ShiftPerGrey(doc.ImageWidth, job.Depth, job.GlobalDepth);
 
@@ -228,8 +251,8 @@ void RenderDepthLayerViews(const Document& doc, const DepthLayerViewsJob& job, D
     const int k = kViewCount + 1 - v;
     SaveBmp(o, DepthViewFile(doc.WorkDir, layerNumber, k));
     SaveBmp(t, DepthViewMaskFile(doc.WorkDir, layerNumber, k));
-    StretchNearest(o, p);
-    StretchNearest(t, q);
+    StretchNearestRows(o, kept.First, sourceRows, p, shown.First, previewRows);
+    StretchNearestRows(t, kept.First, sourceRows, q, shown.First, previewRows);
     SaveBmp(p, DepthPreviewFile(doc.WorkDir, layerNumber, k));
     SaveBmp(q, DepthPreviewMaskFile(doc.WorkDir, layerNumber, k));
     if (doc.ColorMode != kModeRgb) {

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
+#include "shared/layer_rows.h"
 #include "shared/placement.h"
 #include "shared/work_files.h"
 #include "synthesis/parallel_rows.h"
@@ -178,11 +179,7 @@ bool ComposeView(const Document& doc, const CameraGroups& groups, const ViewRequ
     const bool drawn = layer.Kind == kKindDrawnCurrent;
     int64_t left = view.LayerX[i];
     if (drawn) left -= EffectiveDepthMargin(doc.Dpi, layer.Depth, layer.Width);
-    int64_t top = layer.Top;
-    if (!full) {
-      left = ScaleToPreview(left, doc.PreviewScale);
-      top = ScaleToPreview(top, doc.PreviewScale);
-    }
+    if (!full) left = ScaleToPreview(left, doc.PreviewScale);
     const Bitmap* src = &picture;
     const Bitmap* srcAlpha = &alpha;
     std::string pictureName;
@@ -204,6 +201,9 @@ bool ComposeView(const Document& doc, const CameraGroups& groups, const ViewRequ
     }
     if (src->Empty()) continue;
     CheckLayerPictures(*src, *srcAlpha, format, pictureName);
+    // The picture may hold only the layer's rows that can show; its height tells where it starts.
+    const int64_t top = full ? FullPictureTop(doc, layer, src->Height())
+                             : PreviewPictureTop(doc, layer, src->Height());
     BlendLayer(composed, mask, *src, *srcAlpha, left, top);
   }
   return true;

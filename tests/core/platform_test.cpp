@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <QImage>
 
@@ -18,8 +20,8 @@ TEST(Rounding, TiesGoToEven) {
   struct Case {
     double v;
     int64_t want;
-  } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {799.5, 800}, {300.5, 300},
-               {62.5, 62}, {2.4999, 2}, {2.5001, 3}};
+  } cases[] = {{0.5, 0},     {1.5, 2},     {2.5, 2},   {-0.5, 0},   {-1.5, -2},
+               {799.5, 800}, {300.5, 300}, {62.5, 62}, {2.4999, 2}, {2.5001, 3}};
   for (const auto& c : cases) EXPECT_EQ(Round(c.v), c.want) << c.v;
   EXPECT_EQ(Trunc(-2.7), -2);
   EXPECT_EQ(Trunc(2.7), 2);
@@ -39,8 +41,9 @@ TEST(Bitmap, RowsArePaddedToFourBytes) {
     int w;
     PixelFormat f;
     size_t stride;
-  } cases[] = {{1, PixelFormat::Bit8, 4},  {5, PixelFormat::Bit8, 8},   {1, PixelFormat::Bit24, 4},
-               {3, PixelFormat::Bit24, 12}, {5, PixelFormat::Bit24, 16}, {3, PixelFormat::Bit32, 12}};
+  } cases[] = {{1, PixelFormat::Bit8, 4},   {5, PixelFormat::Bit8, 8},
+               {1, PixelFormat::Bit24, 4},  {3, PixelFormat::Bit24, 12},
+               {5, PixelFormat::Bit24, 16}, {3, PixelFormat::Bit32, 12}};
   for (const auto& c : cases) {
     Bitmap b(c.w, 2, c.f);
     EXPECT_EQ(b.Stride(), c.stride);
@@ -96,6 +99,38 @@ TEST(PackBits, DecodesLiteralRepeatAndNoOp) {
   EXPECT_EQ(std::memcmp(dst, want, 7), 0);
 }
 
+// The reader hands the decoder its buffer piece by piece and asks for a row at a time, passing
+// over the rows before the ones it keeps: runs and literals go on across both boundaries.
+TEST(PackBits, AStreamInPiecesDecodesAsAWhole) {
+  const std::vector<uint8_t> packed = {0x02, 1,    2,    3,    0xFD, 9,  0x80, 0x00, 7, 0xF9,
+                                       4,    0x04, 10,   11,   12,   13, 14,   0xFF, 5, 0x01,
+                                       6,    8,    0xFE, 0x2A, 0x05, 1,  2};  // a cut literal
+  std::vector<uint8_t> whole(64, 0xEE);
+  const size_t n = PackBitsDecode(packed.data(), packed.size(), whole.data(), whole.size());
+  ASSERT_EQ(n, 30u);
+  for (size_t piece : {1, 2, 3, 5, 27})
+    for (size_t row : {1, 2, 4, 7, 36}) {
+      PackBitsDecoder d;
+      std::vector<uint8_t> got(n, 0xEE);
+      size_t used = 0, out = 0;
+      for (size_t r = 0; out < n; ++r) {
+        const size_t want = std::min(row, n - out);
+        size_t k = 0;
+        while (k < want && used < packed.size()) {
+          const uint8_t* p = packed.data() + used;
+          const uint8_t* end = packed.data() + std::min(packed.size(), used + piece);
+          k += d.Decode(p, end, r % 3 == 1 ? nullptr : got.data() + out + k, want - k);
+          used = static_cast<size_t>(p - packed.data());
+        }
+        if (r % 3 == 1) std::copy_n(whole.begin() + out, k, got.begin() + out);  // passed over
+        ASSERT_EQ(k, want) << "piece " << piece << ", row " << row;
+        out += k;
+      }
+      EXPECT_EQ(got, std::vector<uint8_t>(whole.begin(), whole.begin() + n))
+          << "piece " << piece << ", row " << row;
+    }
+}
+
 TEST(PackBits, StopsAtEitherBufferEnd) {
   uint8_t dst[8];
   std::memset(dst, 0xEE, sizeof dst);
@@ -131,13 +166,15 @@ TEST_P(BmpTest, RoundTripKeepsEveryByteAndImageMagickReadsIt) {
     EXPECT_EQ(std::memcmp(back.ScanLine(y), b.ScanLine(y), 7 * b.BytesPerPixel()), 0) << y;
 
   int status = 0;
-  const std::string out = test::RunCommand("identify -format '%w %h' 'bmp:" + path + "' 2>&1", &status);
+  const std::string out =
+      test::RunCommand("identify -format '%w %h' 'bmp:" + path + "' 2>&1", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out, "7 5");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, BmpTest,
-                         ::testing::Values(PixelFormat::Bit8, PixelFormat::Bit24, PixelFormat::Bit32));
+                         ::testing::Values(PixelFormat::Bit8, PixelFormat::Bit24,
+                                           PixelFormat::Bit32));
 
 TEST(Bmp, GreyValuesReadBackThroughImageMagick) {
   test::TempDir dir;

@@ -2,6 +2,7 @@
 // tests/data/README.md), checked against what ImageMagick itself decodes from the same files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +67,8 @@ std::vector<uint8_t> Decode(const std::string& path, size_t scene, const std::st
 }
 
 // Reads the file and checks size, mode, resolution, kinds, every layer's rectangle and every
-// pixel of its work files and preview pictures against ImageMagick's decoding.
+// pixel of its work files and preview pictures against ImageMagick's decoding. The work files
+// hold the layer's rows that lie on the picture (at scale 1 the preview samples no others).
 void CheckAgainstImageMagick(const std::string& path, const Fixture& f) {
   test::TempDir dir;
   Document doc;
@@ -94,9 +96,12 @@ void CheckAgainstImageMagick(const std::string& path, const Fixture& f) {
     const Tlayer& l = doc.Layers[i];
     const Bitmap pic = LoadBmp(LayerFile(dir.Path(), int(i) + 1));
     const Bitmap alpha = LoadBmp(LayerAlphaFile(dir.Path(), int(i) + 1));
+    const int first = std::clamp(-l.Top, 0, l.Height);
+    const int rows = std::clamp(doc.ImageHeight - l.Top, 0, l.Height) - first;
     ASSERT_EQ(pic.Width(), l.Width);
-    ASSERT_EQ(pic.Height(), l.Height);
+    ASSERT_EQ(pic.Height(), std::max(0, rows));
     ASSERT_EQ(alpha.Width(), l.Width);
+    ASSERT_EQ(alpha.Height(), pic.Height());
     if (l.Width == 0 || l.Height == 0) continue;
     ++scene;
     ASSERT_LT(scene, scenes.size());
@@ -112,9 +117,9 @@ void CheckAgainstImageMagick(const std::string& path, const Fixture& f) {
     ASSERT_EQ(colour.size(), size_t(l.Width) * l.Height * colours);
     ASSERT_EQ(opacity.size(), size_t(l.Width) * l.Height);
     int wrong = 0;
-    for (int y = 0; y < l.Height; ++y) {
+    for (int y = 0; y < pic.Height(); ++y) {
       for (int x = 0; x < l.Width; ++x) {
-        const size_t p = size_t(y) * l.Width + x;
+        const size_t p = size_t(first + y) * l.Width + x;
         for (int c = 0; c < colours; ++c) {
           const int byte = f.mode == 3 ? 2 - c : c;  // RGB is kept blue, green, red
           int want = colour[p * colours + c];
@@ -130,7 +135,8 @@ void CheckAgainstImageMagick(const std::string& path, const Fixture& f) {
     // At scale 1 the preview pictures are the full-size ones.
     const Bitmap& preview = doc.LayerBitmaps[i];
     ASSERT_EQ(preview.Width(), l.Width);
-    for (int y = 0; y < l.Height; ++y) {
+    ASSERT_EQ(preview.Height(), pic.Height());
+    for (int y = 0; y < pic.Height(); ++y) {
       EXPECT_EQ(std::memcmp(preview.ScanLine(y), pic.ScanLine(y), size_t(l.Width) * colours), 0);
       EXPECT_EQ(std::memcmp(doc.LayerAlphas[i].ScanLine(y), alpha.ScanLine(y), size_t(l.Width)), 0);
     }

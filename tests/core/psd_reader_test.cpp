@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "document/group_kinds.h"
 #include "platform/bmp.h"
@@ -16,8 +23,8 @@ namespace lentora {
 namespace {
 
 using test::MakeLayer;
-using test::PsdLayerSpec;
 using test::PsdDesc;
+using test::PsdLayerSpec;
 
 // A document read from built bytes in a fresh folder, with its work folder beside.
 struct Reading {
@@ -410,6 +417,16 @@ TEST(PsdReader, RefusesWhatItCannotHoldBeforeWritingAnything) {
       {"unknown compression", [](PsdDesc& s) { s.layers[0].channels[1].compression = 7; },
        "unknown compression (7)"},
       {"PSB", [](PsdDesc& s) { s.version = 2; }, "(PSB)"},
+      // The window keeps width / height in four decimals and divides by it.
+      {"1 x 32767", [](PsdDesc& s) { s.width = 1, s.height = 32767; },
+       "the picture is 1 x 32767 pixels (0.0127 x 416.1409 cm at 200 dpi)"},
+      {"1 x 20000", [](PsdDesc& s) { s.width = 1, s.height = 20000; }, "1 x 20000 pixels"},
+      {"a side below 0.0001 cm",
+       [](PsdDesc& s) {
+         s.height = 1;
+         s.resources.push_back({1005, test::ResolutionData(65535, 0), ""});
+       },
+       "40 x 1 pixels"},
       {"version 3", [](PsdDesc& s) { s.version = 3; }, "version 3"},
       {"16 bits", [](PsdDesc& s) { s.depth = 16; }, "16 bits per channel"},
       {"not a PSD", [](PsdDesc& s) { s.signature = "8BIM"; }, "not a Photoshop document"},
@@ -533,6 +550,120 @@ TEST(PsdReader, AnUnwritableWorkFolderRaisesAFileError) {
   test::WriteAll(r.psd, test::BuildPsd(OneLayer(10, 10)));
   EXPECT_THROW(ReadPsdFile(r.psd, r.dir.File("no/such/folder/"), r.doc), FileError);
   EXPECT_EQ(r.doc.LayerCount, 0);
+}
+
+TEST(PsdReader, KeepsProportionsDownTo1In19999) {
+  Reading r;
+  PsdDesc s = OneLayer(1, 19999);
+  r.Read(test::BuildPsd(s));
+  EXPECT_EQ(r.doc.ImageHeight, 19999);
+}
+
+// Rows of a layer above or below the picture never show: the work files and previews hold only
+// the rows on the picture, whatever height the layer declares.
+TEST(PsdReader, KeepsOnlyTheLayerRowsOnThePicture) {
+  struct Case {
+    int top;
+    int first, rows;  // the layer rows kept
+  } cases[] = {{0, 0, 10},    {-1995, 1995, 5}, {-2996, 2996, 4}, {6, 0, 4},
+               {-5000, 0, 0}, {10, 0, 0},       {-2000, 2000, 0}};
+  const int w = 1500, h = 2000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("layer top " + std::to_string(c.top));
+    PsdDesc s;
+    s.width = 20;
+    s.height = 10;
+    s.mergedImage = false;
+    s.layers.push_back(MakeLayer(-7, c.top, w, h + 1000 * (c.top == -2996), {-1, 0}, Sample, true));
+    if (c.top == -2000) s.layers[0] = MakeLayer(-7, c.top, w, h, {-1, 0}, Sample, false);
+    Reading r;
+    r.Read(test::BuildPsd(s));
+    EXPECT_EQ(r.doc.Layers[0].Top, c.top);  // the record stays as declared
+    const Bitmap pic = LoadBmp(LayerFile(r.work, 1));
+    const Bitmap alpha = LoadBmp(LayerAlphaFile(r.work, 1));
+    ASSERT_EQ(pic.Height(), c.rows);
+    ASSERT_EQ(alpha.Height(), c.rows);
+    EXPECT_EQ(pic.Width(), w);
+    EXPECT_EQ(r.doc.LayerBitmaps[0].Height(), c.rows);
+    int wrong = 0;
+    for (int y = 0; y < c.rows; ++y)
+      for (int x = 0; x < w; x += 7) {
+        wrong += pic.ScanLine(y)[3 * x + 2] != Sample(0, x, c.first + y);
+        wrong += pic.ScanLine(y)[3 * x] != 0;
+        wrong += alpha.ScanLine(y)[x] != Sample(-1, x, c.first + y);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// Runs f in a child process under a resource limit and returns what it reported: "ok" or the
+// message of the error it raised.
+std::string InChild(int resource, rlim_t limit, const std::function<void()>& f) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::signal(SIGXFSZ, SIG_IGN);  // a file past the limit gives an error, not a signal
+    const rlimit l{limit, limit};
+    setrlimit(resource, &l);
+    std::string said = "ok";
+    try {
+      f();
+    } catch (const std::exception& e) {
+      said = e.what();
+    }
+    [[maybe_unused]] const ssize_t n = write(fds[1], said.data(), said.size());
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return said;
+}
+
+size_t VirtualMemoryBytes() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+// When memory or disk runs out, the message names the file and the work folder keeps nothing of
+// the import: a small first layer is written before the second one fails.
+TEST(PsdReader, AnImportThatRunsOutLeavesNoWorkFileAndNamesTheFile) {
+  struct Case {
+    const char* what;
+    int resource;
+    int side;          // of the second layer
+    const char* says;  // besides a file name
+  } cases[] = {        // a 48 MB picture: more than malloc may serve from memory it holds already
+               {"memory", RLIMIT_AS, 4000, "Not enough memory"},
+               {"disk", RLIMIT_FSIZE, 400, "ly2.gjs"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PsdDesc s;
+    s.width = c.side;
+    s.height = c.side;
+    s.mergedImage = false;
+    s.layers.push_back(MakeLayer(0, 0, 4, 4, {-1, 0, 1, 2}, Sample));
+    s.layers.push_back(MakeLayer(
+        0, 0, c.side, c.side, {-1, 0}, [](int, int, int) { return 99; }, true));
+    Reading r;
+    test::WriteAll(r.psd, test::BuildPsd(s));
+    const rlim_t limit = c.resource == RLIMIT_AS ? VirtualMemoryBytes() + (24 << 20) : 200000;
+    const std::string said = InChild(c.resource, limit, [&] { ReadPsdFile(r.psd, r.work, r.doc); });
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    if (c.resource == RLIMIT_AS) {
+      EXPECT_NE(said.find(r.psd), std::string::npos) << said;
+    }
+    EXPECT_EQ(r.WorkFileCount(), 0u);
+  }
 }
 
 }  // namespace
