@@ -220,6 +220,38 @@ class DrawLineTest : public QObject {
     QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[kTreeLayer]);
   }
 
+  // A traced outline of 140 vertices: Move Point, Add Point and Delete Point act on the vertex
+  // and the segment under the pointer, also past vertex 127.
+  void verticesPastTheFirst128ActOnThemselves() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    // Rows of 25 vertices 44 preview pixels apart, run left to right, then right to left.
+    Tline outline;
+    for (int k = 0; k < 140; ++k) {
+      const int row = k / 25, column = row % 2 == 0 ? k % 25 : 24 - k % 25;
+      outline.push_back({40 + 44 * column, 60 + 100 * row});
+    }
+    f.Doc.LayerPaths[kTreeLayer][0] = {outline};
+    Tline want = outline;
+
+    f.ToolButton5->click();                  // Move Point
+    DragPicture(f, {460, 280}, {465, 290});  // vertex 129 at (920, 560)
+    want[129] = {930, 580};
+    QCOMPARE(Level(f, kTreeLayer, 0)[0], want);
+    QCOMPARE(f.Editor.SelPointIds, (std::vector<uint16_t>{129}));
+
+    f.ToolButton2->click();       // Add Point
+    ClickPicture(f, {449, 280});  // the segment from vertex 129 to vertex 130 at (876, 560)
+    want.insert(want.begin() + 130, TPoint{898, 560});
+    QCOMPARE(Level(f, kTreeLayer, 0)[0], want);
+
+    f.ToolButton3->click();       // Delete Point
+    ClickPicture(f, {328, 280});  // vertex 136 (135 before the insertion) at (656, 560)
+    want.erase(want.begin() + 136);
+    QCOMPARE(Level(f, kTreeLayer, 0)[0], want);
+  }
+
   void enterKeyRedrawsTheTintDuringAFreeTransform() {
     AppFixture fx;
     TForm1& f = Prepared(fx);
