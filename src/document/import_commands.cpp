@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolBar>
@@ -41,6 +42,9 @@ void TForm1::SpeedButton1Click(QObject*) {
 // The import driver. A failure at any step leaves the window as it is with no document: the
 // previous document is gone, nothing that needs one is enabled, and the error is shown.
 void TForm1::BitBtn1Click(QObject*) {
+  // The animations show the document about to be replaced: they end first, as Stop ends them.
+  if (SpeedButton2->isEnabled()) SpeedButton2Click(this);
+  if (BitBtn6->isEnabled()) BitBtn6Click(this);
   try {
     ReleaseDocumentForImport();
     if (Doc.WorkDir.empty())

@@ -73,6 +73,9 @@ void TForm1::BitBtn5Click(QObject*) {
     Image1->SetPicture(LoadBmp(rgb ? DepthPreviewFile(Doc.WorkDir, number, v)
                                    : DepthPreviewDisplayFile(Doc.WorkDir, number, v)));
   }
+  // However the animation ended (leaving the tab, closing the window), the window is left as
+  // the tab's Stop leaves it.
+  if (BitBtn6->isEnabled()) BitBtn6Click(this);
 }
 
 void TForm1::BitBtn6Click(QObject*) {

@@ -447,6 +447,43 @@ class DrawLineTest : public QObject {
     f.BitBtn5->click();
     QCOMPARE(f.Ctl.StopLayerPreview, 605);
     QCOMPARE(f.View.DrawMode, uint8_t{0});
+    // The window is as the tab's Stop leaves it.
+    QVERIFY(!f.BitBtn6->isEnabled());
+    for (QWidget* on :
+         std::initializer_list<QWidget*>{f.BitBtn5, f.Panel2, f.PageControl2, f.Edit1, f.TrackBar2,
+                                         f.SpeedButton1, f.SpeedButton9, f.SpeedButton13})
+      QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
+  }
+
+  // Ctrl+I inside the tab's preview: that animation ends first, as its Stop ends it, and the
+  // picture is the new document's.
+  void importDuringTheSingleLayerPreviewEndsItFirst() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    int frames = 0, framesAfter = 0;
+    bool imported = false;
+    QObject watch;
+    QObject::connect(f.Timer1, &QTimer::timeout, &watch, [&] {
+      if (imported) ++framesAfter;
+      if (++frames == 3) {
+        imported = true;
+        Import(fx, "gimp_rgb.psd");
+      }
+      if (frames == 40 && f.BitBtn6->isEnabled()) f.BitBtn6->click();  // never hang the test
+    });
+    f.BitBtn5->click();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(framesAfter, 0);
+    QCOMPARE(f.Ctl.StopLayerPreview, 605);
+    QVERIFY(f.windowTitle().endsWith("gimp_rgb.psd"));
+    QCOMPARE(f.Image1->Picture().size(), QSize(f.Doc.PreviewWidth, f.Doc.PreviewHeight));
+    QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+    QVERIFY(!f.BitBtn6->isEnabled());
+    for (QWidget* on : std::initializer_list<QWidget*>{f.BitBtn5, f.Panel2, f.PageControl2,
+                                                       f.SpeedButton1, f.SpeedButton9})
+      QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
   }
 
   void closingTheWindowEndsThePreviewWithoutAnError() {
