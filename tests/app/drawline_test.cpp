@@ -152,6 +152,32 @@ class DrawLineTest : public QObject {
     QVERIFY(f.Editor.SelPathIds.empty());
   }
 
+  // Entering the tab by its tab, the pressed tool is the one that acts: Draw Line draws at
+  // once, also when another document had another tool chosen before the import.
+  void thePressedToolIsTheToolThatActs() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    QVERIFY(f.ToolButton1->isChecked());
+    QCOMPARE(f.Editor.PathTool, uint8_t{kToolDrawLine});
+    ClickPicture(f, {50, 50});
+    ClickPicture(f, {150, 50});
+    ClickPicture(f, {100, 150}, Qt::RightButton);
+    QCOMPARE(Level(f, kTreeLayer, 0), (Tnline{{{100, 100}, {300, 100}, {200, 300}}}));
+
+    f.ToolButton5->click();  // Move Point, then a new import presses Draw Line again
+    Import(fx, "im_five_layers_1600.psd");
+    f.Image1->setGeometry(0, 0, 600, 400);
+    f.StringGrid1->SetCurrentCell(2, kTreeRow);
+    EnterTab(f);
+    QVERIFY(f.ToolButton1->isChecked());
+    QCOMPARE(f.Editor.PathTool, uint8_t{kToolDrawLine});
+    ClickPicture(f, {60, 60});
+    ClickPicture(f, {160, 60});
+    ClickPicture(f, {110, 160}, Qt::RightButton);
+    QCOMPARE(Level(f, kTreeLayer, 0), (Tnline{{{120, 120}, {320, 120}, {220, 320}}}));
+  }
+
   void orderLevelAndItsMarker() {
     AppFixture fx;
     TForm1& f = Prepared(fx);
