@@ -433,6 +433,39 @@ class DrawLineTest : public QObject {
     QCOMPARE(f.Image1->Picture().size(), QSize(1200, 800));
   }
 
+  // While the tab's preview animates, the whole panel is off: levels, base level, View boxes,
+  // depth and smoothness take no input until Stop.
+  void thePanelIsOffDuringTheSingleLayerPreview() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    const std::initializer_list<QWidget*> panel{f.RadioGroup2, f.CheckBoxes[0], f.TrackBar3,
+                                                f.Edit1, f.TrackBar2};
+    std::vector<QString> liveDuring;
+    const QString depthBefore = f.Edit1->text();
+    const int smoothBefore = f.TrackBar2->value();
+    QString depthText;
+    int smooth = 0;
+    QObject watch;
+    QObject::connect(f.Timer1, &QTimer::timeout, &watch, [&] {
+      if (!f.BitBtn6->isEnabled()) return;
+      for (QWidget* w : panel)
+        if (w->isEnabled()) liveDuring.push_back(w->objectName());
+      QTest::keyClicks(f.Edit1, "5");
+      QTest::keyClick(f.TrackBar2, Qt::Key_Right);
+      depthText = f.Edit1->text();
+      smooth = f.TrackBar2->value();
+      f.BitBtn6->click();
+    });
+    f.BitBtn5->click();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(liveDuring, std::vector<QString>{});
+    QCOMPARE(depthText, depthBefore);
+    QCOMPARE(smooth, smoothBefore);
+    for (QWidget* w : panel) QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+  }
+
   // The layer's frames follow the view animation: files 1..7, 7..1, 1.., each a frame step after
   // the one before.
   void singleLayerFramesRockThroughTheFiles() {
