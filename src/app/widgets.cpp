@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -274,6 +275,11 @@ void TRadioGroup::SetFixedPitch(int top, int pitch) {
     const int i = buttons_->id(b);
     b->setGeometry(8, top + pitch * i, width() - 16, pitch);
   }
+}
+
+void SetFieldText(QLineEdit* field, const QString& text) {
+  field->setText(text);
+  field->setCursorPosition(0);
 }
 
 }  // namespace lentora

@@ -123,7 +123,7 @@ void TForm1::SetImportDefaults() {
   Doc.AspectRatio = FixedFromReal(FixedToReal(Doc.WidthCm) / FixedToReal(Doc.HeightCm));
   const double width = StrToFloat(Edit9->text().toStdString());
   if (Doc.AspectRatio == 0) throw PlatformError("Floating point division by zero");
-  Edit10->setText(QString::fromStdString(FloatToStr(width / FixedToReal(Doc.AspectRatio))));
+  SetFieldText(Edit10, QString::fromStdString(FloatToStr(width / FixedToReal(Doc.AspectRatio))));
 
   Imp.ImageWidthDiv16 = Fixed{Doc.ImageWidth} * 625;
   View.LayerX.assign(Doc.LayerCount, 0);
@@ -139,7 +139,7 @@ void TForm1::SetImportDefaults() {
   Imp.UngroupedCount = static_cast<int>(Imp.UngroupedLayers.size());
   Imp.FocusPick = DefaultFocusPick(Imp.UngroupedCount);
   Params.FocusRow = DefaultFocusRow(Doc.LayerCount, Imp.UngroupedLayers, Imp.FocusPick);
-  Edit2->setText(QString::number(Params.FocusRow));
+  SetFieldText(Edit2, QString::number(Params.FocusRow));
 }
 
 // The composite of the import, fitted into the picture area with its proportions, centred.

@@ -182,7 +182,7 @@ void TForm1::TabSheet2Show(QObject*) {
       if (c.button->isChecked() && Editor.PathTool != c.tool) (this->*c.choose)(c.button);
   }
   const Tlayer& l = Doc.Layers[Ctl.CurrentLayer];
-  Edit1->setText(QString::fromStdString(FixedToText(l.Depth)));
+  SetFieldText(Edit1, QString::fromStdString(FixedToText(l.Depth)));
   TrackBar2->setValue(l.Smooth);
   TrackBar3->setValue(l.BaseLevel);
   ToolBar2->show();

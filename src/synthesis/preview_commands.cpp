@@ -87,14 +87,14 @@ void TForm1::SpeedButton9Click(QObject*) {
   N7->setEnabled(false);
   SpeedButton5->setEnabled(false);
   Params.FocusRow = focusRow;
-  if (Edit4->text().isEmpty()) Edit4->setText("7");
+  if (Edit4->text().isEmpty()) SetFieldText(Edit4, "7");
   if (Doc.PsdLoaded == 1 && Ctl.SettingsChanged == 1)
     for (Tlayer& l : Doc.Layers)
       if (l.Kind == kKindDrawnCurrent) l.Kind = kKindDrawnStale;
   Ctl.SettingsChanged = 0;
-  if (Edit3->text().isEmpty()) Edit3->setText("1.0");
+  if (Edit3->text().isEmpty()) SetFieldText(Edit3, "1.0");
   Params.GlobalDepth = FixedFromText(Text(Edit3));
-  if (Edit5->text().isEmpty()) Edit5->setText("75.55");
+  if (Edit5->text().isEmpty()) SetFieldText(Edit5, "75.55");
   Params.Lpi = FixedFromText(Text(Edit5));
 
   try {
