@@ -1,5 +1,7 @@
 // Import psd: the open dialog, the import driver and the default offsets of the layer table.
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +35,16 @@ QString Number(Fixed v) {
 }  // namespace
 
 void TForm1::SpeedButton1Click(QObject*) {
-  OpenDialog2.InitialDir = ProgramFolder() + "/sample";
+  // The samples beside the program when they are there; else the folder of the last PSD
+  // chosen, or the user's home, so the dialog never starts in a folder that does not exist.
+  const std::string sample = ProgramFolder() + "/sample";
+  const QString last = QFileInfo(QString::fromStdString(OpenDialog2.FileName)).absolutePath();
+  if (QFileInfo(QString::fromStdString(sample)).isDir())
+    OpenDialog2.InitialDir = sample;
+  else if (!OpenDialog2.FileName.empty() && QFileInfo(last).isDir())
+    OpenDialog2.InitialDir = last.toStdString();
+  else
+    OpenDialog2.InitialDir = QDir::homePath().toStdString();
   if (!OpenDialog2.Execute()) return;
   Doc.PsdFileName = OpenDialog2.FileName;
   BitBtn1Click(this);
