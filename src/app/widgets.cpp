@@ -197,6 +197,10 @@ void TStringGrid::mousePressEvent(QMouseEvent* e) {
   QTableWidget::mousePressEvent(e);
   // A click on the current cell moves nothing, but is a click all the same.
   if (at.isValid() && currentIndex() == before) emit Click();
+  // The click handler may move the current cell (a Group cell hands over to its Offset cell):
+  // the highlight goes with it, since the view selected the cell under the pointer afterwards.
+  if (at.isValid() && currentIndex().isValid() && currentIndex() != at)
+    selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
 }
 
 QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
