@@ -18,41 +18,36 @@ const char* WebPageAddress() {
   return "https://lentora.example/";
 }
 
+// One line per paragraph: the field wraps the paragraphs at its own width.
 const QStringList& HelpText() {
   static const QStringList lines{
       "  Help:",
-      "Lentora makes 3D pictures and flip pictures from a layered",
-      "Photoshop document (PSD). It knows four kinds of effect:",
+      "Lentora makes 3D pictures and flip pictures from a layered Photoshop document (PSD). It "
+      "knows four kinds of effect:",
       "- depth by moving whole layers sideways, each by its offset;",
       "- depth drawn on a single layer with depth paths;",
       "- views taken from a camera group of layers;",
-      "- flip effects such as scale, colour change, motion and",
-      "  rotation.",
+      "- flip effects such as scale, colour change, motion and rotation.",
       "",
       "How to make:",
       "1. Import the PSD file (File, Import *.psd, Ctrl+I).",
-      "2. Adjust the layer offsets in the layer table, and the",
-      "   depth and the other settings on the \"3DSets\" and",
-      "   \"Output Sets\" pages. This step may be skipped.",
-      "3. Draw depth paths on a single layer on the \"DrawLine\"",
-      "   page, from near to far. Close each path with a double",
-      "   click. This step may be skipped.",
-      "4. Preview the single layer with the \"Preview\" button of",
-      "   the \"DrawLine\" page, and stop it with \"Stop\".",
-      "5. Save the picture: preview the 3D animation (F9), then",
-      "   export the interlaced picture for printing under the",
-      "   lens sheet (Export *.tiff, Ctrl+E), the views as a",
-      "   layered PSD or as an animated GIF.",
+      "2. Adjust the layer offsets in the layer table, and the depth and the other settings on "
+      "the \"3DSets\" and \"Output Sets\" pages. This step may be skipped.",
+      "3. Draw depth paths on a single layer on the \"DrawLine\" page, from near to far. Close "
+      "each path with a double click. This step may be skipped.",
+      "4. Preview the single layer with the \"Preview\" button of the \"DrawLine\" page, and "
+      "stop it with \"Stop\".",
+      "5. Save the picture: preview the 3D animation (F9), then export the interlaced picture "
+      "for printing under the lens sheet (Export *.tiff, Ctrl+E), the views as a layered PSD or "
+      "as an animated GIF.",
       "",
       "Remark:",
-      "Camera and flip effects need the layers grouped in the",
-      "PSD: every layer group becomes a camera group, and each",
-      "of the seven views shows one layer of its group, the",
-      "lower layers in the first views and the top layer in",
-      "view 7. The \"Group\" column of the layer table shows",
-      "the group of each layer as a letter (A, B, ...).",
-      "For a flip effect, put its frames (scaled, recoloured,",
-      "moved or rotated) as the layers of one group.",
+      "Camera and flip effects need the layers grouped in the PSD: every layer group becomes a "
+      "camera group, and each of the seven views shows one layer of its group, the lower layers "
+      "in the first views and the top layer in view 7. The \"Group\" column of the layer table "
+      "shows the group of each layer as a letter (A, B, ...).",
+      "For a flip effect, put its frames (scaled, recoloured, moved or rotated) as the layers of "
+      "one group.",
       "",
       "Contact: Lentora, https://lentora.example/",
       "Tel: +1 555 0100 (Lentora support)",

@@ -363,7 +363,8 @@ void TForm1::BuildParameterPages() {
   };
   auto edit = [this](QLineEdit*& e, const char* name, QWidget* parent, const QString& text, int max,
                      const QString& hint) {
-    e = new QLineEdit(text, parent);
+    e = new QLineEdit(parent);
+    SetFieldText(e, text);
     e->setObjectName(name);
     e->setValidator(new TypingLimit(max, e));
     e->setToolTip(hint);

@@ -24,7 +24,7 @@ void TForm1::Edit5Exit(QObject*) {
   Params.Lpi = FixedFromText(Text(Edit5));
   if (Params.Lpi < 9 * kFixedOne || Params.Lpi > 210 * kFixedOne) {
     Params.Lpi = FixedFromReal(75.55);
-    Edit5->setText("75.55");
+    SetFieldText(Edit5, "75.55");
   }
 }
 
@@ -33,7 +33,7 @@ void TForm1::Edit4Change(QObject*) {
   N7->setEnabled(false);
   SpeedButton5->setEnabled(false);
   Ctl.SettingsChanged = 1;
-  if (Edit4->text().isEmpty()) Edit4->setText("7");
+  if (Edit4->text().isEmpty()) SetFieldText(Edit4, "7");
 }
 
 void TForm1::Edit2Exit(QObject*) {
@@ -46,7 +46,7 @@ void TForm1::Edit2Exit(QObject*) {
     Params.FocusRow = static_cast<int>(row);
   } else {
     Params.FocusRow = 0;
-    Edit2->setText("0");
+    SetFieldText(Edit2, "0");
   }
   const std::vector<std::string> numbers = RowNumberTexts(Doc.LayerCount, Params.FocusRow);
   for (int r = 1; r <= Doc.LayerCount; ++r)
@@ -55,7 +55,7 @@ void TForm1::Edit2Exit(QObject*) {
 
 void TForm1::Edit3Change(QObject*) {
   // The refilled text runs this rule once more, to its end, before this run goes on.
-  if (Edit3->text().isEmpty()) Edit3->setText("1.0");
+  if (Edit3->text().isEmpty()) SetFieldText(Edit3, "1.0");
   const Fixed depth = FixedFromText(Text(Edit3));
   Params.GlobalDepth = depth;
   SpeedButton29->setEnabled(false);
@@ -68,13 +68,13 @@ void TForm1::Edit9Change(QObject*) {
   const double width = StrToFloat(Text(Edit9));
   const double ratio = FixedToReal(Doc.AspectRatio);
   if (ratio == 0) throw PlatformError("Floating point division by zero");
-  Edit10->setText(QString::fromStdString(FloatToStr(width / ratio)));
+  SetFieldText(Edit10, QString::fromStdString(FloatToStr(width / ratio)));
 }
 
 void TForm1::Edit11Exit(QObject*) {
-  if (Edit11->text().isEmpty()) Edit11->setText("4");
-  if (StrToInt(Text(Edit11)) < 1) Edit11->setText("1");
-  if (StrToInt(Text(Edit11)) > 16) Edit11->setText("16");
+  if (Edit11->text().isEmpty()) SetFieldText(Edit11, "4");
+  if (StrToInt(Text(Edit11)) < 1) SetFieldText(Edit11, "1");
+  if (StrToInt(Text(Edit11)) > 16) SetFieldText(Edit11, "16");
 }
 
 void TForm1::ComboBox1Exit(QObject*) {

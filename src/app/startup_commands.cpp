@@ -74,14 +74,14 @@ void TForm1::FormCreate(QObject*) {
   Params.VCompress = s.VCompress;
 
   // Each text set here runs the field's change handler when it changes the text.
-  Edit5->setText(FixedText(Params.Lpi));
-  Edit4->setText("7");
+  SetFieldText(Edit5, FixedText(Params.Lpi));
+  SetFieldText(Edit4, "7");
   ComboBox2->setCurrentText(Params.OutDpi == kAutoOutDpi ? QString("(Auto)")
                                                          : FixedText(Params.OutDpi));
-  Edit9->setText(FixedText(Params.OutWidthCm));
-  Edit10->setText(FixedText(Params.OutHeightCm));
-  Edit11->setText(QString::number(Params.VCompress));
-  Edit3->setText(FixedText(Params.GlobalDepth));
+  SetFieldText(Edit9, FixedText(Params.OutWidthCm));
+  SetFieldText(Edit10, FixedText(Params.OutHeightCm));
+  SetFieldText(Edit11, QString::number(Params.VCompress));
+  SetFieldText(Edit3, FixedText(Params.GlobalDepth));
   ComboBox1->setCurrentIndex(
       Params.InterlaceColorOption < ComboBox1->count() ? Params.InterlaceColorOption : -1);
 

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -196,6 +197,10 @@ void TStringGrid::mousePressEvent(QMouseEvent* e) {
   QTableWidget::mousePressEvent(e);
   // A click on the current cell moves nothing, but is a click all the same.
   if (at.isValid() && currentIndex() == before) emit Click();
+  // The click handler may move the current cell (a Group cell hands over to its Offset cell):
+  // the highlight goes with it, since the view selected the cell under the pointer afterwards.
+  if (at.isValid() && currentIndex().isValid() && currentIndex() != at)
+    selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
 }
 
 QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
@@ -274,6 +279,11 @@ void TRadioGroup::SetFixedPitch(int top, int pitch) {
     const int i = buttons_->id(b);
     b->setGeometry(8, top + pitch * i, width() - 16, pitch);
   }
+}
+
+void SetFieldText(QLineEdit* field, const QString& text) {
+  field->setText(text);
+  field->setCursorPosition(0);
 }
 
 }  // namespace lentora

@@ -1,7 +1,8 @@
 // Small widgets that give the main window the behaviour its design relies on: a picture that
 // shows its bitmap stretched with kept proportions and centred, a scroll box whose children are
 // placed by hand, a string grid addressed by column and row with row 0 as the header, a status
-// bar of numbered panels, and a radio group that reports every change of its selected item.
+// bar of numbered panels, a radio group that reports every change of its selected item, and
+// the way the program fills an edit field.
 #pragma once
 
 #include <QButtonGroup>
@@ -13,9 +14,15 @@
 #include <QTableWidget>
 #include <vector>
 
+class QLineEdit;
+
 namespace lentora {
 
 class Bitmap;
+
+// Fills an edit field as the program does everywhere: the text, shown from its start, so that a
+// number longer than the field shows its leading digits.
+void SetFieldText(QLineEdit* field, const QString& text);
 
 // A picture control. Until it is placed by hand it fills its parent (AlignClient).
 class TImage : public QWidget {

@@ -126,16 +126,19 @@ void BuildPointHitMap(Bitmap& overlay, int width, int height, const Tnlayer& pat
       const Tline& path = l[i];
       const int n = static_cast<int>(path.size());
       if (n == 0) continue;
-      const int red = level, green = static_cast<int>(i);
+      const int green = static_cast<int>(i);
+      auto colour = [&](int code) { return QColor(level | (code >> 8) << 4, green, code & 0xFF); };
       // Segment k ends at vertex k; the line to vertex 0 has no length and is not drawn.
-      for (int k = 1; k < n; ++k) {
-        p->setPen(MapPen(QColor(red, green, (2 * k - 1) & 0xFF), pen));
+      for (int k = 1; k < n && 2 * k - 1 <= kMaxPointCode; ++k) {
+        p->setPen(MapPen(colour(2 * k - 1), pen));
         p->drawLine(path[k - 1].x, path[k - 1].y, path[k].x, path[k].y);
       }
-      p->setPen(MapPen(QColor(red, green, (2 * n - 1) & 0xFF), pen));
-      p->drawLine(path[n - 1].x, path[n - 1].y, path[0].x, path[0].y);
-      for (int k = 0; k < n; ++k) {
-        const QColor code(red, green, (2 * k) & 0xFF);
+      if (2 * n - 1 <= kMaxPointCode) {
+        p->setPen(MapPen(colour(2 * n - 1), pen));
+        p->drawLine(path[n - 1].x, path[n - 1].y, path[0].x, path[0].y);
+      }
+      for (int k = 0; k < n && 2 * k <= kMaxPointCode; ++k) {
+        const QColor code = colour(2 * k);
         p->setPen(MapPen(code, pen));
         p->setBrush(code);
         p->drawRect(QRect(path[k].x - 2 * h, path[k].y - 2 * h, 4 * h, 4 * h));
@@ -174,8 +177,10 @@ PathHit ReadPathHit(const Bitmap& overlay, int x, int y) {
 
 PointHit ReadPointHit(const Bitmap& overlay, int x, int y) {
   const uint8_t* px = PixelAt(overlay, x, y);
-  if (!px || px[0] == kNoCode || px[2] >= kDepthLevels) return {};
-  return PointHit{px[0], TPathId{px[2], px[1]}};
+  // White is the only colour with a green byte of 255: paths are numbered 0..254.
+  if (!px || px[1] == kNoCode || (px[2] & 0x0F) >= kDepthLevels) return {};
+  const uint16_t code = static_cast<uint16_t>(px[0] | (px[2] >> 4) << 8);
+  return PointHit{code, TPathId{static_cast<uint8_t>(px[2] & 0x0F), px[1]}};
 }
 
 uint8_t ReadHandleCode(const Bitmap& overlay, int x, int y) {

@@ -6,9 +6,11 @@
 //   tint mask   white outside; (0, 0, 110 + 10 x L) inside a path of shown level L; black on
 //               outlines
 //   path map    white = no path; (0, L, i) inside or on path i of level L
-//   point map   white = nothing; (L, i, 2k - 1) the segment ending at vertex k, (L, i, 2n - 1)
-//               the closing segment, (L, i, 2k) the square around vertex k (codes modulo 256,
-//               so only vertices 0..127 have codes of their own)
+//   point map   white = nothing; (L + 16 x (c div 256), i, c mod 256) for code c of path i of
+//               level L: c = 2k - 1 the segment ending at vertex k, 2n - 1 the closing segment,
+//               2k the square around vertex k. Codes run up to kMaxPointCode, so vertices
+//               0..2047 and the segments ending at them have codes of their own; a figure whose
+//               code would be larger is left out of the map.
 //   handle map  white; (0, 0, code) with code 0 inside the box, 10 the centre, 1..4 the top,
 //               right, bottom and left edge bands, 5..8 the corners from top-left clockwise
 //
@@ -45,6 +47,10 @@ QImage TintPicture(const Bitmap& picture, const Bitmap& mask);
 // width x height when it is not 24-bit yet).
 void BuildPathHitMap(Bitmap& overlay, int width, int height, const Tnlayer& paths, int penWidth);
 
+// The largest code of the point map: the level takes the low four bits of the red byte, the
+// code's high bits the other four.
+constexpr int kMaxPointCode = 0xFFF;
+
 // The point map of every path: segments with a pen 5h wide, then a square of half-size 2h,
 // outlined with the same pen, around each vertex. A path without vertices draws nothing.
 void BuildPointHitMap(Bitmap& overlay, int width, int height, const Tnlayer& paths, int h);
@@ -62,8 +68,8 @@ struct PathHit {
 PathHit ReadPathHit(const Bitmap& overlay, int x, int y);
 
 struct PointHit {
-  uint8_t Code = kNoCode;  // odd: a segment, even: a vertex, 255: nothing
-  TPathId Id;              // red byte = level, green byte = path index
+  uint16_t Code = kNoPointCode;  // odd: a segment, even: a vertex, kNoPointCode: nothing
+  TPathId Id;                    // level and path index
 };
 PointHit ReadPointHit(const Bitmap& overlay, int x, int y);
 

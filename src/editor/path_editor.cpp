@@ -110,7 +110,7 @@ void PathEditor::OutlineCopies() {
 }
 
 void PathEditor::DrawPointMarks(OutlineCanvas& c) {
-  for (uint8_t k : s_.SelPointIds)
+  for (uint16_t k : s_.SelPointIds)
     if (k < s_.DrawPoints.size()) c.Square(s_.DrawPoints[k], s_.HitPenWidth);
 }
 
@@ -170,14 +170,14 @@ void PathEditor::HoverAddPoint(TPoint p) {
   const PointHit hit = ReadPointHit(v_.Overlay, p.x, p.y);
   s_.HitCode = hit.Code;
   const Tline* path = FindPath(v_.Paths, hit.Id);
-  if (hit.Code == kNoCode || hit.Code % 2 == 0 || !path) {
+  if (hit.Code == kNoPointCode || hit.Code % 2 == 0 || !path) {
     s_.Cursor = ToolCursor::No;
     return;
   }
   s_.SelPathIds = {hit.Id};
   s_.SelPathCopies = {*path};
   s_.DrawPoints = *path;
-  s_.SelPointIndex = static_cast<uint8_t>(hit.Code / 2 + 1);
+  s_.SelPointIndex = static_cast<uint16_t>(hit.Code / 2 + 1);
   s_.Cursor = ToolCursor::Cross;
 }
 
@@ -194,7 +194,7 @@ void PathEditor::HoverMovePoint(TPoint p) {
   const PointHit hit = ReadPointHit(v_.Overlay, p.x, p.y);
   s_.HitCode = hit.Code;
   s_.Cursor =
-      hit.Code != kNoCode && PathExists(v_.Paths, hit.Id) ? ToolCursor::Arrow : ToolCursor::No;
+      hit.Code != kNoPointCode && PathExists(v_.Paths, hit.Id) ? ToolCursor::Arrow : ToolCursor::No;
 }
 
 void PathEditor::HoverDeletePoint(TPoint p) {
@@ -202,11 +202,11 @@ void PathEditor::HoverDeletePoint(TPoint p) {
   s_.HoverImgY = p.y;
   const PointHit hit = ReadPointHit(v_.Overlay, p.x, p.y);
   const Tline* path = FindPath(v_.Paths, hit.Id);
-  if (hit.Code == kNoCode || hit.Code % 2 == 1 || !path) {
+  if (hit.Code == kNoPointCode || hit.Code % 2 == 1 || !path) {
     s_.Cursor = ToolCursor::No;
     return;
   }
-  s_.SelPointIndex = static_cast<uint8_t>(hit.Code / 2);
+  s_.SelPointIndex = static_cast<uint16_t>(hit.Code / 2);
   s_.Cursor = ToolCursor::Arrow;
   s_.SelPathIds = {hit.Id};
   s_.SelPathCopies = {*path};
@@ -300,17 +300,18 @@ void PathEditor::PressMovePoint(TPoint p) {
   s_.SelPathCopies = {path};
   s_.DrawPoints = path;
   s_.HitCode = hit.Code;
-  s_.SelPointIndex = static_cast<uint8_t>(hit.Code / 2);
+  s_.SelPointIndex = static_cast<uint16_t>(hit.Code / 2);
   const size_t n = path.size();
   s_.SelPointIds.clear();
   if (hit.Code % 2 == 0) {
     s_.SelPointIds.push_back(s_.SelPointIndex);
   } else {
     s_.SelPointIds.push_back(s_.SelPointIndex);
-    s_.SelPointIds.push_back(s_.SelPointIndex + 1u == n ? 0 : s_.SelPointIndex + 1);
+    s_.SelPointIds.push_back(
+        static_cast<uint16_t>(s_.SelPointIndex + 1u == n ? 0 : s_.SelPointIndex + 1));
   }
-  // Vertices from 128 on share codes with lower ones; a code never names a vertex past the end.
-  std::erase_if(s_.SelPointIds, [n](uint8_t k) { return k >= n; });
+  // Only vertices of the path are selected, also where the map was drawn for a longer one.
+  std::erase_if(s_.SelPointIds, [n](uint16_t k) { return k >= n; });
   BuildPointHitMap();
   DrawPathOverlay();
   // Only the squares: the first move draws the outline where the path was, and that outline
@@ -380,7 +381,7 @@ void PathEditor::DragMovePoint(TPoint p) {
   OutlineCanvas c(v_.Canvas, s_.HitPenWidth);
   c.Polygon(s_.DrawPoints);
   DrawPointMarks(c);
-  for (uint8_t k : s_.SelPointIds) {
+  for (uint16_t k : s_.SelPointIds) {
     if (k >= stored->size()) continue;
     s_.DrawPoints[k].x = (*stored)[k].x + s_.HoverImgX - s_.MouseImgX;
     s_.DrawPoints[k].y = (*stored)[k].y + s_.HoverImgY - s_.MouseImgY;
@@ -465,7 +466,7 @@ void PathEditor::ReleaseMoveLine() {
 void PathEditor::ReleaseMovePoint() {
   Tline* stored = s_.SelPathIds.empty() ? nullptr : FindPath(v_.Paths, s_.SelPathIds[0]);
   if (stored && stored->size() == s_.DrawPoints.size()) {
-    for (uint8_t k : s_.SelPointIds)
+    for (uint16_t k : s_.SelPointIds)
       if (k < stored->size()) (*stored)[k] = s_.DrawPoints[k];
   }
   DrawPathOverlay();
@@ -474,7 +475,7 @@ void PathEditor::ReleaseMovePoint() {
     OutlineCanvas c(v_.Canvas, s_.HitPenWidth);
     c.Polygon(s_.DrawPoints);
     for (const TPoint& q : s_.DrawPoints) c.Square(q, s_.HitPenWidth);
-    for (uint8_t k : s_.SelPointIds)
+    for (uint16_t k : s_.SelPointIds)
       if (k < s_.DrawPoints.size()) c.MaskSquare(s_.DrawPoints[k], s_.HitPenWidth);
   }
   s_.MouseDownFlag = 0;

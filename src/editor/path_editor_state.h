@@ -3,8 +3,8 @@
 // the path clipboard. All of it is zero at program start.
 //
 // Limits that come from byte-wide counts and hit-map codes: a level holds at most 255 paths, the
-// selection and the clipboard at most 255 paths, and the vertex tools tell vertices 0 to 127 of a
-// path apart. The editor refuses whatever would pass the first two.
+// selection and the clipboard at most 255 paths, and the vertex tools pick vertices 0 to 2047 of
+// a path (see the point map in hit_maps.h). The editor refuses whatever would pass the first two.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +24,10 @@ enum PathToolId : uint8_t {
   kToolDeletePoint = 6,
 };
 
-constexpr int kMaxSelectedPaths = 255;  // the selection and the clipboard
-constexpr uint8_t kNoCode = 255;        // nothing under the pointer in every hit map
-constexpr uint8_t kNoPointIndex = 255;
+constexpr int kMaxSelectedPaths = 255;     // the selection and the clipboard
+constexpr uint8_t kNoCode = 255;           // nothing under the pointer in every hit map
+constexpr uint16_t kNoPointCode = 0xFFFF;  // nothing under the pointer in the point map
+constexpr uint16_t kNoPointIndex = 0xFFFF;
 
 // The cursor shapes the tools show on the picture.
 enum class ToolCursor : uint8_t {
@@ -66,11 +67,12 @@ struct PathEditorState {
 
   int SelectionLayer = -1;  // the layer the selection belongs to
   Talineid SelPathIds;      // the selection, in selection order (at most kMaxSelectedPaths)
-  Tnline SelPathCopies;  // working copies of the selected paths during a drag
-  std::vector<uint8_t> SelPointIds;  // the selected vertex, or the two ends of a segment
-  uint8_t SelPointIndex = 0;
+  Tnline SelPathCopies;     // working copies of the selected paths during a drag
+  std::vector<uint16_t> SelPointIds;  // the selected vertex, or the two ends of a segment
+  uint16_t SelPointIndex = 0;
 
-  uint8_t HitCode = 0, HandleCode = 0;
+  uint16_t HitCode = 0;  // the point map's code under the pointer
+  uint8_t HandleCode = 0;
   uint8_t HitPenWidth = 0;  // two screen pixels in preview pixels
 
   int32_t MouseImgX = 0, MouseImgY = 0;  // press point (Draw Line: last pointer or release)

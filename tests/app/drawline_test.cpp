@@ -152,6 +152,32 @@ class DrawLineTest : public QObject {
     QVERIFY(f.Editor.SelPathIds.empty());
   }
 
+  // Entering the tab by its tab, the pressed tool is the one that acts: Draw Line draws at
+  // once, also when another document had another tool chosen before the import.
+  void thePressedToolIsTheToolThatActs() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    QVERIFY(f.ToolButton1->isChecked());
+    QCOMPARE(f.Editor.PathTool, uint8_t{kToolDrawLine});
+    ClickPicture(f, {50, 50});
+    ClickPicture(f, {150, 50});
+    ClickPicture(f, {100, 150}, Qt::RightButton);
+    QCOMPARE(Level(f, kTreeLayer, 0), (Tnline{{{100, 100}, {300, 100}, {200, 300}}}));
+
+    f.ToolButton5->click();  // Move Point, then a new import presses Draw Line again
+    Import(fx, "im_five_layers_1600.psd");
+    f.Image1->setGeometry(0, 0, 600, 400);
+    f.StringGrid1->SetCurrentCell(2, kTreeRow);
+    EnterTab(f);
+    QVERIFY(f.ToolButton1->isChecked());
+    QCOMPARE(f.Editor.PathTool, uint8_t{kToolDrawLine});
+    ClickPicture(f, {60, 60});
+    ClickPicture(f, {160, 60});
+    ClickPicture(f, {110, 160}, Qt::RightButton);
+    QCOMPARE(Level(f, kTreeLayer, 0), (Tnline{{{120, 120}, {320, 120}, {220, 320}}}));
+  }
+
   void orderLevelAndItsMarker() {
     AppFixture fx;
     TForm1& f = Prepared(fx);
@@ -218,6 +244,38 @@ class DrawLineTest : public QObject {
     ClickPicture(f, {205, 60});
     QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{10, 120}, {210, 320}, {110, 220}}));
     QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[kTreeLayer]);
+  }
+
+  // A traced outline of 140 vertices: Move Point, Add Point and Delete Point act on the vertex
+  // and the segment under the pointer, also past vertex 127.
+  void verticesPastTheFirst128ActOnThemselves() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    // Rows of 25 vertices 44 preview pixels apart, run left to right, then right to left.
+    Tline outline;
+    for (int k = 0; k < 140; ++k) {
+      const int row = k / 25, column = row % 2 == 0 ? k % 25 : 24 - k % 25;
+      outline.push_back({40 + 44 * column, 60 + 100 * row});
+    }
+    f.Doc.LayerPaths[kTreeLayer][0] = {outline};
+    Tline want = outline;
+
+    f.ToolButton5->click();                  // Move Point
+    DragPicture(f, {460, 280}, {465, 290});  // vertex 129 at (920, 560)
+    want[129] = {930, 580};
+    QCOMPARE(Level(f, kTreeLayer, 0)[0], want);
+    QCOMPARE(f.Editor.SelPointIds, (std::vector<uint16_t>{129}));
+
+    f.ToolButton2->click();       // Add Point
+    ClickPicture(f, {449, 280});  // the segment from vertex 129 to vertex 130 at (876, 560)
+    want.insert(want.begin() + 130, TPoint{898, 560});
+    QCOMPARE(Level(f, kTreeLayer, 0)[0], want);
+
+    f.ToolButton3->click();       // Delete Point
+    ClickPicture(f, {328, 280});  // vertex 136 (135 before the insertion) at (656, 560)
+    want.erase(want.begin() + 136);
+    QCOMPARE(Level(f, kTreeLayer, 0)[0], want);
   }
 
   void enterKeyRedrawsTheTintDuringAFreeTransform() {
@@ -375,6 +433,39 @@ class DrawLineTest : public QObject {
     QCOMPARE(f.Image1->Picture().size(), QSize(1200, 800));
   }
 
+  // While the tab's preview animates, the whole panel is off: levels, base level, View boxes,
+  // depth and smoothness take no input until Stop.
+  void thePanelIsOffDuringTheSingleLayerPreview() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    const std::initializer_list<QWidget*> panel{f.RadioGroup2, f.CheckBoxes[0], f.TrackBar3,
+                                                f.Edit1, f.TrackBar2};
+    std::vector<QString> liveDuring;
+    const QString depthBefore = f.Edit1->text();
+    const int smoothBefore = f.TrackBar2->value();
+    QString depthText;
+    int smooth = 0;
+    QObject watch;
+    QObject::connect(f.Timer1, &QTimer::timeout, &watch, [&] {
+      if (!f.BitBtn6->isEnabled()) return;
+      for (QWidget* w : panel)
+        if (w->isEnabled()) liveDuring.push_back(w->objectName());
+      QTest::keyClicks(f.Edit1, "5");
+      QTest::keyClick(f.TrackBar2, Qt::Key_Right);
+      depthText = f.Edit1->text();
+      smooth = f.TrackBar2->value();
+      f.BitBtn6->click();
+    });
+    f.BitBtn5->click();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(liveDuring, std::vector<QString>{});
+    QCOMPARE(depthText, depthBefore);
+    QCOMPARE(smooth, smoothBefore);
+    for (QWidget* w : panel) QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+  }
+
   // The layer's frames follow the view animation: files 1..7, 7..1, 1.., each a frame step after
   // the one before.
   void singleLayerFramesRockThroughTheFiles() {
@@ -415,6 +506,43 @@ class DrawLineTest : public QObject {
     f.BitBtn5->click();
     QCOMPARE(f.Ctl.StopLayerPreview, 605);
     QCOMPARE(f.View.DrawMode, uint8_t{0});
+    // The window is as the tab's Stop leaves it.
+    QVERIFY(!f.BitBtn6->isEnabled());
+    for (QWidget* on :
+         std::initializer_list<QWidget*>{f.BitBtn5, f.Panel2, f.PageControl2, f.Edit1, f.TrackBar2,
+                                         f.SpeedButton1, f.SpeedButton9, f.SpeedButton13})
+      QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
+  }
+
+  // Ctrl+I inside the tab's preview: that animation ends first, as its Stop ends it, and the
+  // picture is the new document's.
+  void importDuringTheSingleLayerPreviewEndsItFirst() {
+    AppFixture fx;
+    TForm1& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    int frames = 0, framesAfter = 0;
+    bool imported = false;
+    QObject watch;
+    QObject::connect(f.Timer1, &QTimer::timeout, &watch, [&] {
+      if (imported) ++framesAfter;
+      if (++frames == 3) {
+        imported = true;
+        Import(fx, "gimp_rgb.psd");
+      }
+      if (frames == 40 && f.BitBtn6->isEnabled()) f.BitBtn6->click();  // never hang the test
+    });
+    f.BitBtn5->click();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(framesAfter, 0);
+    QCOMPARE(f.Ctl.StopLayerPreview, 605);
+    QVERIFY(f.windowTitle().endsWith("gimp_rgb.psd"));
+    QCOMPARE(f.Image1->Picture().size(), QSize(f.Doc.PreviewWidth, f.Doc.PreviewHeight));
+    QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+    QVERIFY(!f.BitBtn6->isEnabled());
+    for (QWidget* on : std::initializer_list<QWidget*>{f.BitBtn5, f.Panel2, f.PageControl2,
+                                                       f.SpeedButton1, f.SpeedButton9})
+      QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
   }
 
   void closingTheWindowEndsThePreviewWithoutAnError() {

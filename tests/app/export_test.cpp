@@ -214,8 +214,15 @@ class ExportTest : public QObject {
     QCOMPARE(ticks, 4);
     QVERIFY(fx.Dialogs.Errors().empty());
     QVERIFY(FileExists(Out(fx, "lines.tif")));
-    QVERIFY(f.ExportGif1->isEnabled());             // the preview returned
-    QCOMPARE(f.Ctl.AppState, int{kAppPreviewing});  // the export changes no state text
+    QVERIFY(f.ExportGif1->isEnabled());  // the preview returned
+    // The animation ended, and the window is as Stop leaves it.
+    QCOMPARE(f.Ctl.AppState, int{kAppStopped});
+    QCOMPARE(f.StatusBar1->PanelText(10), f.Lang.StatusStoppedText);
+    QVERIFY(!f.SpeedButton2->isEnabled());
+    QVERIFY(f.SpeedButton1->isEnabled());
+    QVERIFY(f.GroupBox2->isEnabled());
+    QVERIFY(f.SpeedButton29->isEnabled());
+    QVERIFY(f.PSD1->isEnabled());
   }
 
   // Keys and menu items of the window do nothing while Export tiff has it disabled.

@@ -3,6 +3,8 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <filesystem>
 
@@ -33,16 +35,45 @@ class HelpTest : public QObject {
     QCOMPARE(second->pos(), first->pos());
     QCOMPARE(second->parent(), &f);
     const QStringList lines = second->Memo1->toPlainText().split('\n');
-    QCOMPARE(lines.size(), 36);
+    QCOMPARE(lines.size(), 20);  // one line per paragraph
     QCOMPARE(lines[0], QString("  Help:"));
     QVERIFY(lines.contains("How to make:"));
     QVERIFY(lines.contains("Remark:"));
     QVERIFY(!second->Memo1->isReadOnly());
     second->Memo1->appendPlainText("typed");
     QTest::keyClick(&f, Qt::Key_F1);
-    QCOMPARE(Form2->Memo1->toPlainText().split('\n').size(), 36);
+    QCOMPARE(Form2->Memo1->toPlainText().split('\n').size(), 20);
     QTest::mouseClick(Form2->Image1, Qt::LeftButton);
     QCOMPARE(fx.Dialogs.Urls, std::vector<std::string>{"https://lentora.example/"});
+  }
+
+  // The field wraps whole paragraphs at its width: no sentence is broken by a line end of the
+  // text, and no line of a wrapped paragraph is left with a single word.
+  void helpParagraphsWrapAtTheFieldsWidth() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    fx.ShowActive();
+    QTest::keyClick(&f, Qt::Key_F1);
+    QPlainTextEdit* memo = Form2->Memo1;
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    for (const QString& line : memo->toPlainText().split('\n')) {
+      const QString trimmed = line.trimmed();
+      if (trimmed.isEmpty() || trimmed.startsWith("Contact") || trimmed.startsWith("Tel")) continue;
+      QVERIFY2(QString(".:;").contains(trimmed.back()), qPrintable(line));  // whole sentences
+    }
+    int wrapped = 0;
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+      const QTextLayout* layout = b.layout();
+      QVERIFY(layout);
+      if (layout->lineCount() > 1) ++wrapped;
+      for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine l = layout->lineAt(i);
+        const QString shown = b.text().mid(l.textStart(), l.textLength()).trimmed();
+        QVERIFY2(layout->lineCount() == 1 || shown.contains(' '), qPrintable(shown));
+        QVERIFY(l.naturalTextWidth() <= memo->viewport()->width());
+      }
+    }
+    QVERIFY(wrapped > 0);  // the long paragraphs do wrap
   }
 
   void aboutOpensAnAboutBox() {

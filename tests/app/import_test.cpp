@@ -1,16 +1,20 @@
 // Import psd from the dialog to the fitted first composite, a second smaller import, and a broken
 // file that leaves a window without a document.
 #include <QAction>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <filesystem>
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "output/dot_mask_window_ui.h"
 #include "platform/cursor.h"
+#include "platform/dialogs_ui.h"
 
 using namespace lentora;
 using namespace lentora::test;
@@ -56,6 +60,7 @@ class ImportTest : public QObject {
     f.SpeedButton5->setEnabled(true);
     f.ExportGif1->setEnabled(true);
     f.PSD1->setEnabled(true);
+    std::filesystem::create_directories(fx.ProgramDir() + "/sample");  // the samples shipped
     Import(fx, "im_five_layers_1600.psd");
     QVERIFY(fx.Dialogs.Errors().empty());
 
@@ -111,6 +116,53 @@ class ImportTest : public QObject {
       QCOMPARE(l.Smooth, uint8_t{5});
       QCOMPARE(l.BaseLevel, uint8_t{7});
     }
+  }
+
+  // Without a sample folder beside the program the open dialog starts in the user's home with
+  // an empty name box; with one, in it; after an import from elsewhere, in that PSD's folder.
+  void openDialogStartsInAFolderThatExists() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    auto lastOpen = [&] { return fx.Dialogs.Log.back().request; };
+    fx.Dialogs.FileAnswers.push_back(std::nullopt);
+    f.N6->trigger();
+    QCOMPARE(lastOpen().InitialDir, QDir::homePath().toStdString());
+    QCOMPARE(lastOpen().FileName, std::string());
+
+    const std::string sample = fx.ProgramDir() + "/sample";
+    std::filesystem::create_directories(sample);
+    fx.Dialogs.FileAnswers.push_back(std::nullopt);
+    f.N6->trigger();
+    QCOMPARE(lastOpen().InitialDir, sample);
+
+    std::filesystem::remove(sample);
+    const std::string pictures = fx.Root() + "/pictures";
+    std::filesystem::create_directories(pictures);
+    std::filesystem::copy_file(std::string(LENTORA_TEST_DATA) + "/im_rgb_raw.psd",
+                               pictures + "/im_rgb_raw.psd");
+    fx.Dialogs.FileAnswers.push_back(pictures + "/im_rgb_raw.psd");
+    f.N6->trigger();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    fx.Dialogs.FileAnswers.push_back(std::nullopt);
+    f.N6->trigger();
+    QCOMPARE(lastOpen().InitialDir, pictures);
+  }
+
+  // Every file dialog shows each filter's patterns once: "Tiff (*.tif)", not
+  // "Tiff (*.tif) (*.tif)".
+  void fileDialogFiltersShowTheirPatternsOnce() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    TFormYD yd(&f);
+    QCOMPARE(QtNameFilters(f.SaveDialog2.Filter), QStringList{"Tiff (*.tif)"});
+    for (const FileDialog* d : {&f.OpenDialog2, &f.OpenDialog1, &f.SaveDialog1, &f.SaveDialog2,
+                                &f.SaveDialog3, &f.SaveDialog5, &yd.SaveDialog1}) {
+      const QStringList filters = QtNameFilters(d->Filter);
+      QVERIFY(!filters.isEmpty());
+      for (const QString& filter : filters) QVERIFY2(filter.count('(') == 1, qPrintable(filter));
+    }
+    QCOMPARE(QtNameFilters(f.OpenDialog1.Filter),
+             (QStringList{"rimo2;rimo (*.rimo2 *.rimo)", "rimo2 (*.rimo2)", "rimo (*.rimo)"}));
   }
 
   void cancelledDialogChangesNothing() {

@@ -98,6 +98,8 @@ class LayerViewTest : public QObject {
     QCOMPARE(f.StringGrid1->Col(), 2);
     QCOMPARE(f.StringGrid1->Row(), 3);
     QCOMPARE(f.Ctl.CurrentLayer, 2);
+    // The highlight is on the Offset cell, the current one.
+    QCOMPARE(f.StringGrid1->selectedItems(), QList<QTableWidgetItem*>{f.StringGrid1->item(2, 2)});
   }
 };
 

@@ -237,6 +237,43 @@ class ParameterPanelTest : public QObject {
     QCOMPARE(f.Edit10->text(), QString("12.5"));
   }
 
+  // A text the program puts into a field is shown from its start: the height of a 10 cm width
+  // shows "6.666...", not its last digits. Fields filled at start, by an import, by the height
+  // rule and by the rules of a field that is left.
+  void filledFieldsShowTheStartOfTheirText() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    for (QLineEdit* e : {f.Edit5, f.Edit4, f.Edit2, f.Edit3, f.Edit9, f.Edit10, f.Edit11})
+      QVERIFY2(e->cursorPosition() == 0, qPrintable(e->objectName()));
+    fx.Dialogs.FileAnswers.push_back(std::string(LENTORA_TEST_DATA) + "/im_five_layers_1600.psd");
+    f.N6->trigger();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(f.Edit10->cursorPosition(), 0);
+    QCOMPARE(f.Edit2->cursorPosition(), 0);
+
+    f.Doc.AspectRatio = 15000;
+    struct Case {
+      QLineEdit* typed;
+      const char* text;
+      QLineEdit* filled;
+      const char* shown;
+    };
+    const Case cases[] = {{f.Edit9, "10", f.Edit10, "6.66666666666667"},
+                          {f.Edit9, "5", f.Edit10, "3.33333333333333"},
+                          {f.Edit5, "300", f.Edit5, "75.55"},
+                          {f.Edit11, "40", f.Edit11, "16"},
+                          {f.Edit2, "99", f.Edit2, "0"}};
+    for (const Case& c : cases) {
+      c.typed->setFocus();
+      c.typed->selectAll();
+      QTest::keyClicks(c.typed, c.text);
+      Leave(c.typed);
+      QCOMPARE(c.filled->text(), QString(c.shown));
+      QVERIFY2(c.filled->cursorPosition() == 0, c.shown);
+    }
+    QVERIFY(fx.Dialogs.Errors().empty());
+  }
+
   // A lone minus sign typed at the start of a negative depth raises the error at once and the
   // field keeps what was typed.
   void typingANegativeDepth() {

@@ -243,6 +243,30 @@ class PreviewTest : public QObject {
     QCOMPARE(f.Ctl.AppState, int{kAppNothing});
   }
 
+  // Ctrl+I inside the animation: the animation ends first, as Stop ends it, and no frame of the
+  // old document is shown after the import; the window is that of a fresh import.
+  void importDuringTheAnimationEndsItFirst() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    Import(fx, "im_five_layers_1600.psd");
+    int ticks = 0;
+    RunPreview(f, [&](int tick) {
+      ticks = tick;
+      if (tick == 2) Import(fx, "gimp_rgb.psd");  // Ctrl+I stays enabled
+    });
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(ticks, 2);
+    QVERIFY(f.windowTitle().endsWith("gimp_rgb.psd"));
+    QCOMPARE(f.Image1->Picture().size(), QSize(f.Doc.PreviewWidth, f.Doc.PreviewHeight));
+    QVERIFY(f.Image1->Picture().size() != QSize(1200, 800));  // no view of the old document
+    QVERIFY(f.Label24->isHidden());
+    QCOMPARE(f.Ctl.StopAnimation, kStopAnimationValue);
+    QCOMPARE(f.Ctl.AppState, int{kAppImported});
+    QCOMPARE(f.StatusBar1->PanelText(10), f.Lang.StatusReadyText);
+    // Imported, not previewed: Preview and Import on; Stop, the exports and the anaglyph off.
+    COMPARE_ENABLING(Read(f), (Enabling{false, false, true, true, false, false, false, true}));
+  }
+
   void keysDoNothingWhileTheirCommandsAreDisabled() {
     AppFixture fx;
     TForm1& f = fx.MakeForm();

@@ -114,25 +114,74 @@ TEST(PointHitMap, VerticesEvenSegmentsOddClosingSegmentLast) {
   EXPECT_EQ(code(20, 20).Id, (TPathId{4, 1}));
   EXPECT_EQ(code(80, 20).Code, 2);
   EXPECT_EQ(code(80, 60).Code, 4);
-  EXPECT_EQ(code(50, 20).Code, 1);        // P0 -> P1
-  EXPECT_EQ(code(80, 40).Code, 3);        // P1 -> P2
-  EXPECT_EQ(code(50, 40).Code, 5);        // closing P2 -> P0: 2n - 1
-  EXPECT_EQ(code(50, 30).Code, kNoCode);  // inside the path: nothing
+  EXPECT_EQ(code(50, 20).Code, 1);             // P0 -> P1
+  EXPECT_EQ(code(80, 40).Code, 3);             // P1 -> P2
+  EXPECT_EQ(code(50, 40).Code, 5);             // closing P2 -> P0: 2n - 1
+  EXPECT_EQ(code(50, 30).Code, kNoPointCode);  // inside the path: nothing
   EXPECT_EQ(At(map, 80, 40), (Rgb{4, 1, 3}));
 }
 
-TEST(PointHitMap, Vertex128SharesCodeZeroAndItsSegmentReadsAsNothing) {
+// A long path winding through rows of 50 vertices 20 pixels apart, the rows 40 pixels apart and
+// run left to right, then right to left, so every square and the middle of every segment within
+// a row stands clear; the closing segment runs up the left edge.
+Tline WindingPath(int n) {
   Tline path;
-  for (int k = 0; k <= 130; ++k) path.push_back({10 + 20 * (k % 40), 10 + 40 * (k / 40)});
+  for (int k = 0; k < n; ++k) {
+    const int row = k / 50, column = row % 2 == 0 ? k % 50 : 49 - k % 50;
+    path.push_back({10 + 20 * column, 10 + 40 * row});
+  }
+  return path;
+}
+
+TPoint Middle(TPoint a, TPoint b) {
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
+// Every vertex and every segment has a code of its own, also far past vertex 127: the code's
+// high bits sit above the level in the red byte.
+TEST(PointHitMap, EveryVertexAndSegmentOfALongPathHasItsOwnCode) {
+  const Tline path = WindingPath(300);
+  Tnlayer paths(kDepthLevels);
+  paths[14] = {{}, {}, path};
+  Bitmap map;
+  BuildPointHitMap(map, 1010, 260, paths, 1);
+  for (int k = 0; k < 300; ++k) {
+    const PointHit vertex = ReadPointHit(map, path[k].x, path[k].y);
+    EXPECT_EQ(vertex.Code, 2 * k) << k;
+    EXPECT_EQ(vertex.Id, (TPathId{14, 2})) << k;
+    if (k == 0 || (k % 100 == 0)) continue;  // the closing segment covers these
+    const TPoint mid = Middle(path[k - 1], path[k]);
+    const PointHit segment = ReadPointHit(map, mid.x, mid.y);
+    EXPECT_EQ(segment.Code, 2 * k - 1) << k;
+    EXPECT_EQ(segment.Id, (TPathId{14, 2})) << k;
+  }
+  EXPECT_EQ(ReadPointHit(map, 10, 110).Code, 599);  // the closing segment: 2n - 1
+  // Vertex 128: code 256 is red 14 + 16, blue 0; the segment ending there is code 255.
+  EXPECT_EQ(At(map, path[128].x, path[128].y), (Rgb{14 + 16, 2, 0}));
+  const TPoint mid = Middle(path[127], path[128]);
+  EXPECT_EQ(At(map, mid.x, mid.y), (Rgb{14, 2, 255}));
+  EXPECT_EQ(ReadPointHit(map, 1005, 255).Code, kNoPointCode);
+}
+
+// Codes end at kMaxPointCode: vertices past 2047 and the segments ending past vertex 2048 are
+// not in the map, so nothing under the pointer ever names another vertex.
+TEST(PointHitMap, FiguresPastTheLargestCodeAreLeftOut) {
+  const Tline path = WindingPath(2100);
   Tnlayer paths(kDepthLevels);
   paths[0] = {path};
   Bitmap map;
-  BuildPointHitMap(map, 820, 200, paths, 1);
-  EXPECT_EQ(ReadPointHit(map, path[128].x, path[128].y).Code, 0);
-  EXPECT_EQ(ReadPointHit(map, path[127].x, path[127].y).Code, 254);
-  // The segment 127 -> 128 has code 255: nothing.
-  const TPoint mid{(path[127].x + path[128].x) / 2, path[128].y};
-  EXPECT_EQ(ReadPointHit(map, mid.x, mid.y).Code, kNoCode);
+  BuildPointHitMap(map, 1010, 1700, paths, 1);
+  struct Case {
+    TPoint at;
+    int code;
+  };
+  const Case cases[] = {{path[2047], 4094},
+                        {Middle(path[2046], path[2047]), 4093},
+                        {Middle(path[2047], path[2048]), 4095},
+                        {path[2049], kNoPointCode},
+                        {path[2099], kNoPointCode},
+                        {Middle(path[2059], path[2060]), kNoPointCode}};
+  for (const Case& c : cases) EXPECT_EQ(ReadPointHit(map, c.at.x, c.at.y).Code, c.code) << c.code;
 }
 
 TEST(HandleHitMap, CodesByPlaceAndLaterFiguresOnTop) {

@@ -182,11 +182,11 @@ TEST_F(PathEditorTest, MovePointDragsAVertexOrBothEndsOfASegment) {
   Run([](PathEditor& e) { e.ChooseMovePoint(); });
   Drag({120, 30}, {130, 20});
   EXPECT_EQ(paths[1][0], (Tline{{40, 30}, {130, 20}, {80, 100}}));
-  EXPECT_EQ(s.SelPointIds, (std::vector<uint8_t>{1}));
+  EXPECT_EQ(s.SelPointIds, (std::vector<uint16_t>{1}));
   // The closing segment: the last vertex and vertex 0 move together.
   Drag({60, 65}, {55, 70});
   EXPECT_EQ(paths[1][0], (Tline{{35, 35}, {130, 20}, {75, 105}}));
-  EXPECT_EQ(s.SelPointIds, (std::vector<uint8_t>{2, 0}));
+  EXPECT_EQ(s.SelPointIds, (std::vector<uint16_t>{2, 0}));
   // Delete Select in Move Point removes the first selected vertex.
   Run([](PathEditor& e) { e.DeleteSelect(); });
   EXPECT_EQ(paths[1][0], (Tline{{35, 35}, {130, 20}}));

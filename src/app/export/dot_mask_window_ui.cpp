@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/main_window.h"
+#include "app/widgets.h"
 #include "output/dot_mask.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
@@ -110,8 +111,8 @@ void TFormYD::showEvent(QShowEvent* e) {
 void TFormYD::FormShow(QObject*) {
   const double ratio = FixedToReal(owner_->Doc.AspectRatio);
   if (ratio == 0) throw PlatformError("Floating point division by zero");
-  Edit3->setText(
-      QString::fromStdString(FloatToStr(StrToFloat(Edit2->text().toStdString()) / ratio)));
+  SetFieldText(Edit3,
+               QString::fromStdString(FloatToStr(StrToFloat(Edit2->text().toStdString()) / ratio)));
 }
 
 void TFormYD::Edit2Change(QObject* Sender) {

@@ -1,9 +1,12 @@
 // Import psd: the open dialog, the import driver and the default offsets of the layer table.
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolBar>
@@ -32,7 +35,16 @@ QString Number(Fixed v) {
 }  // namespace
 
 void TForm1::SpeedButton1Click(QObject*) {
-  OpenDialog2.InitialDir = ProgramFolder() + "/sample";
+  // The samples beside the program when they are there; else the folder of the last PSD
+  // chosen, or the user's home, so the dialog never starts in a folder that does not exist.
+  const std::string sample = ProgramFolder() + "/sample";
+  const QString last = QFileInfo(QString::fromStdString(OpenDialog2.FileName)).absolutePath();
+  if (QFileInfo(QString::fromStdString(sample)).isDir())
+    OpenDialog2.InitialDir = sample;
+  else if (!OpenDialog2.FileName.empty() && QFileInfo(last).isDir())
+    OpenDialog2.InitialDir = last.toStdString();
+  else
+    OpenDialog2.InitialDir = QDir::homePath().toStdString();
   if (!OpenDialog2.Execute()) return;
   Doc.PsdFileName = OpenDialog2.FileName;
   BitBtn1Click(this);
@@ -41,6 +53,9 @@ void TForm1::SpeedButton1Click(QObject*) {
 // The import driver. A failure at any step leaves the window as it is with no document: the
 // previous document is gone, nothing that needs one is enabled, and the error is shown.
 void TForm1::BitBtn1Click(QObject*) {
+  // The animations show the document about to be replaced: they end first, as Stop ends them.
+  if (SpeedButton2->isEnabled()) SpeedButton2Click(this);
+  if (BitBtn6->isEnabled()) BitBtn6Click(this);
   try {
     ReleaseDocumentForImport();
     if (Doc.WorkDir.empty())
@@ -119,7 +134,7 @@ void TForm1::SetImportDefaults() {
   Doc.AspectRatio = FixedFromReal(FixedToReal(Doc.WidthCm) / FixedToReal(Doc.HeightCm));
   const double width = StrToFloat(Edit9->text().toStdString());
   if (Doc.AspectRatio == 0) throw PlatformError("Floating point division by zero");
-  Edit10->setText(QString::fromStdString(FloatToStr(width / FixedToReal(Doc.AspectRatio))));
+  SetFieldText(Edit10, QString::fromStdString(FloatToStr(width / FixedToReal(Doc.AspectRatio))));
 
   Imp.ImageWidthDiv16 = Fixed{Doc.ImageWidth} * 625;
   View.LayerX.assign(Doc.LayerCount, 0);
@@ -135,7 +150,7 @@ void TForm1::SetImportDefaults() {
   Imp.UngroupedCount = static_cast<int>(Imp.UngroupedLayers.size());
   Imp.FocusPick = DefaultFocusPick(Imp.UngroupedCount);
   Params.FocusRow = DefaultFocusRow(Doc.LayerCount, Imp.UngroupedLayers, Imp.FocusPick);
-  Edit2->setText(QString::number(Params.FocusRow));
+  SetFieldText(Edit2, QString::number(Params.FocusRow));
 }
 
 // The composite of the import, fitted into the picture area with its proportions, centred.

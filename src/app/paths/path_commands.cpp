@@ -165,8 +165,24 @@ void TForm1::TabSheet2Show(QObject*) {
   for (QToolButton* b : {SpeedButton10, SpeedButton6, SpeedButton7, SpeedButton8})
     b->setEnabled(true);
   SpeedButton13->setEnabled(false);
+  // The pressed tool button is the tool the next click on the picture uses; a free transform,
+  // which has no button, goes on.
+  if (Editor.PathTool != kToolFreeTransform) {
+    struct ToolChoice {
+      QToolButton* button;
+      uint8_t tool;
+      void (TForm1::*choose)(QObject*);
+    };
+    const ToolChoice choices[] = {{ToolButton1, kToolDrawLine, &TForm1::ToolButton1Click},
+                                  {ToolButton2, kToolAddPoint, &TForm1::ToolButton2Click},
+                                  {ToolButton3, kToolDeletePoint, &TForm1::ToolButton3Click},
+                                  {ToolButton4, kToolMoveLine, &TForm1::ToolButton4Click},
+                                  {ToolButton5, kToolMovePoint, &TForm1::ToolButton5Click}};
+    for (const ToolChoice& c : choices)
+      if (c.button->isChecked() && Editor.PathTool != c.tool) (this->*c.choose)(c.button);
+  }
   const Tlayer& l = Doc.Layers[Ctl.CurrentLayer];
-  Edit1->setText(QString::fromStdString(FixedToText(l.Depth)));
+  SetFieldText(Edit1, QString::fromStdString(FixedToText(l.Depth)));
   TrackBar2->setValue(l.Smooth);
   TrackBar3->setValue(l.BaseLevel);
   ToolBar2->show();
@@ -253,6 +269,7 @@ void TForm1::Image1DblClick(QObject*) {
 // ---- Begin line and Undo
 
 void TForm1::SpeedButton13Click(QObject*) {
+  ToolButton1->setChecked(true);  // so the tab comes back with the Draw Line tool
   if (PageControl1->currentWidget() == TabSheet2) {
     TabSheet2Hide(TabSheet2);
     TabSheet2Show(TabSheet2);

@@ -44,7 +44,9 @@ QStringList QtNameFilters(const std::string& filter) {
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
     patterns.replace(';', ' ');
-    out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    // A caption that already shows its patterns ("Tiff (*.tif)") is shown as it is.
+    const QString shown = QStringLiteral(" (%1)").arg(patterns);
+    out << (parts[i].endsWith(shown) ? parts[i] : parts[i] + shown);
   }
   return out;
 }

@@ -29,9 +29,12 @@ void TForm1::BitBtn5Click(QObject*) {
   Tnlayer* paths = FollowCurrentLayer();
   if (!paths) return;
 
+  // The whole panel stays off until Stop: levels, base level and View boxes (Panel2), and the
+  // depth and smoothness below it.
   for (QWidget* w : std::initializer_list<QWidget*>{
            SpeedButton1, Image1, SpeedButton9, SpeedButton10, SpeedButton6, SpeedButton7,
-           SpeedButton8, SpeedButton13, PageControl2, Panel2, BitBtn5, SpeedButton29})
+           SpeedButton8, SpeedButton13, PageControl2, Panel2, Edit1, TrackBar2, BitBtn5,
+           SpeedButton29})
     w->setEnabled(false);
   N7->setEnabled(false);
   ShowHourglass();
@@ -73,11 +76,16 @@ void TForm1::BitBtn5Click(QObject*) {
     Image1->SetPicture(LoadBmp(rgb ? DepthPreviewFile(Doc.WorkDir, number, v)
                                    : DepthPreviewDisplayFile(Doc.WorkDir, number, v)));
   }
+  // However the animation ended (leaving the tab, closing the window), the window is left as
+  // the tab's Stop leaves it.
+  if (BitBtn6->isEnabled()) BitBtn6Click(this);
 }
 
 void TForm1::BitBtn6Click(QObject*) {
   PageControl2->setEnabled(true);
   Panel2->setEnabled(true);
+  Edit1->setEnabled(true);
+  TrackBar2->setEnabled(true);
   Ctl.StopLayerPreview = kStopLayerPreviewValue;
   for (QWidget* w :
        std::initializer_list<QWidget*>{SpeedButton13, SpeedButton1, SpeedButton9, BitBtn5})

@@ -87,14 +87,14 @@ void TForm1::SpeedButton9Click(QObject*) {
   N7->setEnabled(false);
   SpeedButton5->setEnabled(false);
   Params.FocusRow = focusRow;
-  if (Edit4->text().isEmpty()) Edit4->setText("7");
+  if (Edit4->text().isEmpty()) SetFieldText(Edit4, "7");
   if (Doc.PsdLoaded == 1 && Ctl.SettingsChanged == 1)
     for (Tlayer& l : Doc.Layers)
       if (l.Kind == kKindDrawnCurrent) l.Kind = kKindDrawnStale;
   Ctl.SettingsChanged = 0;
-  if (Edit3->text().isEmpty()) Edit3->setText("1.0");
+  if (Edit3->text().isEmpty()) SetFieldText(Edit3, "1.0");
   Params.GlobalDepth = FixedFromText(Text(Edit3));
-  if (Edit5->text().isEmpty()) Edit5->setText("75.55");
+  if (Edit5->text().isEmpty()) SetFieldText(Edit5, "75.55");
   Params.Lpi = FixedFromText(Text(Edit5));
 
   try {
@@ -114,8 +114,9 @@ void TForm1::SpeedButton9Click(QObject*) {
     }
     throw;
   }
-  // A failed import inside the animation ended it and left no document to export.
-  if (Doc.PsdLoaded == 1) ExportGif1->setEnabled(true);
+  // Export Gif takes the views of this preview: an import inside the animation replaced them
+  // (Export tiff is off again then), or, failing, left no document at all.
+  if (Doc.PsdLoaded == 1 && SpeedButton29->isEnabled()) ExportGif1->setEnabled(true);
   ShowNormalCursor();
 }
 
@@ -214,6 +215,9 @@ void TForm1::AnimateViews() {
     Image1->SetPicture(LoadBmp(Doc.ColorMode == kModeRgb ? ViewFile(Doc.WorkDir, v)
                                                          : ViewDisplayFile(Doc.WorkDir, v)));
   }
+  // However the animation ended (an export, closing the window), the window is left as Stop
+  // leaves it; Stop itself, and an import that found no document, already turned Stop off.
+  if (SpeedButton2->isEnabled()) SpeedButton2Click(this);
 }
 
 // Both animations step through their frames here. A frame step inside another (a preview started

@@ -98,7 +98,7 @@ void TForm1::Button12Click(QObject*) {
     TheDialogs().ShowMessage("The file not found!");
     return;
   }
-  Edit3->setText("1.0");
+  SetFieldText(Edit3, "1.0");
   ProjectReadResult r;
   std::exception_ptr failure;
   try {
@@ -120,10 +120,10 @@ void TForm1::ApplyProjectReading(const ProjectReadResult& r) {
     Params.Lpi = r.Lpi;
     Params.FocusRow = r.FocusRow;
     Params.GlobalDepth = r.GlobalDepth;
-    Edit5->setText(Text(FixedToText(r.Lpi)));
-    Edit4->setText("7");
-    Edit2->setText(QString::number(r.FocusRow));
-    Edit3->setText(Text(FixedToText(r.GlobalDepth)));  // the depth rule runs
+    SetFieldText(Edit5, Text(FixedToText(r.Lpi)));
+    SetFieldText(Edit4, "7");
+    SetFieldText(Edit2, QString::number(r.FocusRow));
+    SetFieldText(Edit3, Text(FixedToText(r.GlobalDepth)));  // the depth rule runs
     // The focus mark follows the focus row that was read.
     const std::vector<std::string> numbers = RowNumberTexts(n, Params.FocusRow);
     for (int row = 1; row <= n; ++row) StringGrid1->SetCells(0, row, Text(numbers[row - 1]));
@@ -136,11 +136,11 @@ void TForm1::ApplyProjectReading(const ProjectReadResult& r) {
     Params.InterlaceColorOption = r.InterlaceColorOption;
     Params.VCompress = r.VCompress;
     ComboBox2->setCurrentText(Text(OutDpiText(r.OutDpi)));
-    Edit9->setText(Text(FixedToText(r.OutWidthCm)));  // the height rule fills Edit10
-    Edit10->setText(Text(FixedToText(r.OutHeightCm)));
+    SetFieldText(Edit9, Text(FixedToText(r.OutWidthCm)));  // the height rule fills Edit10
+    SetFieldText(Edit10, Text(FixedToText(r.OutHeightCm)));
     ComboBox1->setCurrentIndex(r.InterlaceColorOption < ComboBox1->count() ? r.InterlaceColorOption
                                                                            : -1);
-    Edit11->setText(QString::number(r.VCompress));
+    SetFieldText(Edit11, QString::number(r.VCompress));
   }
   for (int i = 0; i < n && i < static_cast<int>(r.Offsets.size()); ++i)
     if (r.Offsets[i]) StringGrid1->SetCells(2, n - i, QString::number(*r.Offsets[i]));
@@ -167,7 +167,7 @@ void TForm1::SpeedButton12Click(QObject*) {
   if (Doc.PsdLoaded == 1 && !TheDialogs().AskYesNo("continue?", "Confirm")) return;
   OpenDialog1.InitialDir = ProgramFolder() + "/sample";
   if (!OpenDialog1.Execute() || OpenDialog1.FileName.empty()) return;
-  Edit3->setText("1.0");
+  SetFieldText(Edit3, "1.0");
   const std::string project = OpenDialog1.FileName;
   // The PSD is looked for beside the project under the stored file name, and only opened.
   const std::string psd = FindProjectPsd(project, ReadProjectPsdPath(project));
