@@ -10,11 +10,11 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "app/export/dot_mask_window_ui.h"
+#include "app/platform/dialogs_ui.h"
 #include "app/widgets.h"
 #include "app_fixture.h"
-#include "output/dot_mask_window_ui.h"
 #include "platform/cursor.h"
-#include "platform/dialogs_ui.h"
 
 using namespace lentora;
 using namespace lentora::test;

@@ -1,6 +1,7 @@
 #include "document/psd_reader.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -605,6 +606,9 @@ std::string InChild(int resource, rlim_t limit, const std::function<void()>& f) 
   if (pid == 0) {
     close(fds[0]);
     std::signal(SIGXFSZ, SIG_IGN);  // a file past the limit gives an error, not a signal
+    // Large blocks come from fresh mappings, so memory that earlier tests freed inside the heap
+    // cannot serve them and the address-space limit is what decides.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     const rlimit l{limit, limit};
     setrlimit(resource, &l);
     std::string said = "ok";
@@ -642,8 +646,8 @@ TEST(PsdReader, AnImportThatRunsOutLeavesNoWorkFileAndNamesTheFile) {
     int resource;
     int side;          // of the second layer
     const char* says;  // besides a file name
-  } cases[] = {        // a 48 MB picture: more than malloc may serve from memory it holds already
-               {"memory", RLIMIT_AS, 4000, "Not enough memory"},
+  } cases[] = {        // a 192 MB picture: far more than the process may hold unused
+               {"memory", RLIMIT_AS, 8000, "Not enough memory"},
                {"disk", RLIMIT_FSIZE, 400, "ly2.gjs"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
