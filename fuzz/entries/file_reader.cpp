@@ -83,7 +83,8 @@ int FuzzFileReader(const uint8_t* data, size_t size) {
     FuzzCheck(in.Tell() <= in.Size(), "the binary reader stands past the end of the file");
   } catch (const FileError& e) {
     FuzzCheck(!readable, "the binary reader refused a regular file");
-    FuzzCheck(std::strstr(e.what(), path.c_str()) != nullptr, "an open error does not name the file");
+    FuzzCheck(std::strstr(e.what(), path.c_str()) != nullptr,
+              "an open error does not name the file");
   }
   return 0;
 }

@@ -20,8 +20,8 @@ std::vector<std::string> WriteViews(const uint8_t* data, size_t size) {
   std::vector<std::string> views;
   size_t from = 0;
   while (views.size() < kInterlaceViews) {
-    const uint8_t* at = static_cast<const uint8_t*>(
-        memmem(data + from, size - from, kMarker, kMarkerSize));
+    const uint8_t* at =
+        static_cast<const uint8_t*>(memmem(data + from, size - from, kMarker, kMarkerSize));
     const size_t end = at ? size_t(at - data) : size;
     views.push_back(
         WriteScratchFile("view" + std::to_string(views.size()) + ".tif", data + from, end - from));

@@ -11,7 +11,9 @@ namespace lentora::fuzz {
 
 namespace {
 
-void Check(bool ok) { FuzzCheck(ok, "a project read breaks its shape or its round trip"); }
+void Check(bool ok) {
+  FuzzCheck(ok, "a project read breaks its shape or its round trip");
+}
 
 void CheckShape(const ProjectReadResult& r, int layers) {
   Check(r.Offsets.size() == static_cast<size_t>(layers));
@@ -24,8 +26,7 @@ void CheckShape(const ProjectReadResult& r, int layers) {
     size_t paths = 0;
     for (const Tnline& level : r.LayerPaths[a]) {
       Check(level.size() <= static_cast<size_t>(kMaxLevelPaths));
-      for (const Tline& p : level)
-        Check(p.size() <= static_cast<size_t>(kMaxProjectPathVertices));
+      for (const Tline& p : level) Check(p.size() <= static_cast<size_t>(kMaxProjectPathVertices));
       paths += level.size();
     }
     Check((paths > 0) == (r.DrawnLayers[a] != 0));

@@ -20,7 +20,8 @@ Bitmap Pattern(int w, int h, PixelFormat f, int seed) {
   Bitmap b(w, h, f);
   const int bytes = w * b.BytesPerPixel();
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < bytes; ++x) b.ScanLine(y)[x] = static_cast<uint8_t>(seed * 37 + x * 11 + y * 53);
+    for (int x = 0; x < bytes; ++x)
+      b.ScanLine(y)[x] = static_cast<uint8_t>(seed * 37 + x * 11 + y * 53);
   return b;
 }
 
@@ -62,8 +63,8 @@ int main(int argc, char** argv) {
   WriteInterlacerSeed(dir / "gray_views", 0, PixelFormat::Bit8, same, scratch);
   WriteInterlacerSeed(dir / "rgb_views", 1, PixelFormat::Bit24, same, scratch);
   WriteInterlacerSeed(dir / "cmyk_views_compressed", 2 + 3, PixelFormat::Bit32, same, scratch);
-  WriteInterlacerSeed(dir / "rgb_one_view_narrower", 1, PixelFormat::Bit24,
-                      {9, 9, 9, 8, 9, 9, 9}, scratch);
+  WriteInterlacerSeed(dir / "rgb_one_view_narrower", 1, PixelFormat::Bit24, {9, 9, 9, 8, 9, 9, 9},
+                      scratch);
   fs::remove(scratch);
   return 0;
 }
