@@ -12,6 +12,9 @@ targets=("$build"/fuzz_*)
 if [ ${#targets[@]} -eq 0 ]; then echo "no fuzz targets"; exit 0; fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The targets' scratch folders go here too: libFuzzer ends a run without the exit handlers.
+mkdir -p "$work/tmp"
+export TMPDIR="$work/tmp"
 for t in "${targets[@]}"; do
   [ -f "$t" ] && [ -x "$t" ] || continue
   name="$(basename "$t")"

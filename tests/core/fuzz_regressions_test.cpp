@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -37,8 +38,9 @@ long PeakKib() {
   return -1;
 }
 
-// Runs the entry over the file in a child; returns the child's wait status.
-int ReplayInChild(const FuzzEntry& e, const fs::path& file) {
+// Runs the entry over the file in a child whose scratch files go under tmp; returns the child's
+// wait status.
+int ReplayInChild(const FuzzEntry& e, const fs::path& file, const fs::path& tmp) {
   std::ifstream in(file, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
@@ -46,6 +48,7 @@ int ReplayInChild(const FuzzEntry& e, const fs::path& file) {
   const pid_t pid = fork();
   if (pid == 0) {
     alarm(kHangSeconds);
+    setenv("TMPDIR", tmp.c_str(), 1);
     // A copy of the exact size, so that the sanitizers see every read past the input.
     std::vector<uint8_t> input(bytes);
     const long before = PeakKib();
@@ -57,7 +60,9 @@ int ReplayInChild(const FuzzEntry& e, const fs::path& file) {
       std::fflush(stderr);
       _exit(kExitMemory);
     }
-    std::exit(0);  // runs the entries' clean-up of their scratch folders
+    // Without the exit handlers: the parent's threads are missing here, so a leak check would
+    // report what they hold; the parent removes the scratch files.
+    _exit(0);
   }
   int status = 0;
   waitpid(pid, &status, 0);
@@ -85,17 +90,20 @@ TEST(FuzzRegressions, EveryFolderNamesATarget) {
 
 TEST(FuzzRegressions, EveryKeptInputRunsClean) {
   int replayed = 0;
+  const fs::path tmp = fs::temp_directory_path() / ("fuzz_replay_" + std::to_string(getpid()));
+  fs::create_directories(tmp);
   for (const FuzzEntry& e : FuzzEntries()) {
     const fs::path dir = kRegressions / e.name;
     if (!fs::is_directory(dir)) continue;
     for (const auto& f : fs::directory_iterator(dir)) {
       if (!f.is_regular_file()) continue;
-      const int status = ReplayInChild(e, f.path());
+      const int status = ReplayInChild(e, f.path(), tmp);
       const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
       EXPECT_TRUE(clean) << e.name << " " << f.path().filename() << " " << Describe(status);
       ++replayed;
     }
   }
+  fs::remove_all(tmp);
   EXPECT_GT(replayed, 0);
 }
 
