@@ -28,10 +28,12 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The core and the window tests under AddressSanitizer and UndefinedBehaviorSanitizer. The options
+# are given on every run, so an older tree made without the window tests gains them.
 build-asan: deps
-	[ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DLENTORA_SANITIZE=ON -DLENTORA_APP=OFF -DLENTORA_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1
-	cmake --build build-asan -j $(JOBS) --target core_tests
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLENTORA_SANITIZE=ON \
+	  -DLENTORA_APP=ON -DLENTORA_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1 >/dev/null
+	cmake --build build-asan -j $(JOBS) --target core_tests app_tests
 
 build-fuzz: deps
 	[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
@@ -40,8 +42,16 @@ build-fuzz: deps
 
 test: build build-asan build-fuzz
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 build-asan/core_tests --gtest_brief=1
+	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory fuzz-smoke FUZZ_SECONDS=$(FUZZ_SECONDS)
+
+# Leaks are checked in both; the window tests suppress one block that Qt leaks when a command's
+# error passes through its frames (tests/sanitizers/lsan.supp says which and why).
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
+test-asan: build-asan
+	$(SANITIZER_ENV) build-asan/core_tests --gtest_brief=1
+	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen build-asan/app_tests -silent
 
 # Runs every fuzz target for FUZZ_SECONDS on a copy of its seed corpus; a crash fails the run.
 fuzz-smoke:

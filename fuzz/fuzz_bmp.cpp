@@ -1,16 +1,6 @@
-// Feeds arbitrary bytes to the BMP loader: it must either load a picture or raise a
-// PlatformError, never read outside the bytes.
-#include <cstddef>
-#include <cstdint>
-
-#include "platform/bmp.h"
-#include "platform/errors.h"
+// libFuzzer program for entries/bmp.cpp (the body is shared with the replay in core_tests).
+#include "entries/fuzz_entries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  try {
-    lentora::Bitmap b = lentora::LoadBmpFromMemory(data, size, "fuzz.bmp");
-    (void)b;
-  } catch (const lentora::PlatformError&) {
-  }
-  return 0;
+  return lentora::fuzz::FuzzBmp(data, size);
 }

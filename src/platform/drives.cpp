@@ -19,6 +19,15 @@ std::string WithoutTrailingSlash(std::string f) {
   return f;
 }
 
+void LoadDriveGroup(QSettings& config, Drives& drives) {
+  config.beginGroup("Drives");
+  for (char letter = 'D'; letter <= 'G'; ++letter) {
+    const QString folder = config.value(QString(QChar(letter))).toString().trimmed();
+    if (!folder.isEmpty()) drives.Map(letter, QDir::cleanPath(folder).toStdString());
+  }
+  config.endGroup();
+}
+
 }  // namespace
 
 int64_t FolderFreeSpace(const std::string& folder) {
@@ -56,12 +65,12 @@ void Drives::ClearMappings() {
 
 void Drives::LoadConfiguration() {
   QSettings config(QSettings::IniFormat, QSettings::UserScope, "Lentora", "Lentora");
-  config.beginGroup("Drives");
-  for (char letter = 'D'; letter <= 'G'; ++letter) {
-    const QString folder = config.value(QString(QChar(letter))).toString().trimmed();
-    if (!folder.isEmpty()) Map(letter, QDir::cleanPath(folder).toStdString());
-  }
-  config.endGroup();
+  LoadDriveGroup(config, *this);
+}
+
+void Drives::LoadConfigurationFile(const std::string& iniPath) {
+  QSettings config(QString::fromStdString(iniPath), QSettings::IniFormat);
+  LoadDriveGroup(config, *this);
 }
 
 Drives& TheDrives() {

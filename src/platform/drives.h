@@ -26,6 +26,8 @@ class Drives {
   void ClearMappings();
   // Reads the mappings of D: to G: from the user's configuration.
   void LoadConfiguration();
+  // The same from a given configuration file (an INI file with the [Drives] group).
+  void LoadConfigurationFile(const std::string& iniPath);
   // Replaces the file-system query (the window tests give each drive its own free space);
   // an empty probe restores it.
   void SetFreeSpaceProbe(FreeSpaceProbe probe) { probe_ = std::move(probe); }

@@ -1,0 +1,6 @@
+// libFuzzer program for entries/interlacer.cpp (the body is shared with the replay in core_tests).
+#include "entries/fuzz_entries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return lentora::fuzz::FuzzInterlacer(data, size);
+}
