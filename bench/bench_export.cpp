@@ -1,21 +1,28 @@
-// Export tiff without the window, on the synthetic 6000 x 4000 RGB document of five layers
-// (bench/synthetic_psd.h) read by the real reader into a temporary work folder (removed at exit):
-// the seven views composed at full size, written as view files with their masks, interlaced into
-// a 60 x 40 cm picture at 720 DPI and LPI 42.4775 (17008 x 11338 pixels, 578 MB).
+// Export tiff without the window, on the synthetic RGB document of five layers
+// (bench/synthetic_psd.h) at 6000 x 4000 and at 12000 x 8000 (the argument is the width), read
+// by the real reader into a temporary work folder (removed at exit): the seven views composed
+// at full size, written as view files with their masks, interlaced into a 60 x 40 cm picture at
+// 720 DPI and LPI 42.4775 (17008 x 11338 pixels, 578 MB).
 //
 // - ExportTiff: ExportViewsAndInterlace, the routine the window's Export tiff runs.
 // - Parts: the same three steps called one by one (ComposeView seven times, WriteViewBitmap and
 //   the mask's SaveBmp seven times, InterlaceViewsToTiff), each timed: compose_s, write_s,
-//   interlace_s and their sum parts_s. The export should cost no more than parts_s + 10 %.
-// - ComposeFloor: for each of the seven views, reads every layer's work files with the same BMP
-//   reader and makes one memcpy pass over their bytes (the floor of the composite benchmark).
+//   interlace_s and their sum parts_s.
+// The true floors, the least work the hardware must do; the export is measured against their sum:
+// - ComposeFloor: for each of the seven views, every layer's picture and alpha work file read
+//   with read() in large calls into one buffer kept across iterations, and one memcpy of the
+//   canvas and one of the mask. (An earlier floor loaded each file with the program's own BMP
+//   reader into a new picture: the program's slow path, not a floor.)
+// - ViewFilesFloor: the bytes of the seven view files (synced and renamed, as the export makes
+//   them durable) and of their masks, written with write() in 4 MiB calls from a kept buffer.
 // - InterlaceFloor: reads the views' bands with the same band reader and writes as many output
 //   bytes through the same atomic, synced writer (the floor of the interlacer benchmark).
 // - ReadPsd: the PSD reader on the document (the import that precedes an export).
-// added_MB is the peak resident memory of the measured work above what the process held before.
+// added_MB is the peak resident memory of the measured work above what the process held before;
+// run one case alone in a fresh process for the peak of that case.
 //
 //   build/bench_export --benchmark_repetitions=3
-//   /usr/bin/time -v build/bench_export --benchmark_filter='^ExportTiff/'
+//   /usr/bin/time -v build/bench_export --benchmark_filter='^ExportTiff/6000'
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -258,7 +265,16 @@ void ReadPsd(benchmark::State& state) {
 
 // Parts runs right before ExportTiff, so the two see the same state of the machine; the floors
 // follow (InterlaceFloor reads the view files the export left).
+//
+// --write-psd=PATH writes the synthetic 6000 x 4000 document to PATH and ends (the window-level
+// measurement, bench/export_window.sh, imports it through the window).
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]).rfind("--write-psd=", 0) == 0) {
+      lentora::bench::WriteSyntheticPsd(std::string(argv[i]).substr(12),
+                                        lentora::bench::SyntheticPsd{6000, 4000, 5});
+      return 0;
+    }
   using Fn = void (*)(benchmark::State&);
   const std::pair<const char*, Fn> runs[] = {{"Parts", lentora::Parts},
                                              {"ExportTiff", lentora::ExportTiff},

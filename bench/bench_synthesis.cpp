@@ -5,14 +5,21 @@
 // smoothness 5: a 6150 x 4000 widened map smoothed at radius 60).
 //
 // Pairs to compare within one run:
-// - Composite: one full-size composite (view 1) against CompositeFloor, which reads the same work
-//   files with the same BMP reader and makes one memcpy pass over their bytes.
+// - Composite: one full-size composite (view 1) against CompositeFloor, its true floor: the
+//   same work files read with read() in large calls into one buffer kept across iterations, and
+//   one memcpy of the canvas and one of the mask. (An earlier floor loaded each file with the
+//   program's own BMP reader into a new picture, which measured the program's slow path.)
+// - CompositeSize: the composite on one thread on plain five-layer documents of 1500 x 1000,
+//   6000 x 4000 and 12000 x 8000 against CompositeSizeFloor, the same floor there; ns_per_pixel
+//   shows whether the time grows with the pixel count alone.
 // - Smooth: SmoothDepthMap on the full-size widened map against SmoothFloor, a plain pass that
 //   reads each of the 21 taps of every pixel once.
 // - Displace: the seven views' row displacement over the widened layer against DisplaceFloor, a
 //   plain pass that reads every map byte, source pixel and mask byte once per view and writes
 //   the output pixel.
-// RenderSevenViews is the whole drawn-depth build (map, smoothing, displacement, 35 work files).
+// PreviewSevenViews is what Preview (F9) computes: seven preview-size composites and their files.
+// RenderSevenViews is the whole drawn-depth build (map, smoothing, displacement, 35 work files),
+// the work of the single-layer preview.
 // The argument is the thread limit (0 = every hardware thread).
 //
 //   build/bench_synthesis --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
@@ -226,6 +233,28 @@ void CompositeSizeFloor(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// What Preview (F9) computes before its animation: the seven preview-size views composed (the
+// drawn-depth layer from its preview work files, the others from the document's previews) and
+// written as view files with their masks.
+void PreviewSevenViews(benchmark::State& state) {
+  const Document& d = Doc();
+  const CameraGroups groups = BuildCameraGroups(d.Layers, d.LayerCount);
+  Bitmap c, m;
+  ResetPeak();
+  const double before = StatusMb("VmRSS");
+  for (auto _ : state) {
+    for (int k = 0; k < kViewCount; ++k) {
+      ViewRequest r = View1(d);
+      r.ViewIndex = k;
+      r.LayerX = ComputeLayerX(d.Layers, d.LayerCount, kOffsets, 0, k, kCenterView, kFixedOne);
+      ComposeView(d, groups, r, ComposeSize::Preview, c, m);
+      SaveBmp(c, ViewFile(d.WorkDir, k + 1));
+      SaveBmp(m, ViewMaskFile(d.WorkDir, k + 1));
+    }
+  }
+  CountPeak(state, before);
+}
+
 // The drawn layer's full-size widened map before smoothing.
 const Bitmap& WidenedMap() {
   static Bitmap map = [] {
@@ -361,6 +390,7 @@ BENCHMARK(CompositeSizeFloor)
     ->Arg(12000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(PreviewSevenViews)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Smooth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SmoothFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Displace)->Arg(0)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
