@@ -16,12 +16,12 @@ namespace {
 // memory back to the system when it is freed, so the next picture of that size would come as
 // fresh pages, each faulted in on first touch: on some virtual machines that costs more than
 // the work done on the picture (a full-size composite per view, the seven views of an export,
-// the drawn-depth build). Such blocks are kept here instead, a few of them, and handed to the
+// the drawn-depth build). Such blocks are kept here instead, two of them, and handed to the
 // next picture whose size fits them closely. A request that no kept block fits empties the pool
-// before fresh memory is taken, so the pool never adds to the peak: memory is only held on top
-// of the pictures in use between a free and the next large allocation.
+// before fresh memory is taken, so kept blocks never sit beside a fresh large picture and the peak
+// of the picture work does not grow; between uses they stay resident (two blocks at most).
 constexpr size_t kPooledBytes = size_t{32} << 20;
-constexpr size_t kPoolSlots = 4;
+constexpr size_t kPoolSlots = 2;
 
 struct PicturePool {
   std::mutex lock;
