@@ -168,12 +168,14 @@ LayerBands& KeptBands() {
   return bands;
 }
 
-// Rows per band: about 2 MiB of picture, and enough rows for every worker thread.
+// Rows per band: about 2 MiB of picture, and enough rows for every worker thread as long as
+// the band stays within 16 MiB (very wide layers get fewer rows per thread).
 int BandRows(size_t stride) {
-  constexpr size_t kBandBytes = size_t{2} << 20;
-  const size_t byBytes = std::max<size_t>(1, kBandBytes / std::max<size_t>(1, stride));
+  const size_t row = std::max<size_t>(1, stride);
+  const size_t byBytes = std::max<size_t>(1, (size_t{2} << 20) / row);
+  const size_t most = std::max<size_t>(1, (size_t{16} << 20) / row);
   const size_t byThreads = static_cast<size_t>(kMinRowsPerThread) * WorkerThreadCount();
-  return static_cast<int>(std::max(byBytes, byThreads));
+  return static_cast<int>(std::max(byBytes, std::min(byThreads, most)));
 }
 
 // Blends a layer from its picture and alpha work files, read band by band into the kept bands:
