@@ -1,6 +1,7 @@
 #include "output/plain_tiff.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -189,7 +190,18 @@ void WriteViewBitmap(const Bitmap& bmp, const std::string& fileName, Fixed xRes,
       const uint8_t* src = bmp.ScanLine(y + r);
       uint8_t* dst = batch.data() + rowBytes * static_cast<size_t>(r);
       if (bpp == 3) {
-        for (size_t i = 0; i < rowBytes; i += 3) {
+        // Two pixels per 64-bit word: bytes 0 and 3 trade places with bytes 2 and 5. Each store
+        // writes two bytes too many, which the next word or the tail overwrites.
+        static_assert(std::endian::native == std::endian::little);
+        size_t i = 0;
+        for (; i + 8 <= rowBytes; i += 6) {
+          uint64_t w;
+          std::memcpy(&w, src + i, 8);
+          w = ((w & 0x0000FF0000FFull) << 16) | (w & 0xFFFF00FF0000FF00ull) |
+              ((w >> 16) & 0x0000FF0000FFull);
+          std::memcpy(dst + i, &w, 8);
+        }
+        for (; i < rowBytes; i += 3) {
           dst[i] = src[i + 2];
           dst[i + 1] = src[i + 1];
           dst[i + 2] = src[i];

@@ -280,4 +280,24 @@ TEST(BitmapMemory, AReusedLargePictureStartsBlank) {
   EXPECT_EQ(other.ScanLine(2999)[14999], 1);
 }
 
+// A picture of several write batches (about 1 MiB each, written last row first) reads back whole,
+// through our reader and ImageMagick's.
+TEST(Bmp, PictureOfSeveralWriteBatchesReadsBack) {
+  test::TempDir dir;
+  Bitmap b(1001, 800, PixelFormat::Bit24);
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width() * 3; ++x)
+      b.ScanLine(y)[x] = static_cast<uint8_t>(x * 7 + y * 13 + (x >> 8));
+  const std::string path = dir.File("big.bmp");
+  SaveBmp(b, path);
+  const Bitmap back = LoadBmp(path);
+  for (int y = 0; y < b.Height(); ++y)
+    ASSERT_EQ(std::memcmp(back.ScanLine(y), b.ScanLine(y), b.Stride()), 0) << y;
+  const std::string got = test::RunCommand("convert 'bmp:" + path +
+                                           "[1x1+1000+450]' -depth 8 rgb:- | od -An -tu1 | xargs");
+  const uint8_t* p = b.ScanLine(450) + 3000;
+  EXPECT_EQ(got,
+            std::to_string(p[2]) + " " + std::to_string(p[1]) + " " + std::to_string(p[0]) + "\n");
+}
+
 }  // namespace lentora
