@@ -5,24 +5,35 @@
 // smoothness 5: a 6150 x 4000 widened map smoothed at radius 60).
 //
 // Pairs to compare within one run:
-// - Composite: one full-size composite (view 1) against CompositeFloor, which reads the same work
-//   files with the same BMP reader and makes one memcpy pass over their bytes.
+// - Composite: one full-size composite (view 1) against CompositeFloor, its true floor: the
+//   same work files read with read() in large calls into one buffer kept across iterations, and
+//   one memcpy of the canvas and one of the mask. (An earlier floor loaded each file with the
+//   program's own BMP reader into a new picture, which measured the program's slow path.)
+// - CompositeSize: the composite on one thread on plain five-layer documents of 1500 x 1000,
+//   6000 x 4000 and 12000 x 8000 against CompositeSizeFloor, the same floor there; ns_per_pixel
+//   shows whether the time grows with the pixel count alone.
 // - Smooth: SmoothDepthMap on the full-size widened map against SmoothFloor, a plain pass that
 //   reads each of the 21 taps of every pixel once.
 // - Displace: the seven views' row displacement over the widened layer against DisplaceFloor, a
 //   plain pass that reads every map byte, source pixel and mask byte once per view and writes
 //   the output pixel.
-// RenderSevenViews is the whole drawn-depth build (map, smoothing, displacement, 35 work files).
+// PreviewSevenViews is what Preview (F9) computes: seven preview-size composites and their files.
+// RenderSevenViews is the whole drawn-depth build (map, smoothing, displacement, 35 work files),
+// the work of the single-layer preview.
 // The argument is the thread limit (0 = every hardware thread).
 //
 //   build/bench_synthesis --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 //   /usr/bin/time -v build/bench_synthesis --benchmark_filter='^Composite/1/'
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -123,23 +134,125 @@ void Composite(benchmark::State& state) {
   SetWorkerThreadLimit(0);
 }
 
+// The composite's true floor: the bytes it must read and write. Every layer's picture and
+// alpha work file is read with read() in large calls into one buffer kept across iterations,
+// then one memcpy fills the canvas and one the mask.
+struct ReadFloor {
+  std::vector<uint8_t> buffer;
+  std::vector<uint8_t> canvas, mask;
+
+  void ReadFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    const size_t size = static_cast<size_t>(lseek(fd, 0, SEEK_END));
+    lseek(fd, 0, SEEK_SET);
+    if (buffer.size() < size) buffer.resize(size);
+    for (size_t done = 0; done < size;) {
+      const ssize_t n = read(fd, buffer.data() + done, size - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    close(fd);
+  }
+  void Compose(const Document& d, const std::vector<std::pair<std::string, std::string>>& files) {
+    const size_t canvasBytes = Bitmap::StrideFor(d.ImageWidth, PixelFormat::Bit24) * d.ImageHeight;
+    const size_t maskBytes = Bitmap::StrideFor(d.ImageWidth, PixelFormat::Bit8) * d.ImageHeight;
+    if (canvas.size() < canvasBytes) canvas.resize(canvasBytes);
+    if (mask.size() < maskBytes) mask.resize(maskBytes);
+    for (const auto& [picture, alpha] : files) {
+      ReadFile(picture);
+      ReadFile(alpha);
+    }
+    std::memcpy(canvas.data(), buffer.data(), std::min(canvasBytes, buffer.size()));
+    std::memcpy(mask.data(), buffer.data(), std::min(maskBytes, buffer.size()));
+    benchmark::DoNotOptimize(canvas.data());
+    benchmark::DoNotOptimize(mask.data());
+  }
+};
+
+// The work files view 1 reads: every layer's picture and alpha, the drawn-depth layer's view.
+std::vector<std::pair<std::string, std::string>> View1Files(const Document& d, int drawn) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < d.LayerCount; ++i)
+    files.emplace_back(
+        i == drawn ? DepthViewFile(d.WorkDir, i + 1, 1) : LayerFile(d.WorkDir, i + 1),
+        i == drawn ? DepthViewMaskFile(d.WorkDir, i + 1, 1) : LayerAlphaFile(d.WorkDir, i + 1));
+  return files;
+}
+
 void CompositeFloor(benchmark::State& state) {
   const Document& d = Doc();
-  Bitmap target;
+  const auto files = View1Files(d, kDrawn);
+  ReadFloor floor;
+  for (auto _ : state) floor.Compose(d, files);
+}
+
+// Plain documents of five layers (no drawn-depth layer) at the width given, 3:2, each read once
+// into its own work folder: the composite's cost per pixel at 1500 x 1000, 6000 x 4000 and
+// 12000 x 8000 against its true floor there.
+const Document& SizedDoc(int width) {
+  static FolderCleanup cleanup;
+  static std::map<int, Document> docs;
+  auto it = docs.find(width);
+  if (it != docs.end()) return it->second;
+  Document d;
+  d.WorkDir = Folder() + "w" + std::to_string(width) + "/";
+  std::filesystem::create_directories(d.WorkDir);
+  ReadPsdFile(bench::SyntheticPsdFile(bench::SyntheticPsd{width, width * 2 / 3, 5}), d.WorkDir, d);
+  return docs.emplace(width, std::move(d)).first->second;
+}
+
+void CompositeSize(benchmark::State& state) {
+  const Document& d = SizedDoc(static_cast<int>(state.range(0)));
+  SetWorkerThreadLimit(1);
+  const CameraGroups groups = BuildCameraGroups(d.Layers, d.LayerCount);
+  const ViewRequest r = View1(d);
+  Bitmap c, m;
+  ComposeView(d, groups, r, ComposeSize::Full, c, m);  // the canvas as a caller keeps it
+  ResetPeak();
+  const double before = StatusMb("VmRSS");
   for (auto _ : state) {
-    for (int i = 0; i < d.LayerCount; ++i) {
-      const bool drawn = i == kDrawn;
-      Bitmap pic =
-          LoadBmp(drawn ? DepthViewFile(d.WorkDir, i + 1, 1) : LayerFile(d.WorkDir, i + 1));
-      Bitmap alpha = LoadBmp(drawn ? DepthViewMaskFile(d.WorkDir, i + 1, 1)
-                                   : LayerAlphaFile(d.WorkDir, i + 1));
-      for (const Bitmap* b : {&pic, &alpha}) {
-        if (target.ByteCount() < b->ByteCount()) target.Reset(b->Width(), b->Height(), b->Format());
-        std::memcpy(target.Bits(), b->Bits(), b->ByteCount());
-      }
-      benchmark::DoNotOptimize(target.Bits());
+    ComposeView(d, groups, r, ComposeSize::Full, c, m);
+    benchmark::DoNotOptimize(c.Bits());
+  }
+  CountPeak(state, before);
+  state.counters["ns_per_pixel"] = benchmark::Counter(
+      static_cast<double>(d.ImageWidth) * d.ImageHeight * 1e-9,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  SetWorkerThreadLimit(0);
+}
+
+void CompositeSizeFloor(benchmark::State& state) {
+  const Document& d = SizedDoc(static_cast<int>(state.range(0)));
+  const auto files = View1Files(d, -1);
+  ReadFloor floor;
+  floor.Compose(d, files);
+  for (auto _ : state) floor.Compose(d, files);
+  state.counters["ns_per_pixel"] = benchmark::Counter(
+      static_cast<double>(d.ImageWidth) * d.ImageHeight * 1e-9,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// What Preview (F9) computes before its animation: the seven preview-size views composed (the
+// drawn-depth layer from its preview work files, the others from the document's previews) and
+// written as view files with their masks.
+void PreviewSevenViews(benchmark::State& state) {
+  const Document& d = Doc();
+  const CameraGroups groups = BuildCameraGroups(d.Layers, d.LayerCount);
+  Bitmap c, m;
+  ResetPeak();
+  const double before = StatusMb("VmRSS");
+  for (auto _ : state) {
+    for (int k = 0; k < kViewCount; ++k) {
+      ViewRequest r = View1(d);
+      r.ViewIndex = k;
+      r.LayerX = ComputeLayerX(d.Layers, d.LayerCount, kOffsets, 0, k, kCenterView, kFixedOne);
+      ComposeView(d, groups, r, ComposeSize::Preview, c, m);
+      SaveBmp(c, ViewFile(d.WorkDir, k + 1));
+      SaveBmp(m, ViewMaskFile(d.WorkDir, k + 1));
     }
   }
+  CountPeak(state, before);
 }
 
 // The drawn layer's full-size widened map before smoothing.
@@ -265,6 +378,19 @@ void RenderSevenViews(benchmark::State& state) {
 
 BENCHMARK(Composite)->Arg(0)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CompositeFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CompositeSize)
+    ->Arg(1500)
+    ->Arg(6000)
+    ->Arg(12000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(CompositeSizeFloor)
+    ->Arg(1500)
+    ->Arg(6000)
+    ->Arg(12000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(PreviewSevenViews)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Smooth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SmoothFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Displace)->Arg(0)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,7 @@
 #include "output/plain_tiff.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -174,19 +176,42 @@ void WriteViewBitmap(const Bitmap& bmp, const std::string& fileName, Fixed xRes,
   // Written beside the target and renamed at the end: a failed write leaves no partial view.
   FileWriter out(fileName, true);
   WriteTiffHeader(out, static_cast<uint16_t>(bpp), bmp.Width(), bmp.Height(), xRes, yRes);
-  if (bpp == 3) {
-    std::vector<uint8_t> row(rowBytes);
-    for (int y = 0; y < bmp.Height(); ++y) {
-      const uint8_t* src = bmp.ScanLine(y);
-      for (size_t i = 0; i < rowBytes; i += 3) {
-        row[i] = src[i + 2];
-        row[i + 1] = src[i + 1];
-        row[i + 2] = src[i];
+  // Rows go out in writes of about a megabyte, assembled (and turned to R, G, B) in a buffer the
+  // thread keeps, so that the seven views of an export neither ask for fresh memory nor make a
+  // call per row.
+  constexpr size_t kBatchBytes = size_t{1} << 20;
+  thread_local std::vector<uint8_t> batch;
+  const size_t perBatch = rowBytes == 0 ? 1 : std::max<size_t>(1, kBatchBytes / rowBytes);
+  if (batch.size() < perBatch * rowBytes) batch.resize(perBatch * rowBytes);
+  for (int y = 0; y < bmp.Height();) {
+    const int n =
+        static_cast<int>(std::min<size_t>(perBatch, static_cast<size_t>(bmp.Height() - y)));
+    for (int r = 0; r < n; ++r) {
+      const uint8_t* src = bmp.ScanLine(y + r);
+      uint8_t* dst = batch.data() + rowBytes * static_cast<size_t>(r);
+      if (bpp == 3) {
+        // Two pixels per 64-bit word: bytes 0 and 3 trade places with bytes 2 and 5. Each store
+        // writes two bytes too many, which the next word or the tail overwrites.
+        static_assert(std::endian::native == std::endian::little);
+        size_t i = 0;
+        for (; i + 8 <= rowBytes; i += 6) {
+          uint64_t w;
+          std::memcpy(&w, src + i, 8);
+          w = ((w & 0x0000FF0000FFull) << 16) | (w & 0xFFFF00FF0000FF00ull) |
+              ((w >> 16) & 0x0000FF0000FFull);
+          std::memcpy(dst + i, &w, 8);
+        }
+        for (; i < rowBytes; i += 3) {
+          dst[i] = src[i + 2];
+          dst[i + 1] = src[i + 1];
+          dst[i + 2] = src[i];
+        }
+      } else {
+        std::memcpy(dst, src, rowBytes);
       }
-      out.Write(row.data(), rowBytes);
     }
-  } else {
-    for (int y = 0; y < bmp.Height(); ++y) out.Write(bmp.ScanLine(y), rowBytes);
+    out.Write(batch.data(), rowBytes * static_cast<size_t>(n));
+    y += n;
   }
   out.Commit();
 }

@@ -2,12 +2,74 @@
 
 #include <QImage>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/errors.h"
 
 namespace lentora {
+namespace {
+
+// The picture pool. A picture of 32 MiB or more lies above the size at which the C library hands
+// memory back to the system when it is freed, so the next picture of that size would come as
+// fresh pages, each faulted in on first touch: on some virtual machines that costs more than
+// the work done on the picture (a full-size composite per view, the seven views of an export,
+// the drawn-depth build). Such blocks are kept here instead, two of them, and handed to the
+// next picture whose size fits them closely. A request that no kept block fits empties the pool
+// before fresh memory is taken, so kept blocks never sit beside a fresh large picture and the peak
+// of the picture work does not grow; between uses they stay resident (two blocks at most).
+constexpr size_t kPooledBytes = size_t{32} << 20;
+constexpr size_t kPoolSlots = 2;
+
+struct PicturePool {
+  std::mutex lock;
+  std::vector<std::pair<uint8_t*, size_t>> blocks;  // oldest first
+};
+
+PicturePool& Pool() {
+  static PicturePool* pool = new PicturePool;  // outlives every static picture
+  return *pool;
+}
+
+// A kept block of at least bytes and at most an eighth more, or nullptr after the pool is
+// emptied. *capacity gets the block's size.
+uint8_t* TakeBlock(size_t bytes, size_t* capacity) {
+  PicturePool& pool = Pool();
+  std::lock_guard<std::mutex> guard(pool.lock);
+  for (size_t i = pool.blocks.size(); i-- > 0;) {
+    const auto [p, size] = pool.blocks[i];
+    if (size >= bytes && bytes >= size - size / 8) {
+      pool.blocks.erase(pool.blocks.begin() + static_cast<std::ptrdiff_t>(i));
+      *capacity = size;
+      return p;
+    }
+  }
+  for (const auto& b : pool.blocks) std::free(b.first);
+  pool.blocks.clear();
+  return nullptr;
+}
+
+void GiveBlock(uint8_t* p, size_t bytes) {
+  if (bytes < kPooledBytes) {
+    std::free(p);
+    return;
+  }
+  PicturePool& pool = Pool();
+  std::lock_guard<std::mutex> guard(pool.lock);
+  pool.blocks.emplace_back(p, bytes);
+  if (pool.blocks.size() > kPoolSlots) {
+    std::free(pool.blocks.front().first);
+    pool.blocks.erase(pool.blocks.begin());
+  }
+}
+
+}  // namespace
+
+void Bitmap::FreeDeleter::operator()(uint8_t* p) const {
+  GiveBlock(p, bytes);
+}
 
 int BytesPerPixel(PixelFormat f) {
   switch (f) {
@@ -59,8 +121,13 @@ void Bitmap::Reset(int width, int height, PixelFormat format) {
   format_ = format;
   stride_ = stride;
   if (bytes > 0) {
-    // calloc hands out zeroed pages without touching them for large pictures.
-    data_.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+    size_t capacity = bytes;
+    uint8_t* block = bytes >= kPooledBytes ? TakeBlock(bytes, &capacity) : nullptr;
+    if (block)
+      std::memset(block, 0, bytes);
+    else  // calloc hands out zeroed pages without touching them for large pictures.
+      block = static_cast<uint8_t*>(std::calloc(bytes, 1));
+    data_ = std::unique_ptr<uint8_t, FreeDeleter>(block, FreeDeleter{capacity});
     if (!data_) {
       width_ = height_ = 0;
       stride_ = 0;

@@ -30,7 +30,8 @@ class Bitmap {
   Bitmap(Bitmap&&) noexcept = default;
   Bitmap& operator=(Bitmap&&) noexcept = default;
 
-  // Changes size and format; the pixels are all zero afterwards.
+  // Changes size and format; the pixels are all zero afterwards. Large pictures reuse the memory
+  // of a large picture freed before them when the size fits (see the picture pool in bitmap.cpp).
   void Reset(int width, int height, PixelFormat format);
   void SetSize(int width, int height) { Reset(width, height, format_); }
   void SetPixelFormat(PixelFormat format) { Reset(width_, height_, format); }
@@ -59,8 +60,10 @@ class Bitmap {
   static size_t StrideFor(int width, PixelFormat format);
 
  private:
+  // Gives the block back to the picture pool (bitmap.cpp), which keeps the largest for reuse.
   struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
+    size_t bytes;  // zero in a default-made deleter, which never holds a block
+    void operator()(uint8_t* p) const;
   };
   int width_ = 0;
   int height_ = 0;

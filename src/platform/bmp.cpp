@@ -1,5 +1,7 @@
 #include "platform/bmp.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -19,7 +21,9 @@ void PutU16(uint8_t* p, uint16_t v) {
 void PutU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t GetU16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 uint32_t GetU32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
@@ -65,6 +69,27 @@ BmpLayout ParseHeaders(const uint8_t* h, size_t have, uint64_t fileSize, const s
   return l;
 }
 
+// The rows, last first, in writes of about a megabyte assembled in a buffer that the thread
+// keeps, so that a picture goes out in a few large calls.
+void WriteRowsBottomUp(const Bitmap& bmp, FileWriter& out) {
+  constexpr size_t kBatchBytes = size_t{1} << 20;
+  const size_t stride = bmp.Stride();
+  if (stride == 0) return;
+  if (stride >= kBatchBytes / 2) {
+    for (int y = bmp.Height() - 1; y >= 0; --y) out.Write(bmp.ScanLine(y), stride);
+    return;
+  }
+  thread_local std::vector<uint8_t> batch;
+  if (batch.size() < kBatchBytes) batch.resize(kBatchBytes);
+  const int perBatch = static_cast<int>(kBatchBytes / stride);
+  for (int y = bmp.Height() - 1; y >= 0;) {
+    const int n = std::min(perBatch, y + 1);
+    for (int i = 0; i < n; ++i) std::memcpy(batch.data() + stride * i, bmp.ScanLine(y - i), stride);
+    out.Write(batch.data(), stride * static_cast<size_t>(n));
+    y -= n;
+  }
+}
+
 }  // namespace
 
 void SaveBmp(const Bitmap& bmp, const std::string& path, bool atomic) {
@@ -99,9 +124,15 @@ void SaveBmp(const Bitmap& bmp, const std::string& path, bool atomic) {
     }
   }
   FileWriter out(path, atomic);
-  out.Write(head.data(), head.size());
-  for (int y = bmp.Height() - 1; y >= 0; --y) out.Write(bmp.ScanLine(y), bmp.Stride());
-  out.Commit();
+  try {
+    out.Write(head.data(), head.size());
+    WriteRowsBottomUp(bmp, out);
+    out.Commit();
+  } catch (...) {
+    // The atomic writer removes its own temporary file; a plain one leaves a truncated file.
+    if (!atomic) std::remove(path.c_str());
+    throw;
+  }
 }
 
 Bitmap LoadBmp(const std::string& path) {
@@ -116,6 +147,35 @@ Bitmap LoadBmp(const std::string& path) {
     in.Read(bmp.ScanLine(y), bmp.Stride());
   }
   return bmp;
+}
+
+BmpBandReader::BmpBandReader(const std::string& path) : in_(std::make_unique<FileReader>(path)) {
+  uint8_t head[kFileHeader + kInfoHeader];
+  const uint64_t have = in_->ReadSome(head, sizeof head);
+  const BmpLayout l = ParseHeaders(head, have, in_->Size(), path);
+  width_ = l.width;
+  height_ = l.height;
+  topDown_ = l.topDown;
+  format_ = l.format;
+  dataOffset_ = l.dataOffset;
+}
+
+BmpBandReader::~BmpBandReader() = default;
+
+ptrdiff_t BmpBandReader::Step() const {
+  const auto stride = static_cast<ptrdiff_t>(Stride());
+  return topDown_ ? stride : -stride;
+}
+
+const uint8_t* BmpBandReader::ReadBand(int first, int count, uint8_t* dst) {
+  if (first < 0 || count < 0 || count > height_ - first)
+    throw ReadBeyondEndError(ReadBeyondEndText(in_->Path()));
+  const size_t stride = Stride();
+  // A bottom-up file holds the band's rows in reverse order, as one block all the same.
+  const int fileRow = topDown_ ? first : height_ - first - count;
+  in_->Seek(dataOffset_ + uint64_t{stride} * static_cast<uint64_t>(fileRow));
+  in_->Read(dst, uint64_t{stride} * static_cast<uint64_t>(count));
+  return topDown_ || count == 0 ? dst : dst + stride * static_cast<size_t>(count - 1);
 }
 
 Bitmap LoadBmpFromMemory(const uint8_t* data, size_t size, const std::string& name) {

@@ -6,17 +6,51 @@
 // of an 8-bit file is not interpreted (the index is the value).
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "platform/bitmap.h"
 
 namespace lentora {
 
-// Writes the picture; with atomic set the file is replaced only once it is complete.
+class FileReader;
+
+// Writes the picture; with atomic set the file is replaced only once it is complete. Without it,
+// a write that fails removes the file, so no truncated picture stays behind.
 void SaveBmp(const Bitmap& bmp, const std::string& path, bool atomic = false);
 
 // Reads a file written by SaveBmp (or any uncompressed 8, 24 or 32-bit BMP).
 Bitmap LoadBmp(const std::string& path);
+
+// Reads a BMP a band of rows at a time into the caller's memory, for passes that need only a few
+// rows at once. The headers are checked when the file is opened, as LoadBmp checks them.
+class BmpBandReader {
+ public:
+  explicit BmpBandReader(const std::string& path);
+  ~BmpBandReader();
+  BmpBandReader(const BmpBandReader&) = delete;
+  BmpBandReader& operator=(const BmpBandReader&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  PixelFormat Format() const { return format_; }
+  size_t Stride() const { return Bitmap::StrideFor(width_, format_); }
+
+  // Rows first .. first + count - 1 (counted from the top) in one read of count x Stride()
+  // bytes into dst. Returns where row `first` lies in dst; row first + i lies i x Step() bytes
+  // further (Step() is negative for the usual bottom-up files).
+  const uint8_t* ReadBand(int first, int count, uint8_t* dst);
+  ptrdiff_t Step() const;
+
+ private:
+  std::unique_ptr<FileReader> in_;
+  int width_ = 0;
+  int height_ = 0;
+  bool topDown_ = false;
+  PixelFormat format_ = PixelFormat::None;
+  uint32_t dataOffset_ = 0;
+};
 
 // The same loader over bytes in memory (used by the fuzz target); name is used in error texts.
 Bitmap LoadBmpFromMemory(const uint8_t* data, size_t size, const std::string& name);

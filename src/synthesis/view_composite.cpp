@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/bmp.h"
 #include "platform/errors.h"
@@ -15,6 +17,8 @@
 
 namespace lentora {
 namespace {
+
+constexpr int kMinRowsPerThread = 64;
 
 // Eight bytes at a time in 16-bit lanes (GCC/Clang vector extensions of SSE2 width, no
 // intrinsics).
@@ -100,6 +104,115 @@ void CheckLayerPictures(const Bitmap& src, const Bitmap& alpha, PixelFormat want
     throw FormatError("The picture of " + what + " does not match the document.");
 }
 
+// Where a layer of the given size lands on the canvas: canvas rows y0..y1 and columns x0..x1
+// (inclusive; empty when y0 > y1 or x0 > x1), with its top-left corner at (left, top).
+struct Placement {
+  int64_t left, top, y0, y1, x0, x1;
+};
+
+Placement Place(const Bitmap& canvas, int64_t width, int64_t height, int64_t left, int64_t top) {
+  return {left,
+          top,
+          std::max<int64_t>(0, top),
+          std::min<int64_t>(canvas.Height() - 1, top + height - 1),
+          std::max<int64_t>(0, left),
+          std::min<int64_t>(canvas.Width() - 1, left + width - 1)};
+}
+
+// Rows of a source picture in memory: row sy lies at row0 + (sy - first) x step.
+struct SourceRows {
+  const uint8_t* row0;
+  ptrdiff_t step;
+  int64_t first;
+  const uint8_t* Row(int64_t sy) const { return row0 + (sy - first) * step; }
+};
+
+// Blends canvas rows [first, last) of a placed layer whose source rows s and a hold.
+void BlendRange(Bitmap& canvas, Bitmap& mask, const SourceRows& s, const SourceRows& a,
+                const Placement& p, int64_t first, int64_t last) {
+  const int bpp = canvas.BytesPerPixel();
+  const size_t n = static_cast<size_t>(p.x1 - p.x0 + 1);
+  const size_t sx = static_cast<size_t>(p.x0 - p.left);
+  ParallelRows(
+      static_cast<int>(first), static_cast<int>(last),
+      [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+          const int64_t sy = y - p.top;
+          uint8_t* c = canvas.ScanLine(y) + p.x0 * bpp;
+          uint8_t* m = mask.ScanLine(y) + p.x0;
+          const uint8_t* sp = s.Row(sy) + sx * bpp;
+          const uint8_t* ap = a.Row(sy) + sx;
+          switch (bpp) {
+            case 1:
+              BlendRow<1>(c, m, sp, ap, n);
+              break;
+            case 3:
+              BlendRow<3>(c, m, sp, ap, n);
+              break;
+            case 4:
+              BlendRow<4>(c, m, sp, ap, n);
+              break;
+          }
+        }
+      },
+      kMinRowsPerThread);
+}
+
+// The bands that layer files are read through. They are kept for the life of the thread, so
+// neither the composite's layers nor its views nor its calls ask the system for fresh pages:
+// a few megabytes, where whole layers would cost a picture and an alpha of full size each.
+struct LayerBands {
+  std::vector<uint8_t> picture, alpha;
+};
+
+LayerBands& KeptBands() {
+  thread_local LayerBands bands;
+  return bands;
+}
+
+// Rows per band: about 2 MiB of picture, and enough rows for every worker thread as long as
+// the band stays within 16 MiB (very wide layers get fewer rows per thread).
+int BandRows(size_t stride) {
+  const size_t row = std::max<size_t>(1, stride);
+  const size_t byBytes = std::max<size_t>(1, (size_t{2} << 20) / row);
+  const size_t most = std::max<size_t>(1, (size_t{16} << 20) / row);
+  const size_t byThreads = static_cast<size_t>(kMinRowsPerThread) * WorkerThreadCount();
+  return static_cast<int>(std::max(byBytes, std::min(byThreads, most)));
+}
+
+// Blends a layer from its picture and alpha work files, read band by band into the kept bands:
+// only the rows that reach the canvas are read.
+// The picture may hold only the layer's rows that can show: topOfPicture gives where its first row
+// lands from its height.
+void BlendLayerFiles(Bitmap& canvas, Bitmap& mask, const std::string& pictureName,
+                     const std::string& alphaName, PixelFormat format, int64_t left,
+                     const std::function<int64_t(int rows)>& topOfPicture) {
+  BmpBandReader pic(pictureName);
+  BmpBandReader alpha(alphaName);
+  if (pic.Width() == 0 || pic.Height() == 0) return;
+  if (pic.Format() != format || alpha.Format() != PixelFormat::Bit8 ||
+      alpha.Width() != pic.Width() || alpha.Height() != pic.Height())
+    throw FormatError("The picture of " + pictureName + " does not match the document.");
+  if (canvas.Empty()) return;
+  const int64_t top = topOfPicture(pic.Height());
+  const Placement p = Place(canvas, pic.Width(), pic.Height(), left, top);
+  if (p.y0 > p.y1 || p.x0 > p.x1) return;
+  const int rows = BandRows(pic.Stride());
+  LayerBands& bands = KeptBands();
+  const size_t picBytes = pic.Stride() * static_cast<size_t>(rows);
+  const size_t alphaBytes = alpha.Stride() * static_cast<size_t>(rows);
+  if (bands.picture.size() < picBytes) bands.picture.resize(picBytes);
+  if (bands.alpha.size() < alphaBytes) bands.alpha.resize(alphaBytes);
+  for (int64_t y = p.y0; y <= p.y1; y += rows) {
+    const int64_t last = std::min<int64_t>(p.y1 + 1, y + rows);
+    const int first = static_cast<int>(y - top);
+    const int count = static_cast<int>(last - y);
+    const SourceRows s{pic.ReadBand(first, count, bands.picture.data()), pic.Step(), first};
+    const SourceRows a{alpha.ReadBand(first, count, bands.alpha.data()), alpha.Step(), first};
+    BlendRange(canvas, mask, s, a, p, y, last);
+  }
+}
+
 }  // namespace
 
 int CompositeProgress(int base, int span, int layerCount, int i) {
@@ -110,37 +223,11 @@ int CompositeProgress(int base, int span, int layerCount, int i) {
 void BlendLayer(Bitmap& canvas, Bitmap& mask, const Bitmap& src, const Bitmap& alpha, int64_t left,
                 int64_t top) {
   if (src.Empty() || canvas.Empty()) return;
-  const int64_t y0 = std::max<int64_t>(0, top);
-  const int64_t y1 = std::min<int64_t>(canvas.Height() - 1, top + src.Height() - 1);
-  const int64_t x0 = std::max<int64_t>(0, left);
-  const int64_t x1 = std::min<int64_t>(canvas.Width() - 1, left + src.Width() - 1);
-  if (y0 > y1 || x0 > x1) return;
-  const int bpp = canvas.BytesPerPixel();
-  const size_t n = static_cast<size_t>(x1 - x0 + 1);
-  const size_t sx = static_cast<size_t>(x0 - left);
-  ParallelRows(
-      static_cast<int>(y0), static_cast<int>(y1) + 1,
-      [&](int first, int last) {
-        for (int y = first; y < last; ++y) {
-          const int64_t sy = y - top;
-          uint8_t* c = canvas.ScanLine(y) + x0 * bpp;
-          uint8_t* m = mask.ScanLine(y) + x0;
-          const uint8_t* s = src.ScanLine(static_cast<int>(sy)) + sx * bpp;
-          const uint8_t* a = alpha.ScanLine(static_cast<int>(sy)) + sx;
-          switch (bpp) {
-            case 1:
-              BlendRow<1>(c, m, s, a, n);
-              break;
-            case 3:
-              BlendRow<3>(c, m, s, a, n);
-              break;
-            case 4:
-              BlendRow<4>(c, m, s, a, n);
-              break;
-          }
-        }
-      },
-      64);
+  const Placement p = Place(canvas, src.Width(), src.Height(), left, top);
+  if (p.y0 > p.y1 || p.x0 > p.x1) return;
+  const SourceRows s{src.ScanLine(0), static_cast<ptrdiff_t>(src.Stride()), 0};
+  const SourceRows a{alpha.ScanLine(0), static_cast<ptrdiff_t>(alpha.Stride()), 0};
+  BlendRange(canvas, mask, s, a, p, p.y0, p.y1 + 1);
 }
 
 bool ComposeView(const Document& doc, const CameraGroups& groups, const ViewRequest& view,
@@ -169,9 +256,8 @@ bool ComposeView(const Document& doc, const CameraGroups& groups, const ViewRequ
   composed.Fill(255);
   mask.Fill(full ? 0 : 255);
 
-  // Full-size layers and every drawn-depth layer pass through these two, one layer at a time;
-  // each is emptied before the next file is read, so only one layer is ever held.
-  Bitmap picture, alpha;
+  // Full-size layers and every drawn-depth layer come from their work files a band of rows at a
+  // time, so no layer is ever held whole.
   for (int i = 0; i < count; ++i) {
     if (progress) progress(CompositeProgress(view.ProgressBase, view.ProgressSpan, count, i));
     const Tlayer& layer = doc.Layers[i];
@@ -180,31 +266,23 @@ bool ComposeView(const Document& doc, const CameraGroups& groups, const ViewRequ
     int64_t left = view.LayerX[i];
     if (drawn) left -= EffectiveDepthMargin(doc.Dpi, layer.Depth, layer.Width);
     if (!full) left = ScaleToPreview(left, doc.PreviewScale);
-    const Bitmap* src = &picture;
-    const Bitmap* srcAlpha = &alpha;
-    std::string pictureName;
+    const auto topOfPicture = [&](int rows) {
+      return full ? FullPictureTop(doc, layer, rows) : PreviewPictureTop(doc, layer, rows);
+    };
     if (drawn || full) {
-      pictureName = drawn ? (full ? DepthViewFile(doc.WorkDir, i + 1, v)
-                                  : DepthPreviewFile(doc.WorkDir, i + 1, v))
-                          : LayerFile(doc.WorkDir, i + 1);
+      const std::string pictureName = drawn ? (full ? DepthViewFile(doc.WorkDir, i + 1, v)
+                                                    : DepthPreviewFile(doc.WorkDir, i + 1, v))
+                                            : LayerFile(doc.WorkDir, i + 1);
       const std::string alphaName = drawn ? (full ? DepthViewMaskFile(doc.WorkDir, i + 1, v)
                                                   : DepthPreviewMaskFile(doc.WorkDir, i + 1, v))
                                           : LayerAlphaFile(doc.WorkDir, i + 1);
-      picture.Clear();
-      alpha.Clear();
-      picture = LoadBmp(pictureName);
-      alpha = LoadBmp(alphaName);
-    } else {
-      src = &doc.LayerBitmaps[i];
-      srcAlpha = &doc.LayerAlphas[i];
-      pictureName = "layer " + std::to_string(i + 1);
+      BlendLayerFiles(composed, mask, pictureName, alphaName, format, left, topOfPicture);
+      continue;
     }
-    if (src->Empty()) continue;
-    CheckLayerPictures(*src, *srcAlpha, format, pictureName);
-    // The picture may hold only the layer's rows that can show; its height tells where it starts.
-    const int64_t top = full ? FullPictureTop(doc, layer, src->Height())
-                             : PreviewPictureTop(doc, layer, src->Height());
-    BlendLayer(composed, mask, *src, *srcAlpha, left, top);
+    const Bitmap& src = doc.LayerBitmaps[i];
+    if (src.Empty()) continue;
+    CheckLayerPictures(src, doc.LayerAlphas[i], format, "layer " + std::to_string(i + 1));
+    BlendLayer(composed, mask, src, doc.LayerAlphas[i], left, topOfPicture(src.Height()));
   }
   return true;
 }

@@ -1,10 +1,11 @@
 // The view composite: one view of the whole document, every layer from the bottom one up at its
 // left edge for that view, alpha-blended into a composite picture and its coverage mask. It
 // comes in the three colour modes (8-bit grey, 24-bit B-G-R, 32-bit CMYK bytes as stored) at two
-// sizes: full size reads the layer pictures from the work folder one at a time (memory: canvas,
-// mask and one layer), preview size takes them from the document's preview pictures. Drawn-depth
-// layers (kind 100) come at both sizes from their per-view work files, placed their depth margin
-// further left. Camera-group members are drawn only in the views the group table gives them.
+// sizes: full size reads the layer pictures from the work folder a band of rows at a time (memory:
+// canvas, mask and two bands of a few megabytes kept from call to call), preview size takes them
+// from the document's preview pictures. Drawn-depth layers (kind 100) come at both sizes from their
+// per-view work files, placed their depth margin further left. Camera-group members are drawn only
+// in the views the group table gives them.
 //
 // Positions and counters are 64-bit, so every picture the bitmap type can hold is composed; no
 // limit of 32767 pixels per side applies.

@@ -12,6 +12,9 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include "app/widgets.h"
 #include "app_fixture.h"
 #include "platform/bmp.h"
@@ -79,6 +82,38 @@ int ViewShown(TForm1& f) {
 int LabelLeft(TForm1& f, int view) {
   const double w = f.ScrollBox1->width();
   return static_cast<int>(view == 0 ? Round(w / 2) - 20 : Round(w / 2 - 20 - view * 50.0 / 7));
+}
+
+// Lowers the file-size limit of this process for a scope, so that writes fail as on a full disk
+// (the signal the kernel sends at the limit is ignored; the write then fails with EFBIG).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t oldHandler_;
+};
+
+// True when the file is as long as its BMP header says.
+bool WholeBmp(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  uint8_t head[6] = {};
+  const size_t got = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  const uint64_t declared = head[2] | head[3] << 8 | head[4] << 16 | uint64_t{head[5]} << 24;
+  return got == sizeof head && declared == std::filesystem::file_size(path);
 }
 
 }  // namespace
@@ -419,6 +454,27 @@ class PreviewTest : public QObject {
     QCOMPARE(f.Ctl.AppState, int{kAppImported});
     QVERIFY(!IsHourglassShown());
     QCOMPARE(f.ProgressBar1->value(), 0);
+  }
+
+  // Preview on a full work disk: the failed view is not left behind half written, so the work
+  // folder holds whole views only.
+  void fullDiskLeavesNoTruncatedView() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    Import(fx, "im_five_layers_1600.psd");
+    // Room for the masks, not for a whole view.
+    const auto viewBytes = static_cast<rlim_t>(f.Doc.PreviewWidth) * 3 * f.Doc.PreviewHeight;
+    {
+      FileSizeLimit limit(viewBytes / 2);
+      RunPreview(f, {});
+    }
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QVERIFY(!f.SpeedButton29->isEnabled());
+    for (const auto& entry : std::filesystem::directory_iterator(f.Doc.WorkDir)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("vw", 0) == 0) QVERIFY2(WholeBmp(entry.path().string()), name.c_str());
+    }
+    QVERIFY(!std::filesystem::exists(ViewFile(f.Doc.WorkDir, 1)));
   }
 
   void grayDocumentsAnimateTheirDisplayCopies() {

@@ -284,4 +284,30 @@ TEST(PlainTiff, WriterRefusesWhatItCannotStore) {
 }
 
 }  // namespace
+// A picture of several write batches (about 1 MiB each) keeps every byte, as ImageMagick reads it.
+TEST(PlainTiff, PictureOfSeveralWriteBatchesKeepsEveryByte) {
+  TempDir dir;
+  Bitmap bmp(1001, 800, PixelFormat::Bit24);
+  for (int y = 0; y < bmp.Height(); ++y)
+    for (int x = 0; x < bmp.Width() * 3; ++x)
+      bmp.ScanLine(y)[x] = static_cast<uint8_t>(x * 7 + y * 13 + (x >> 8));
+  const std::string path = dir.File("big.tif");
+  WriteViewBitmap(bmp, path, 300 * kFixedOne, 300 * kFixedOne);
+  Bitmap back;
+  ASSERT_TRUE(LoadTiffAsBitmap(path, back));
+  ASSERT_EQ(back.Height(), 800);
+  for (int y = 0; y < bmp.Height(); ++y)
+    ASSERT_EQ(0, std::memcmp(back.ScanLine(y), bmp.ScanLine(y), 1001 * 3)) << y;
+  // ImageMagick's R, G, B of a few pixels are the picture's bytes 2, 1, 0.
+  for (const auto& [x, y] : {std::pair{0, 0}, {1000, 349}, {333, 350}, {999, 799}}) {
+    const std::string got =
+        RunCommand("convert '" + path + "[1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                   "]' -depth 8 rgb:- | od -An -tu1 | xargs");
+    const uint8_t* p = bmp.ScanLine(y) + 3 * x;
+    EXPECT_EQ(got,
+              std::to_string(p[2]) + " " + std::to_string(p[1]) + " " + std::to_string(p[0]) + "\n")
+        << x << "," << y;
+  }
+}
+
 }  // namespace lentora

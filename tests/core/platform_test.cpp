@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include <QImage>
@@ -205,4 +209,129 @@ TEST(Bmp, MalformedFilesGiveAnErrorNotACrash) {
 }
 
 }  // namespace
+
+// Rows read a band at a time land where LoadBmp puts them, for files stored bottom-up (as other
+// programs and our writer store them) and top-down (a negative height), in any band size.
+TEST(Bmp, BandsReadTheRowsLoadBmpReads) {
+  test::TempDir dir;
+  const std::string up = dir.File("up.bmp");
+  int status = 0;
+  const std::string out = test::RunCommand(
+      "convert -size 13x9 gradient:red-blue -fx 'u+i/20' -type TrueColor BMP3:" + up + " 2>&1",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  // The same pixels top-down: the height negated and the rows in reverse order.
+  const Bitmap whole = LoadBmp(up);
+  auto bytes = test::ReadAll(up);
+  const uint32_t offset = bytes[10] | bytes[11] << 8 | bytes[12] << 16 | bytes[13] << 24;
+  const size_t stride = whole.Stride();
+  auto down = bytes;
+  for (int r = 0; r < whole.Height(); ++r)
+    std::memcpy(&down[offset + stride * r], whole.ScanLine(r), stride);
+  const int32_t negative = -whole.Height();
+  std::memcpy(&down[22], &negative, 4);
+  test::WriteAll(dir.File("down.bmp"), down);
+
+  for (const std::string& path : {up, dir.File("down.bmp")}) {
+    BmpBandReader reader(path);
+    ASSERT_EQ(reader.Width(), 13);
+    ASSERT_EQ(reader.Height(), 9);
+    ASSERT_EQ(reader.Format(), PixelFormat::Bit24);
+    const struct { int first, count; } bands[] = {{0, 9}, {0, 1}, {8, 1}, {2, 4}, {5, 4}, {3, 0}};
+    for (const auto& b : bands) {
+      std::vector<uint8_t> band(stride * 9 + 1, 0xEE);
+      const uint8_t* row = reader.ReadBand(b.first, b.count, band.data());
+      for (int i = 0; i < b.count; ++i)
+        EXPECT_EQ(std::memcmp(row + i * reader.Step(), whole.ScanLine(b.first + i), stride), 0)
+            << path << " band " << b.first << "+" << b.count << " row " << i;
+      EXPECT_EQ(band[stride * b.count], 0xEE) << "a band writes only its own rows";
+    }
+    std::vector<uint8_t> band(stride * 10);
+    EXPECT_THROW(reader.ReadBand(5, 5, band.data()), ReadBeyondEndError);
+    EXPECT_THROW(reader.ReadBand(-1, 2, band.data()), ReadBeyondEndError);
+  }
+}
+
+// Lowers the file-size limit of this process for a scope, so that writes fail as on a full disk
+// (the signal the kernel sends at the limit is ignored; the write then fails with EFBIG).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t oldHandler_;
+};
+
+// A work file whose write fails is removed rather than left truncated; an atomic save keeps the
+// file it would have replaced.
+TEST(Bmp, AFailedSaveLeavesNoTruncatedFile) {
+  test::TempDir dir;
+  Bitmap big(400, 300, PixelFormat::Bit24);
+  big.Fill(7);
+  Bitmap small(2, 2, PixelFormat::Bit8);
+  const std::string plain = dir.File("vw5.gjs"), atomic = dir.File("kept.bmp");
+  SaveBmp(small, plain);
+  SaveBmp(small, atomic);
+  const auto before = test::ReadAll(atomic);
+  {
+    FileSizeLimit limit(100000);
+    EXPECT_THROW(SaveBmp(big, plain), FileError);
+    EXPECT_THROW(SaveBmp(big, atomic, true), FileError);
+  }
+  EXPECT_FALSE(std::filesystem::exists(plain));
+  EXPECT_EQ(test::ReadAll(atomic), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+// A large picture that takes over the memory of one freed before it still starts all zero, and
+// pictures of other sizes are made as before.
+TEST(BitmapMemory, AReusedLargePictureStartsBlank) {
+  const uint8_t* first = nullptr;
+  {
+    Bitmap canvas(4000, 3000, PixelFormat::Bit24);  // 36 MB
+    canvas.Fill(0x5A);
+    first = canvas.Bits();
+  }
+  Bitmap again(4000, 3000, PixelFormat::Bit24);
+  EXPECT_EQ(again.Bits(), first) << "the freed picture's memory is taken again";
+  size_t nonZero = 0;
+  for (int y = 0; y < again.Height(); ++y)
+    for (size_t x = 0; x < again.Stride(); ++x) nonZero += again.ScanLine(y)[x] != 0;
+  EXPECT_EQ(nonZero, 0u);
+  Bitmap other(5000, 3000, PixelFormat::Bit24);
+  other.Fill(1);
+  EXPECT_EQ(other.ScanLine(2999)[14999], 1);
+}
+
+// A picture of several write batches (about 1 MiB each, written last row first) reads back whole,
+// through our reader and ImageMagick's.
+TEST(Bmp, PictureOfSeveralWriteBatchesReadsBack) {
+  test::TempDir dir;
+  Bitmap b(1001, 800, PixelFormat::Bit24);
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width() * 3; ++x)
+      b.ScanLine(y)[x] = static_cast<uint8_t>(x * 7 + y * 13 + (x >> 8));
+  const std::string path = dir.File("big.bmp");
+  SaveBmp(b, path);
+  const Bitmap back = LoadBmp(path);
+  for (int y = 0; y < b.Height(); ++y)
+    ASSERT_EQ(std::memcmp(back.ScanLine(y), b.ScanLine(y), b.Stride()), 0) << y;
+  const std::string got = test::RunCommand("convert 'bmp:" + path +
+                                           "[1x1+1000+450]' -depth 8 rgb:- | od -An -tu1 | xargs");
+  const uint8_t* p = b.ScanLine(450) + 3000;
+  EXPECT_EQ(got,
+            std::to_string(p[2]) + " " + std::to_string(p[1]) + " " + std::to_string(p[0]) + "\n");
+}
+
 }  // namespace lentora
