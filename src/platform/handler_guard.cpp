@@ -37,4 +37,13 @@ bool InsideHandler() {
   return depth > 0;
 }
 
+void PumpOutsideHandlers(const std::function<void()>& pump) {
+  struct Restore {
+    int saved = depth;
+    ~Restore() { depth = saved; }
+  } restore;
+  depth = 0;
+  pump();
+}
+
 }  // namespace lentora

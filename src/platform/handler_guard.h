@@ -20,4 +20,10 @@ void ReportError(const std::string& text);
 // True while a handler runs inside RunHandler.
 bool InsideHandler();
 
+// Runs pump, which lets the event loop deliver events (a frame step, an export's message pump),
+// as if no handler were running: a command the user starts from one of those events is a command
+// of its own, whose error is shown for it. It never travels out through the event loop into the
+// command that pumps, since Qt does not let exceptions pass its frames.
+void PumpOutsideHandlers(const std::function<void()>& pump);
+
 }  // namespace lentora

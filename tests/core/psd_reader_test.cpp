@@ -651,6 +651,10 @@ TEST(PsdReader, AnImportThatRunsOutLeavesNoWorkFileAndNamesTheFile) {
                {"disk", RLIMIT_FSIZE, 400, "ly2.gjs"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer reserves far more address space than any limit would leave.
+    if (c.resource == RLIMIT_AS) continue;
+#endif
     PsdDesc s;
     s.width = c.side;
     s.height = c.side;

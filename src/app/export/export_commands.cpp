@@ -15,6 +15,7 @@
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
 #include "platform/file_names.h"
+#include "platform/handler_guard.h"
 #include "platform/text_numbers.h"
 
 namespace lentora {
@@ -77,7 +78,7 @@ void TForm1::BitBtn3Click(QObject*) {
   };
   steps.ViewWritten = [this](const std::string& name) { ListBox1.push_back(name); };
   steps.Progress = [this](int position) { ProgressBar1->setValue(position); };
-  steps.PumpMessages = [] { QCoreApplication::processEvents(); };
+  steps.PumpMessages = [] { PumpOutsideHandlers([] { QCoreApplication::processEvents(); }); };
   ExportViewsAndInterlace(Doc, View.Groups, job, Doc.ComposedBitmap, Doc.ComposedMask, steps);
 
   ProgressBar1->setValue(100);

@@ -25,6 +25,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/file_names.h"
+#include "platform/handler_guard.h"
 #include "platform/rounding.h"
 #include "platform/text_numbers.h"
 #include "shared/color_mode.h"
@@ -224,7 +225,9 @@ void TForm1::AnimateViews() {
 // during an animation) restarts the timer, so one tick ends both.
 void TForm1::FrameStep() {
   Timer1->start();
-  while (Timer1->isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  PumpOutsideHandlers([this] {
+    while (Timer1->isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  });
 }
 
 // One frame step ends when the timer has ticked once.
