@@ -284,6 +284,48 @@ TEST_F(PathEditorTest, EnterRedrawsTheTintAndKeepsTheHandlesLive) {
   EXPECT_EQ(s.Cursor, ToolCursor::SizeAll);  // the handle map, not the path map
 }
 
+// The events only some tools take: Enter and the double click belong to the free transform,
+// Delete Select to Move Line (the selected paths) and Move Point (the selected vertex).
+TEST_F(PathEditorTest, EnterDeleteSelectAndDoubleClickGoOnlyToTheToolsThatTakeThem) {
+  enum class Deletes { Nothing, Path, Vertex };
+  struct Case {
+    const char* tool;
+    void (*choose)(PathEditor&);
+    bool takesEnterAndDoubleClick;
+    Deletes deletes;
+  };
+  const Case cases[] = {
+      {"Draw Line", [](PathEditor& e) { e.ChooseDrawLine(); }, false, Deletes::Nothing},
+      {"Move Line", [](PathEditor& e) { e.ChooseMoveLine(); }, false, Deletes::Path},
+      {"Add Point", [](PathEditor& e) { e.ChooseAddPoint(); }, false, Deletes::Nothing},
+      {"Move Point", [](PathEditor& e) { e.ChooseMovePoint(); }, false, Deletes::Vertex},
+      {"Delete Point", [](PathEditor& e) { e.ChooseDeletePoint(); }, false, Deletes::Nothing},
+      {"Free Transform", [](PathEditor& e) { e.FreeTransform(); }, true, Deletes::Nothing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    s = PathEditorState{};
+    paths = Tnlayer(kDepthLevels);
+    paths[4] = {kTriangle};
+    s.SelPathIds = {{4, 0}};
+    Enter();
+    Run(c.choose);
+    s.SelPointIds = {0};
+    const uint8_t tool = s.PathTool;
+    const QImage before = canvas.copy();
+
+    Run([](PathEditor& e) { e.EnterKey(); });
+    EXPECT_EQ(canvas != before, c.takesEnterAndDoubleClick);
+    Run([](PathEditor& e) { e.DeleteSelect(); });
+    const Tnline expected = c.deletes == Deletes::Path     ? Tnline{}
+                            : c.deletes == Deletes::Vertex ? Tnline{{kTriangle[1], kTriangle[2]}}
+                                                           : Tnline{kTriangle};
+    EXPECT_EQ(paths[4], expected);
+    Run([](PathEditor& e) { e.DoubleClick(); });
+    EXPECT_EQ(s.PathTool, c.takesEnterAndDoubleClick ? uint8_t{kToolNone} : tool);
+  }
+}
+
 TEST_F(PathEditorTest, SelectAllOnNoPathsAndFreeTransformOnNothingDoNothing) {
   Enter();
   Run([](PathEditor& e) { e.SelectAll(); });
