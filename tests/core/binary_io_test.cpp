@@ -7,10 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <future>
 
 #include "document/psd_reader.h"
 #include "output/dot_mask.h"
@@ -35,28 +33,6 @@ std::vector<std::string> Listing(const std::string& folder) {
   return names;
 }
 
-// Runs read on a path that is a named pipe nobody writes to and returns the text of the error it
-// raised. A reader that waits on the pipe fails the test instead of hanging it: after the time
-// limit a writer opens the pipe and closes it, which ends the wait.
-std::string ErrorOnFifo(const std::string& fifo, const std::function<void()>& read) {
-  auto result = std::async(std::launch::async, [&]() -> std::string {
-    try {
-      read();
-    } catch (const PlatformError& e) {
-      return e.what();
-    }
-    return "(no error)";
-  });
-  if (result.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
-    ADD_FAILURE() << "the reader waited on the named pipe";
-    while (result.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout) {
-      const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd >= 0) close(fd);
-    }
-  }
-  return result.get();
-}
-
 TEST(FileReading, EveryReaderRefusesANamedPipeAtOnceAndNamesIt) {
   test::TempDir dir;
   const std::string fifo = dir.File("pipe.psd");
@@ -77,7 +53,7 @@ TEST(FileReading, EveryReaderRefusesANamedPipeAtOnceAndNamesIt) {
       {"dot mask resolution", [&] { SetBmpDpi(fifo, 300); }},
   };
   for (const auto& [what, read] : readers) {
-    const std::string error = ErrorOnFifo(fifo, read);
+    const std::string error = test::ErrorOnFifo(fifo, read);
     EXPECT_NE(error.find("\"" + fifo + "\""), std::string::npos) << what << ": " << error;
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << what << ": " << error;
   }

@@ -81,6 +81,33 @@ TEST(WorkFolder, NoFolderAtAllIsReported) {
   EXPECT_NE(w.Error.find("work folder"), std::string::npos);
 }
 
+TEST(Drives, AConfigurationFileThatIsNoFileIsReportedNotWaitedOn) {
+  test::TempDir dir;
+  const char* saved = getenv("XDG_CONFIG_HOME");
+  const std::string previous = saved ? saved : "";
+  setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+  fs::create_directories(dir.File("config/Lentora"));
+  const std::string ini = dir.File("config/Lentora/Lentora.ini");
+  EXPECT_EQ(ConfigurationFilePath(), ini);
+  ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
+  Drives drives;
+  std::string report;
+  test::ErrorOnFifo(ini, [&] { report = drives.LoadConfiguration(); });
+  EXPECT_NE(report.find("\"" + ini + "\""), std::string::npos) << report;
+  EXPECT_NE(report.find("not a regular file"), std::string::npos) << report;
+  EXPECT_EQ(drives.Folder('G'), "");
+  // A real file maps its drives, and there is nothing to report.
+  fs::remove(ini);
+  const std::string text = "[Drives]\nG=" + dir.File("g/") + "\n";
+  test::WriteAll(ini, std::vector<uint8_t>(text.begin(), text.end()));
+  EXPECT_EQ(drives.LoadConfiguration(), "");
+  EXPECT_EQ(drives.Folder('G'), dir.File("g"));
+  if (saved)
+    setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST(WorkFolder, FreeSpaceOfARealFolder) {
   test::TempDir dir;
   EXPECT_GT(FolderFreeSpace(dir.Path()), 0);
