@@ -646,5 +646,28 @@ TEST(ProjectPsd, TakesTheFirstRegularFile) {
   EXPECT_EQ(FindProjectPsd(project, "../pic.psd"), dir.File("pic.psd"));
 }
 
+TEST(ProjectPsd, ALinkBesideTheProjectIsNeverFollowed) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.File("project"));
+  test::WriteAll(dir.File("secret"), {'8', 'B', 'P', 'S'});
+  test::WriteAll(dir.File("project/real.psd"), {1});
+  const std::string project = dir.File("project/x.rimo2");
+  for (const std::string& target : {dir.File("secret"), std::string("real.psd")}) {
+    const std::string link = dir.File("project/pic.psd");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(target, link);
+    try {
+      const std::string found = FindProjectPsd(project, "/elsewhere/pic.psd");
+      ADD_FAILURE() << "found " << found << " through a link to " << target;
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find("\"" + link + "\""), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("symbolic link"), std::string::npos) << e.what();
+    }
+  }
+  // A file of the Windows name is still found after a link of the whole name.
+  std::filesystem::create_symlink(dir.File("secret"), dir.File("project/C:\\d\\real.psd"));
+  EXPECT_EQ(FindProjectPsd(project, "C:\\d\\real.psd"), dir.File("project/real.psd"));
+}
+
 }  // namespace
 }  // namespace lentora
