@@ -21,12 +21,7 @@ namespace {
 enum class Kind { File, LinkToFile, Folder, Missing, Pipe, Count };
 
 Kind KindOf(uint8_t b) {
-  Kind k = static_cast<Kind>(b % static_cast<int>(Kind::Count));
-#if !LENTORA_FUZZ_FILE_KIND_CHECKS
-  // Without the readers' non-blocking regular-file check, opening a pipe waits for a writer.
-  if (k == Kind::Pipe) k = Kind::Missing;
-#endif
-  return k;
+  return static_cast<Kind>(b % static_cast<int>(Kind::Count));
 }
 
 // Makes the path of the given kind; returns it.

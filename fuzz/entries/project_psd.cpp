@@ -49,17 +49,20 @@ int FuzzProjectPsd(const uint8_t* data, size_t size) {
     FuzzCheck(name.find('/') == std::string::npos && name != "." && name != "..",
               "a candidate leaves the project's folder");
   }
-  const std::string found = FindProjectPsd(project, stored);
+  std::string found;
+  try {
+    found = FindProjectPsd(project, stored);
+  } catch (const PlatformError&) {
+    return 0;  // a link in the document's place is refused by name
+  }
   if (found.empty()) return 0;
   FuzzCheck(std::find(candidates.begin(), candidates.end(), found) != candidates.end(),
             "the lookup found a path that is not a candidate");
   struct stat st {};
   FuzzCheck(::stat(found.c_str(), &st) == 0 && S_ISREG(st.st_mode),
             "the lookup found what is not a regular file");
-#if LENTORA_FUZZ_FILE_KIND_CHECKS
   FuzzCheck(::lstat(found.c_str(), &st) == 0 && S_ISREG(st.st_mode),
             "the lookup found a file through a link");
-#endif
   return 0;
 }
 

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName("Lentora");
   lentora::QtDialogs dialogs;
   lentora::SetDialogs(&dialogs);
-  lentora::TheDrives().LoadConfiguration();
+  const std::string drivesError = lentora::TheDrives().LoadConfiguration();
+  if (!drivesError.empty()) dialogs.ShowError(drivesError);
 
   lentora::TForm1 form;
   // The about box, then (once it exists) the hidden dot-mask window, then the splash wait.

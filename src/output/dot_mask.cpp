@@ -1,8 +1,12 @@
 #include "output/dot_mask.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
+#include "platform/binary_io.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "platform/rounding.h"
@@ -96,8 +100,12 @@ Bitmap DrawDotMask(const DotMaskGeometry& g) {
 }
 
 void SetBmpDpi(const std::string& fileName, double dpi) {
-  std::FILE* f = std::fopen(fileName.c_str(), "r+b");
-  if (!f) throw FileError(FileNotFoundText(fileName));
+  const int fd = OpenRegularFile(fileName, O_RDWR);
+  std::FILE* f = fdopen(fd, "r+b");
+  if (!f) {
+    ::close(fd);
+    throw FileError(FileNotFoundText(fileName));
+  }
   uint8_t info[40];
   const bool read = std::fseek(f, 14, SEEK_SET) == 0 && std::fread(info, 1, 40, f) == 40;
   if (!read) {

@@ -4,19 +4,43 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/errors.h"
 
 namespace lentora {
 
-FileReader::FileReader(const std::string& path) : path_(path) {
-  f_ = std::fopen(path.c_str(), "rb");
+int OpenRegularFile(const std::string& path, int accessMode) {
+  // Opened without blocking, so a named pipe or a device answers at once instead of waiting for
+  // a writer; only then is it known to be a plain file that can be read as one.
+  const int fd = ::open(path.c_str(), accessMode | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw FileError(FileNotFoundText(path));
   struct stat st {};
-  if (!f_ || fstat(fileno(f_), &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (f_) std::fclose(f_);
-    f_ = nullptr;
+  if (fstat(fd, &st) != 0) {
+    ::close(fd);
+    throw FileError(FileNotFoundText(path));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw FileError(NotRegularFileText(path));
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    throw FileError(FileNotFoundText(path));
+  }
+  return fd;
+}
+
+FileReader::FileReader(const std::string& path) : path_(path) {
+  const int fd = OpenRegularFile(path, O_RDONLY);
+  struct stat st {};
+  f_ = fstat(fd, &st) == 0 ? fdopen(fd, "rb") : nullptr;
+  if (!f_) {
+    ::close(fd);
     throw FileError(FileNotFoundText(path));
   }
   size_ = static_cast<uint64_t>(st.st_size);
@@ -84,19 +108,87 @@ uint32_t FileReader::U32LE() {
   return uint32_t{b[3]} << 24 | uint32_t{b[2]} << 16 | uint32_t{b[1]} << 8 | b[0];
 }
 
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ProcFdPath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// An unnamed file in the target's folder: it vanishes with the process unless it is linked in
+// place, so a crash mid-export leaves nothing behind. -1 where the file system or the system
+// cannot do it (no O_TMPFILE, or no /proc to link it through); other failures raise.
+int OpenUnnamedFile(const std::string& path) {
+  const int fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return -1;
+    throw FileError(CannotCreateText(path));
+  }
+  struct stat st {};
+  if (stat(ProcFdPath(fd).c_str(), &st) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A name beside path that no file has: path + ".XXXXXX", as the named temporary files have.
+std::string UniqueSibling(const std::string& path, unsigned attempt) {
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  uint64_t x = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(time(nullptr)) ^
+               (uint64_t{attempt} * 0x9E3779B97F4A7C15ull) ^ reinterpret_cast<uintptr_t>(&path);
+  std::string name = path + ".";
+  for (int i = 0; i < 6; ++i) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    name += kChars[(x >> 33) % (sizeof kChars - 1)];
+  }
+  return name;
+}
+
+// Gives the unnamed file fd the name path: straight away when path is free (linkat cannot
+// replace a file), else under a unique name beside it that is then renamed onto path.
+bool LinkInPlace(int fd, const std::string& path) {
+  const std::string source = ProcFdPath(fd);
+  if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno != EEXIST) return false;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::string tmp = UniqueSibling(path, attempt);
+    if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) == 0) return true;
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 FileWriter::FileWriter(const std::string& path, bool atomic) : path_(path), atomic_(atomic) {
   if (atomic_) {
-    std::string templ = path + ".XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    const int fd = mkstemp(buf.data());
-    if (fd < 0) throw FileError(CannotCreateText(path));
+    int fd = OpenUnnamedFile(path);
+    if (fd >= 0) {
+      unnamed_ = true;
+    } else {
+      std::string templ = path + ".XXXXXX";
+      std::vector<char> buf(templ.begin(), templ.end());
+      buf.push_back('\0');
+      fd = mkstemp(buf.data());
+      if (fd < 0) throw FileError(CannotCreateText(path));
+      tmp_ = buf.data();
+    }
     fchmod(fd, 0644);
-    tmp_ = buf.data();
     f_ = fdopen(fd, "wb");
     if (!f_) {
       ::close(fd);
-      std::remove(tmp_.c_str());
+      if (!unnamed_) std::remove(tmp_.c_str());
       throw FileError(CannotCreateText(path));
     }
   } else {
@@ -108,7 +200,7 @@ FileWriter::FileWriter(const std::string& path, bool atomic) : path_(path), atom
 FileWriter::~FileWriter() {
   if (f_) {
     std::fclose(f_);
-    if (atomic_) std::remove(tmp_.c_str());
+    if (atomic_ && !unnamed_) std::remove(tmp_.c_str());
   }
 }
 
@@ -158,12 +250,16 @@ void FileWriter::Commit() {
   if (!f_) return;
   bool ok = std::fflush(f_) == 0;
   if (ok && atomic_) ok = fdatasync(fileno(f_)) == 0;
+  // The unnamed file is linked while its descriptor is still open.
+  const bool placed = ok && unnamed_ && LinkInPlace(fileno(f_), path_);
   ok = (std::fclose(f_) == 0) && ok;
   f_ = nullptr;
+  if (placed) return;  // synced and in place: closing it can lose nothing
   if (!ok) {
-    if (atomic_) std::remove(tmp_.c_str());
+    if (atomic_ && !unnamed_) std::remove(tmp_.c_str());
     throw FileError(WriteErrorText(path_));
   }
+  if (unnamed_) throw FileError(CannotCreateText(path_));
   if (atomic_ && std::rename(tmp_.c_str(), path_.c_str()) != 0) {
     std::remove(tmp_.c_str());
     throw FileError(CannotCreateText(path_));

@@ -8,6 +8,12 @@
 
 namespace lentora {
 
+// Opens path with the access mode O_RDONLY or O_RDWR and returns the descriptor; raises a
+// FileError naming the file when it cannot be opened or is not a regular file (a named pipe, a
+// device or a folder is refused at once, never waited on).
+int OpenRegularFile(const std::string& path, int accessMode);
+
+// Reads a regular file; anything else raises a FileError naming it.
 class FileReader {
  public:
   explicit FileReader(const std::string& path);
@@ -47,7 +53,9 @@ class FileReader {
 
 // Writes a file. With atomic set, the bytes go to a temporary file beside the target, which
 // replaces the target only at Commit(), so a failed save never leaves a half-written file in
-// place of a good one. Without Commit() the temporary file is removed.
+// place of a good one. Without Commit() the temporary file is removed. The temporary file is
+// unnamed (O_TMPFILE) where the file system allows, so not even a crash leaves it behind; it is
+// linked in place at Commit(). Elsewhere it is named path + ".XXXXXX" and renamed onto path.
 class FileWriter {
  public:
   FileWriter(const std::string& path, bool atomic);
@@ -70,8 +78,9 @@ class FileWriter {
 
  private:
   std::string path_;
-  std::string tmp_;
+  std::string tmp_;  // the named temporary file; empty for an unnamed one
   bool atomic_;
+  bool unnamed_ = false;
   std::FILE* f_ = nullptr;
   uint64_t pos_ = 0;
 };

@@ -1,11 +1,17 @@
 #include "platform/drives.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <cctype>
+
+#include "platform/binary_io.h"
+#include "platform/errors.h"
 
 namespace lentora {
 namespace {
@@ -63,14 +69,30 @@ void Drives::ClearMappings() {
   folders_.clear();
 }
 
-void Drives::LoadConfiguration() {
-  QSettings config(QSettings::IniFormat, QSettings::UserScope, "Lentora", "Lentora");
-  LoadDriveGroup(config, *this);
-}
-
 void Drives::LoadConfigurationFile(const std::string& iniPath) {
   QSettings config(QString::fromStdString(iniPath), QSettings::IniFormat);
   LoadDriveGroup(config, *this);
+}
+
+std::string ConfigurationFilePath() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() +
+         "/Lentora/Lentora.ini";
+}
+
+std::string Drives::LoadConfiguration() {
+  // Only the user's own file is read, and only once it is known to be a regular file: a named
+  // pipe in its place would otherwise hold the start for ever.
+  const std::string path = ConfigurationFilePath();
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return "";
+  try {
+    ::close(OpenRegularFile(path, O_RDONLY));
+  } catch (const FileError& e) {
+    return std::string("The drive settings cannot be read: ") + e.what() +
+           " No drives D: to G: are set up.";
+  }
+  LoadConfigurationFile(path);
+  return "";
 }
 
 Drives& TheDrives() {

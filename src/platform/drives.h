@@ -24,9 +24,11 @@ class Drives {
   // Maps a letter (C to G, either case) to a folder; mapping C: replaces the cache folder.
   void Map(char letter, const std::string& folder);
   void ClearMappings();
-  // Reads the mappings of D: to G: from the user's configuration.
-  void LoadConfiguration();
-  // The same from a given configuration file (an INI file with the [Drives] group).
+  // Reads the mappings of D: to G: from the user's configuration file. Returns a text for the
+  // user naming the file when it exists but is not a regular file (nothing is mapped then),
+  // else an empty text.
+  std::string LoadConfiguration();
+  // The same from a given configuration file (an INI file with the [Drives] group), unchecked.
   void LoadConfigurationFile(const std::string& iniPath);
   // Replaces the file-system query (the window tests give each drive its own free space);
   // an empty probe restores it.
@@ -38,6 +40,10 @@ class Drives {
 };
 
 Drives& TheDrives();
+
+// The user's configuration file: Lentora/Lentora.ini in the user's configuration folder
+// (XDG_CONFIG_HOME, else ~/.config).
+std::string ConfigurationFilePath();
 
 // Free bytes available to the user on the file system that holds folder; -1 when it cannot be
 // asked (the folder does not exist).

@@ -6,6 +6,11 @@ std::string FileNotFoundText(const std::string& path) {
   return "Cannot open file \"" + path + "\". The file was not found or cannot be read.";
 }
 
+std::string NotRegularFileText(const std::string& path) {
+  return "Cannot open file \"" + path +
+         "\": it is not a regular file (a folder, a named pipe or a device).";
+}
+
 std::string CannotCreateText(const std::string& path) {
   return "Cannot create file \"" + path + "\".";
 }

@@ -49,6 +49,7 @@ class ListIndexError : public PlatformError {
 
 // Standard texts, so every reader words the same failure the same way.
 std::string FileNotFoundText(const std::string& path);
+std::string NotRegularFileText(const std::string& path);
 std::string CannotCreateText(const std::string& path);
 std::string ReadBeyondEndText(const std::string& path);
 std::string WriteErrorText(const std::string& path);

@@ -155,6 +155,12 @@ TextNumberReader TextNumberReader::FromFile(const std::string& path) {
   return TextNumberReader(std::move(content));
 }
 
+bool TextNumberReader::AtEnd() const {
+  for (size_t i = pos_; i < s_.size(); ++i)
+    if (!IsBlank(s_[i])) return false;
+  return true;
+}
+
 std::string TextNumberReader::NextToken() {
   while (pos_ < s_.size() && IsBlank(s_[pos_])) ++pos_;
   const size_t b = pos_;

@@ -35,6 +35,8 @@ class TextNumberReader {
   // Moves to the start of the next line.
   void SkipLine();
   bool Eof() const { return pos_ >= s_.size(); }
+  // True when nothing but blanks and line ends is left: no number can be read any more.
+  bool AtEnd() const;
 
  private:
   std::string NextToken();

@@ -87,21 +87,76 @@ Fixed ReadFixed(TextNumberReader& in) {
 
 class ProjectReader {
  public:
-  ProjectReader(TextNumberReader& in, int layerCount, int32_t imageWidth, ProjectReadResult& r)
-      : in_(in), n_(std::max(layerCount, 0)), width_(imageWidth), r_(r) {}
+  ProjectReader(TextNumberReader& in, int layerCount, int32_t imageWidth, const std::string& name,
+                ProjectReadResult& r)
+      : in_(in), n_(std::max(layerCount, 0)), width_(imageWidth), name_(name), r_(r) {}
 
   void Read() {
+    try {
+      ReadRecords();
+    } catch (const ReadBeyondEndError&) {
+      // A file cut short inside its records is damaged as a whole: nothing of it is applied.
+      r_ = ProjectReadResult{};
+      r_.Offsets.assign(n_, std::nullopt);
+      r_.LayerSettings.assign(n_, std::nullopt);
+      throw;
+    } catch (const ConvertError& e) {
+      if (name_.empty()) throw;
+      throw ConvertError(FileLabel() + " is damaged: " + e.what());
+    }
+  }
+
+ private:
+  enum class Coordinates { Scaled, TwelveSevenths };
+
+  std::string FileLabel() const {
+    return name_.empty() ? "The project file" : "The project file \"" + name_ + "\"";
+  }
+
+  // Starts a record that the file must hold whole: a number missing from it, up to the record's
+  // last, means the file was cut short.
+  void Record(std::string what) {
+    record_ = std::move(what);
+    strict_ = true;
+  }
+  // What follows may end with the file and reads as 0 there, as files of that shape always did.
+  void Lenient() { strict_ = false; }
+
+  void Need() {
+    if (strict_ && in_.AtEnd())
+      throw ReadBeyondEndError(FileLabel() + " is damaged: it ends inside " + record_ + ".");
+  }
+  int32_t Int() {
+    Need();
+    return ReadInt32(in_);
+  }
+  uint8_t Byte() {
+    Need();
+    return ReadByte(in_);
+  }
+  Fixed Real() {
+    Need();
+    return ReadFixed(in_);
+  }
+
+  void ReadRecords() {
     r_ = ProjectReadResult{};
     r_.Offsets.assign(n_, std::nullopt);
     r_.LayerSettings.assign(n_, std::nullopt);
     in_.SkipLine();
+    Record("line 2");
     ReadParameters();
     r_.PathsReplaced = true;
     r_.LayerPaths.assign(n_, Tnlayer(kDepthLevels));
     r_.DrawnLayers.assign(n_, 0);
 
-    const int32_t tag = ReadInt32(in_);
-    const int32_t a = ReadInt32(in_), b = ReadInt32(in_), c = ReadInt32(in_);
+    // A file that ends after line 2 has no header: it reads as one record of zeros, as ever.
+    if (in_.AtEnd())
+      Lenient();
+    else
+      Record("line 3");
+    const int32_t tag = Int();
+    const int32_t a = Int(), b = Int(), c = Int();
     in_.SkipLine();
     r_.Tag = tag;
     switch (tag) {
@@ -110,6 +165,8 @@ class ProjectReader {
         r_.Scale = ProjectCoordinateScale(width_, b);
         for (int i = 0; i < 4; ++i) in_.SkipLine();
         ReadOutputLine();
+        // A file written for no layers ends after its output line, and reads as it always did.
+        if (a == 0 && in_.AtEnd()) Lenient();
         ReadOffsets(0, r_.Scale);
         ReadLayerRecords();
         ReadPathRecords(Coordinates::Scaled);
@@ -117,7 +174,8 @@ class ProjectReader {
       case kProjectTag39550:
         in_.SkipLine();
         in_.SkipLine();
-        in_.ReadReal();
+        Record("line 6");
+        Real();
         in_.SkipLine();
         ReadOutputLine();
         ReadOffsets(0, kFixedOne);
@@ -140,20 +198,18 @@ class ProjectReader {
       }
       default:
         // No header: line 3 is the first path record, its vertices taken whatever its count.
+        if (strict_) Record(PathName(tag, a, b));
         ReadPath(tag, a, b, c, Coordinates::Scaled, /*keepShort=*/true);
         ReadPathRecords(Coordinates::Scaled);
         break;
     }
   }
 
- private:
-  enum class Coordinates { Scaled, TwelveSevenths };
-
   void ReadParameters() {
-    const Fixed lpi = ReadFixed(in_);
-    ReadInt32(in_);  // the number of views: the centre view stays view 4 whatever it says
-    const int32_t focus = ReadInt32(in_);
-    const Fixed depth = ReadFixed(in_);
+    const Fixed lpi = Real();
+    Int();  // the number of views: the centre view stays view 4 whatever it says
+    const int32_t focus = Int();
+    const Fixed depth = Real();
     in_.SkipLine();
     r_.Lpi = lpi;
     r_.FocusRow = focus;
@@ -162,11 +218,12 @@ class ProjectReader {
   }
 
   void ReadOutputLine() {
-    const Fixed dpi = ReadFixed(in_);
-    const Fixed width = ReadFixed(in_);
-    const Fixed height = ReadFixed(in_);
-    const uint8_t colour = ReadByte(in_);
-    const uint8_t compress = ReadByte(in_);
+    if (strict_) Record("the output line");
+    const Fixed dpi = Real();
+    const Fixed width = Real();
+    const Fixed height = Real();
+    const uint8_t colour = Byte();
+    const uint8_t compress = Byte();
     in_.SkipLine();
     r_.OutDpi = dpi;
     r_.OutWidthCm = width;
@@ -178,27 +235,40 @@ class ProjectReader {
 
   void ReadOffsets(int from, Fixed scale) {
     for (int i = from; i < n_; ++i) {
-      const int32_t v = ReadInt32(in_);
+      if (strict_) Record("the offset of layer " + std::to_string(i + 1));
+      const int32_t v = Int();
       in_.SkipLine();
       r_.Offsets[i] = ScaleProjectValue(v, scale);
     }
+    // A file may end after its offsets, as one of layout 39300 does; what a later layout adds
+    // then reads as it always did.
+    if (in_.AtEnd()) Lenient();
   }
 
   void ReadLayerRecords() {
     for (int i = 0; i < n_; ++i) {
+      if (strict_) Record("the depth settings of layer " + std::to_string(i + 1));
       ProjectLayerSettings s;
-      s.BaseLevel = ReadByte(in_);
-      s.Smooth = ReadByte(in_);
-      s.Depth = ReadFixed(in_);
+      s.BaseLevel = Byte();
+      s.Smooth = Byte();
+      s.Depth = Real();
       in_.SkipLine();
       r_.LayerSettings[i] = s;
     }
   }
 
+  static std::string PathName(int32_t layer, int32_t level, int32_t index) {
+    return "the path record of layer " + std::to_string(layer) + ", level " +
+           std::to_string(level) + ", path " + std::to_string(index);
+  }
+
+  // Path records run to the end of the file; each one there is read whole.
   void ReadPathRecords(Coordinates coords) {
-    while (!in_.Eof()) {
-      const int32_t a = ReadInt32(in_), b = ReadInt32(in_), c = ReadInt32(in_), h = ReadInt32(in_);
+    while (!in_.AtEnd()) {
+      Record("a path record");
+      const int32_t a = Int(), b = Int(), c = Int(), h = Int();
       in_.SkipLine();
+      Record(PathName(a, b, c));
       ReadPath(a, b, c, h, coords, /*keepShort=*/false);
     }
   }
@@ -213,7 +283,7 @@ class ProjectReader {
   // the document cannot hold.
   void ReadPath(int32_t a, int32_t b, int32_t c, int32_t h, Coordinates coords, bool keepShort) {
     if (h >= kMaxProjectPathVertices)
-      throw FormatError("The project file is damaged: a path record of " +
+      throw FormatError(FileLabel() + " is damaged: a path record of " +
                         std::to_string(int64_t{h} + 1) + " vertices.");
     const bool inside =
         a >= 0 && a < n_ && b >= 0 && b < kDepthLevels && c >= 0 && c < kMaxLevelPaths;
@@ -222,9 +292,8 @@ class ProjectReader {
     Tline path;
     if (keep) path.reserve(count);
     for (int32_t k = 0; k < count; ++k) {
-      if (!keep && in_.Eof()) break;  // the rest would read as zeros
-      const int32_t x = ReadInt32(in_);
-      const int32_t y = ReadInt32(in_);
+      const int32_t x = Int();
+      const int32_t y = Int();
       if (keep) path.push_back({Coordinate(x, coords), Coordinate(y, coords)});
     }
     if (!keep) return;
@@ -237,7 +306,10 @@ class ProjectReader {
   TextNumberReader& in_;
   const int n_;
   const int32_t width_;
+  const std::string name_;  // the file's path, empty for a text read from elsewhere
   ProjectReadResult& r_;
+  std::string record_;
+  bool strict_ = true;
 };
 
 }  // namespace
@@ -290,13 +362,13 @@ void SaveProjectFile(const std::string& path, const ProjectFileContent& content,
 void ReadProjectText(const std::string& text, int layerCount, int32_t imageWidth,
                      ProjectReadResult& result) {
   TextNumberReader in(text);
-  ProjectReader(in, layerCount, imageWidth, result).Read();
+  ProjectReader(in, layerCount, imageWidth, "", result).Read();
 }
 
 void ReadProjectFile(const std::string& path, int layerCount, int32_t imageWidth,
                      ProjectReadResult& result) {
   TextNumberReader in = TextNumberReader::FromFile(path);
-  ProjectReader(in, layerCount, imageWidth, result).Read();
+  ProjectReader(in, layerCount, imageWidth, path, result).Read();
 }
 
 int32_t PreviewWidthOf(int32_t w) {

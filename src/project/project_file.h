@@ -17,10 +17,15 @@
 //
 // The reader also takes the older layouts 39550, 3099 and 39300 and a file without a header
 // (line 3 is then the first path record). Numbers are taken wherever they stand: blanks and line
-// ends between them are skipped and a number asked for at the end of the file reads 0. An integer
-// read into a one-byte field keeps its low eight bits. Path coordinates (and, in layout 99100,
-// the offsets too) are scaled from the preview width of the picture that wrote the file to the
-// present one; layout 39300 stored its coordinates at 7/12 of today's scale.
+// ends between them are skipped. A file may end only where a layout ends: after line 2 (a file
+// without a header; it then reads as one path record of zeros), after its offsets (as layout
+// 39300 does; the layer lines of a later layout then read 0), after its layer lines, after a
+// whole path record, and, for layout 99100 storing 0 layers, after its output line (the offsets
+// and layer lines then read 0). A file that ends anywhere else, inside a record or before its
+// offsets are all there, was cut short: it is damaged and none of it is taken. An integer read into
+// a one-byte field keeps its low eight bits. Path coordinates (and, in layout 99100, the offsets
+// too) are scaled from the preview width of the picture that wrote the file to the present one;
+// layout 39300 stored its coordinates at 7/12 of today's scale.
 //
 // Known limits: integers are 32-bit signed, as the fields that hold them; a larger one is
 // invalid numeric input. Records naming a layer, level or path index that the document cannot
@@ -106,10 +111,13 @@ struct ProjectReadResult {
 
 // Reads a project file's text for a document of layerCount layers whose picture is imageWidth
 // pixels wide. Raises ConvertError on a field that is not a number of the expected kind and
-// FormatError on a path record too long to be real; result then holds what was read.
+// FormatError on a path record too long to be real; result then holds what was read. Raises
+// ReadBeyondEndError on a file cut short; result then holds nothing (no field, no offset, no
+// layer record, the paths not replaced).
 void ReadProjectText(const std::string& text, int layerCount, int32_t imageWidth,
                      ProjectReadResult& result);
-// The same from a file; raises FileError when it cannot be read.
+// The same from a file, every error naming the file (the reader's own text kept in it); raises
+// FileError when it cannot be read.
 void ReadProjectFile(const std::string& path, int layerCount, int32_t imageWidth,
                      ProjectReadResult& result);
 

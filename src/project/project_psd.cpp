@@ -1,8 +1,8 @@
 #include "project/project_psd.h"
 
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
 
+#include "platform/errors.h"
 #include "platform/text_numbers.h"
 
 namespace lentora {
@@ -42,10 +42,18 @@ std::vector<std::string> ProjectPsdCandidates(const std::string& projectPath,
 }
 
 std::string FindProjectPsd(const std::string& projectPath, const std::string& storedPath) {
+  std::string link;
   for (const std::string& candidate : ProjectPsdCandidates(projectPath, storedPath)) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+    // Looked at, not through: a link beside the project could lead anywhere.
+    struct stat st {};
+    if (lstat(candidate.c_str(), &st) != 0) continue;
+    if (S_ISREG(st.st_mode)) return candidate;
+    if (S_ISLNK(st.st_mode) && link.empty()) link = candidate;
   }
+  if (!link.empty())
+    throw FileError("The Photoshop document \"" + link +
+                    "\" beside the project is a symbolic link: a project opens only a document "
+                    "that is a file in its own folder.");
   return {};
 }
 

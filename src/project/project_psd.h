@@ -20,7 +20,8 @@ std::string ReadProjectPsdPath(const std::string& projectPath);
 std::vector<std::string> ProjectPsdCandidates(const std::string& projectPath,
                                               const std::string& storedPath);
 
-// The first candidate that is an existing regular file; empty when there is none.
+// The first candidate that is a regular file itself, not reached through a symbolic link; empty
+// when there is none. When there is none but a candidate is a link, raises a FileError naming it.
 std::string FindProjectPsd(const std::string& projectPath, const std::string& storedPath);
 
 }  // namespace lentora

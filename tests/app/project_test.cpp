@@ -327,7 +327,9 @@ class ProjectTest : public QObject {
     f.setWindowTitle(title);
     WriteFile(project, ProjectHead(psd, 5) + "1\r\n2\r\nx\r\n4\r\n5\r\n");
     f.Importdefaultsettings1->trigger();
-    QCOMPARE(fx.Dialogs.Errors(), std::vector<std::string>{"Invalid numeric input: 'x'"});
+    QCOMPARE(fx.Dialogs.Errors(),
+             std::vector<std::string>{"The project file \"" + project +
+                                      "\" is damaged: Invalid numeric input: 'x'"});
     QCOMPARE(Column(f, 2), (QStringList{"5", "5", "5", "2", "1"}));
     QCOMPARE(f.Edit5->text(), QString("60"));
     QCOMPARE(f.windowTitle(), title);
@@ -343,6 +345,32 @@ class ProjectTest : public QObject {
     f.Saveproject1->trigger();
     QCOMPARE(fx.Dialogs.Errors().back(), std::string("'1.5' is not a valid integer value"));
     QCOMPARE(ReadFile(project), old);
+  }
+
+  // A project cut short inside its records: reported by name, and the window stays as it was.
+  void aProjectCutShortChangesNothing() {
+    AppFixture fx;
+    TForm1& f = fx.MakeForm();
+    const std::string psd = CopyFiveLayers(fx, "work");
+    Import(fx, psd);
+    const std::string project = fx.Root() + "/work/pic.rimo2";
+    WriteFile(project, ProjectHead(psd, 5) + "1\r\n2\r\n3\r\n4\r\n5\r\n7 5  1.0\r\n7 5\r\n");
+    f.Edit3->setText("3.5");
+    const QStringList offsets = Column(f, 2);
+    const QString lpi = f.Edit5->text();
+    const Fixed depth = f.Params.GlobalDepth;
+    f.Doc.Layers[0].BaseLevel = 3;
+    f.Importdefaultsettings1->trigger();
+    QCOMPARE(
+        fx.Dialogs.Errors(),
+        std::vector<std::string>{"The project file \"" + project +
+                                 "\" is damaged: it ends inside the depth settings of layer 2."});
+    QVERIFY(fx.Dialogs.Messages().empty());
+    QCOMPARE(Column(f, 2), offsets);
+    QCOMPARE(f.Edit5->text(), lpi);
+    QCOMPARE(f.Edit3->text(), QString("3.5"));
+    QCOMPARE(f.Params.GlobalDepth, depth);
+    QCOMPARE(int(f.Doc.Layers[0].BaseLevel), 3);  // the first layer line is not taken either
   }
 
   // A project read while the DrawLine tab shows a layer: the editor works on the new paths.

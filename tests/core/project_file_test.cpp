@@ -3,6 +3,8 @@
 // that are short, damaged or name places the document does not have.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "platform/errors.h"
@@ -208,7 +210,8 @@ TEST(ProjectFile, LayerCountOtherThanTheDocumentsIsReportedAndReadWithTheDocumen
   EXPECT_EQ(r.LayerSettings[1], (ProjectLayerSettings{5, 7, 30000}));
   // A stored count of 0 is no mismatch.
   EXPECT_FALSE(Read(Head99100(0, 3000), 2, 3000).LayerCountWrong);
-  EXPECT_FALSE(Read(Head99100(2, 3000), 2, 3000).LayerCountWrong);
+  EXPECT_FALSE(
+      Read(Head99100(2, 3000) + "0\r\n0\r\n1 1 1.0\r\n1 1 1.0\r\n", 2, 3000).LayerCountWrong);
 }
 
 // The lines 1 and 2 every layout shares.
@@ -359,23 +362,133 @@ TEST(ProjectFile, RecordsNamingNoPlaceInTheDocumentAreDropped) {
   EXPECT_TRUE(none.LayerPaths.empty());
 }
 
-TEST(ProjectFile, FileThatEndsEarlyReadsZeros) {
-  const std::string full = Layout99100(2, "1 4 0 3\r\n1 2 3 4 5 6 7 8 \r\r\n");
-  // Cut after the offsets: the layer records read 0, 0, 0.0 and the paths are gone.
-  const size_t cut = full.find("7 5");
-  ProjectReadResult r = Read(full.substr(0, cut), 2, 3000);
-  EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{0, 0}));
-  EXPECT_EQ(r.LayerSettings[0], (ProjectLayerSettings{0, 0, 0}));
-  EXPECT_EQ(r.LayerSettings[1], (ProjectLayerSettings{0, 0, 0}));
-  EXPECT_EQ(r.LayerPaths, EmptyPaths(2));
-  // Cut inside the vertex line: the missing vertices read as (0, 0).
-  r = Read(full.substr(0, full.find(" 5 6 7 8")), 2, 3000);
-  EXPECT_EQ(r.LayerPaths[1][4], (Tnline{{{1, 2}, {3, 4}, {0, 0}, {0, 0}}}));
+// Where each number of text ends, and where its lines end.
+std::vector<size_t> TokenEnds(const std::string& text) {
+  std::vector<size_t> ends;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!std::isspace(static_cast<unsigned char>(text[i])) &&
+        (i + 1 == text.size() || std::isspace(static_cast<unsigned char>(text[i + 1]))))
+      ends.push_back(i + 1);
+  return ends;
+}
+
+// The end of the last number of line (1-based).
+size_t EndOfLine(const std::string& text, int line) {
+  size_t at = 0;
+  for (int i = 1; i < line; ++i) at = text.find('\n', at) + 1;
+  size_t end = text.find('\n', at);
+  if (end == std::string::npos) end = text.size();
+  while (end > at && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return end;
+}
+
+struct CutCase {
+  const char* name;
+  std::string text;
+  int layers;
+  std::vector<int> endLines;  // the lines after which the file may end; line 2 in every layout,
+                              // as it is then a file without a header
+};
+
+TEST(ProjectFile, FileCutShortIsDamagedAndGivesNothingWhereItsLayoutCannotEnd) {
+  const std::string example = FormatProjectFile(ExampleContent(), ExamplePaths());
+  const CutCase cases[] = {
+      {"99100", example, 2, {2, 10, 12, 14}},
+      {"39550",
+       kHead + "39550 8 8 8\r\nmaker\r\nmaker\r\n 2.5 and text\r\n 7.2E+0002 21 14 1 3\r\n"
+               "30\r\n0\r\n-30\r\n1 2  0.5\r\n3 4  1.5\r\n5 6  2.5\r\n"
+               "2 0 0 2\r\n100 200 300 400 500 600 \r\r\n",
+       3,
+       {2, 10, 13, 15}},
+      {"3099",
+       kHead + "3099 10 20 30\r\n40\r\n1 1  1.0\r\n2 2  2.0\r\n3 3  3.0\r\n4 4  4.0\r\n"
+               "3 14 0 2\r\n1 1 2 2 3 1 \r\r\n",
+       4,
+       {2, 4, 8, 10}},
+      {"39300",
+       kHead + "39300 10 20 30\r\n40\r\n0 0 0 0\r\n7 10 \r\r\n0 0 0 5\r\n"
+               "7 10 14 0 -7 21 1 2 3 4 5 6 \r\r\n",
+       4,
+       {2, 4, 6, 8}},
+      {"NoHeader", kHead + "1 2 0 0\r\n9 8 \r\r\n0 1 0 2\r\n1 1 5 1 3 3 \r\r\n", 2, {2, 4, 6}},
+      {"NoLayersStored", Head99100(0, 3000), 2, {2, 8}},
+  };
+  for (const CutCase& c : cases) {
+    std::vector<size_t> whole;
+    for (int line : c.endLines) whole.push_back(EndOfLine(c.text, line));
+    for (size_t cut : TokenEnds(c.text)) {
+      const std::string text = c.text.substr(0, cut) + "\r\n";
+      ProjectReadResult r;
+      const bool mayEnd = std::find(whole.begin(), whole.end(), cut) != whole.end();
+      SCOPED_TRACE(std::string(c.name) + " cut after \"" + c.text.substr(0, cut) + "\"");
+      if (mayEnd) {
+        EXPECT_NO_THROW(ReadProjectText(text, c.layers, 3000, r));
+        EXPECT_TRUE(r.HasParameters);
+        continue;
+      }
+      try {
+        ReadProjectText(text, c.layers, 3000, r);
+        ADD_FAILURE() << "read without an error";
+      } catch (const ReadBeyondEndError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("The project file is damaged: it ends inside ", 0),
+                  0u)
+            << e.what();
+      }
+      EXPECT_FALSE(r.HasParameters);
+      EXPECT_FALSE(r.HasOutput);
+      EXPECT_FALSE(r.PathsReplaced);
+      EXPECT_FALSE(r.LayerCountWrong);
+      EXPECT_EQ(r.Offsets, std::vector<std::optional<int32_t>>(c.layers));
+      EXPECT_EQ(r.LayerSettings, std::vector<std::optional<ProjectLayerSettings>>(c.layers));
+    }
+  }
+}
+
+TEST(ProjectFile, FileThatEndsWhereItsLayoutMayReadsAsEver) {
   // Cut after line 2: a first record of zeros without a header, kept as it is.
-  r = Read("/p.psd\r\n 4.2E+0001 7 3  1.0\r\n", 2, 3000);
+  ProjectReadResult r = Read("/p.psd\r\n 4.2E+0001 7 3  1.0\r\n", 2, 3000);
   EXPECT_EQ(r.FocusRow, 3);
   EXPECT_EQ(r.Tag, 0);
   EXPECT_EQ(r.LayerPaths[0][0], (Tnline{{{0, 0}}}));
+  // A file written for no layers: the document's offsets and layer lines read 0.
+  r = Read(Head99100(0, 3000), 2, 3000);
+  EXPECT_TRUE(r.HasOutput);
+  EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{0, 0}));
+  EXPECT_EQ(r.LayerSettings[1], (ProjectLayerSettings{0, 0, 0}));
+  // A file that ends after its offsets, as one of layout 39300 does: the layer lines read 0.
+  r = Read(Head99100(2, 3000) + "5\r\n-5\r\n", 2, 3000);
+  EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{5, -5}));
+  EXPECT_EQ(r.LayerSettings[1], (ProjectLayerSettings{0, 0, 0}));
+  // Blank lines after the last record are no record.
+  r = Read(Layout99100(1, "0 4 0 2\r\n1 2 3 4 5 6 \r\r\n\r\n  \r\n"), 1, 3000);
+  EXPECT_EQ(r.LayerPaths[0][4], (Tnline{{{1, 2}, {3, 4}, {5, 6}}}));
+}
+
+TEST(ProjectFile, ErrorsOfAFileNameIt) {
+  test::TempDir dir;
+  const std::string path = dir.File("pic.rimo2");
+  const std::string full = Layout99100(2, "1 4 0 3\r\n1 2 3 4 5 6 7 8 \r\r\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {kHead + "99100 2 3000 2000\r\nhello\r\n", ""},
+      {Head99100(2, 3000) + "hello\r\n", "Invalid numeric input: 'hello'"},
+      {full.substr(0, full.find("5  1.0")), "it ends inside the depth settings of layer 1."},
+      {Head99100(2, 3000) + "0\r\n", "it ends inside the offset of layer 2."},
+      {full.substr(0, full.find(" 5 6 7 8")),
+       "it ends inside the path record of layer 1, level 4, path 0."},
+      {Layout99100(2, "0 0 0 2000000000\r\n"), "a path record of 2000000001 vertices."},
+  };
+  for (const auto& [text, original] : cases) {
+    test::WriteAll(path, std::vector<uint8_t>(text.begin(), text.end()));
+    ProjectReadResult r;
+    try {
+      ReadProjectFile(path, 2, 3000, r);
+      ADD_FAILURE() << "no error for " << text;
+    } catch (const PlatformError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind("The project file \"" + path + "\" is damaged: ", 0), 0u) << message;
+      EXPECT_NE(message.find(original), std::string::npos) << message;
+    }
+  }
 }
 
 TEST(ProjectFile, NumberThatIsNotANumberStopsTheReadingAndKeepsWhatWasRead) {
@@ -418,9 +531,11 @@ TEST(ProjectFile, PathRecordTooLongToBeRealStopsTheReading) {
   EXPECT_THROW(ReadProjectText(Layout99100(1, "0 0 0 2000000000\r\n1 2 \r\r\n"), 1, 3000, r),
                FormatError);
   EXPECT_TRUE(r.HasOutput);
-  // A long record that names no place is read up to the end of the file without storing.
-  r = Read(Layout99100(1, "5 0 0 1000000\r\n1 2 \r\r\n"), 1, 3000);
-  EXPECT_EQ(r.LayerPaths, EmptyPaths(1));
+  // A long record that names no place is read up to the end of the file without storing; as
+  // the file ends before the record does, it was cut short.
+  EXPECT_THROW(ReadProjectText(Layout99100(1, "5 0 0 1000000\r\n1 2 \r\r\n"), 1, 3000, r),
+               ReadBeyondEndError);
+  EXPECT_FALSE(r.PathsReplaced);
 }
 
 TEST(ProjectFile, SavedFileReplacesTheOldOneAndReadsBack) {
@@ -529,6 +644,29 @@ TEST(ProjectPsd, TakesTheFirstRegularFile) {
   EXPECT_EQ(FindProjectPsd(project, "/elsewhere/folder.psd"), "");
   EXPECT_EQ(FindProjectPsd(project, "/elsewhere/missing.psd"), "");
   EXPECT_EQ(FindProjectPsd(project, "../pic.psd"), dir.File("pic.psd"));
+}
+
+TEST(ProjectPsd, ALinkBesideTheProjectIsNeverFollowed) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.File("project"));
+  test::WriteAll(dir.File("secret"), {'8', 'B', 'P', 'S'});
+  test::WriteAll(dir.File("project/real.psd"), {1});
+  const std::string project = dir.File("project/x.rimo2");
+  for (const std::string& target : {dir.File("secret"), std::string("real.psd")}) {
+    const std::string link = dir.File("project/pic.psd");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(target, link);
+    try {
+      const std::string found = FindProjectPsd(project, "/elsewhere/pic.psd");
+      ADD_FAILURE() << "found " << found << " through a link to " << target;
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find("\"" + link + "\""), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("symbolic link"), std::string::npos) << e.what();
+    }
+  }
+  // A file of the Windows name is still found after a link of the whole name.
+  std::filesystem::create_symlink(dir.File("secret"), dir.File("project/C:\\d\\real.psd"));
+  EXPECT_EQ(FindProjectPsd(project, "C:\\d\\real.psd"), dir.File("project/real.psd"));
 }
 
 }  // namespace

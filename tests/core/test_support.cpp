@@ -6,9 +6,36 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
+#include "platform/errors.h"
 
 namespace lentora::test {
+
+std::string ErrorOnFifo(const std::string& fifo, const std::function<void()>& read) {
+  auto result = std::async(std::launch::async, [&]() -> std::string {
+    try {
+      read();
+    } catch (const lentora::PlatformError& e) {
+      return e.what();
+    }
+    return "(no error)";
+  });
+  if (result.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+    ADD_FAILURE() << "the reader waited on the named pipe";
+    while (result.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout) {
+      const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) close(fd);
+    }
+  }
+  return result.get();
+}
 
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "lentora-test-XXXXXX").string();
@@ -29,7 +56,8 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 
 void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
@@ -45,6 +73,8 @@ std::string RunCommand(const std::string& cmd, int* status) {
   return out;
 }
 
-std::string DataFile(const std::string& name) { return std::string(LENTORA_TEST_DATA) + "/" + name; }
+std::string DataFile(const std::string& name) {
+  return std::string(LENTORA_TEST_DATA) + "/" + name;
+}
 
 }  // namespace lentora::test

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,9 @@ void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes);
 // Runs a shell command and returns its standard output; the exit status goes to *status.
 std::string RunCommand(const std::string& cmd, int* status = nullptr);
 std::string DataFile(const std::string& name);  // tests/data/name
+// Runs read on fifo, a named pipe nobody writes to, and returns the text of the PlatformError it
+// raised ("(no error)" when none). A reader that waits on the pipe fails the test instead of
+// hanging it: after five seconds a writer opens the pipe and closes it, which ends the wait.
+std::string ErrorOnFifo(const std::string& fifo, const std::function<void()>& read);
 
 }  // namespace lentora::test

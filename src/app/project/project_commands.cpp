@@ -98,14 +98,16 @@ void TForm1::Button12Click(QObject*) {
     TheDialogs().ShowMessage("The file not found!");
     return;
   }
-  SetFieldText(Edit3, "1.0");
   ProjectReadResult r;
   std::exception_ptr failure;
   try {
     ReadProjectFile(path, Doc.LayerCount, Doc.ImageWidth, r);
+  } catch (const ReadBeyondEndError&) {
+    throw;  // a file cut short is damaged as a whole: the window stays as it is
   } catch (const PlatformError&) {
     failure = std::current_exception();
   }
+  SetFieldText(Edit3, "1.0");
   // What was read stays, also when the reading stopped at a bad field.
   ApplyProjectReading(r);
   PointEditPathsAtCurrentLayer();
