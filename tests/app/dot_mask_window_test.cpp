@@ -8,6 +8,7 @@
 
 #include "app/export/dot_mask_window_ui.h"
 #include "app_fixture.h"
+#include "commands.h"
 #include "platform/binary_io.h"
 #include "platform/bmp.h"
 #include "platform/cursor.h"
@@ -79,7 +80,7 @@ class DotMaskWindowTest : public QObject {
     f.ShowDotMaskWindow();
     QVERIFY(yd.isVisible());
     QCOMPARE(yd.heightField->text(), QString("3"));
-    yd.closeButton->click();
+    CloseWindow(yd);
     QVERIFY(!yd.isVisible());
     for (QPushButton* hides : {yd.exportTiffButton, yd.okButton}) {
       yd.show();
@@ -94,11 +95,11 @@ class DotMaskWindowTest : public QObject {
     MainWindow& f = fx.MakeForm();
     DotMaskWindow yd(&f);
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
-    yd.createBlackMaskButton->click();
+    CreateBlackMask(yd);
     QCOMPARE(fx.Dialogs.Beeps, 0);
     const std::string path = fx.Root() + "/ydmask.bmp";
     fx.Dialogs.FileAnswers.push_back(path);
-    yd.createBlackMaskButton->click();
+    CreateBlackMask(yd);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(fx.Dialogs.Beeps, 1);
     QVERIFY(!IsHourglassShown());
@@ -116,7 +117,7 @@ class DotMaskWindowTest : public QObject {
     // A pitch of 0 is refused with a message; nothing is written.
     yd.xLpiBox->setCurrentText("0");
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/zero.bmp");
-    yd.createBlackMaskButton->click();
+    CreateBlackMask(yd);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QVERIFY(!FileExists(fx.Root() + "/zero.bmp"));
     QVERIFY(!IsHourglassShown());

@@ -15,6 +15,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 #include "editor/path_model.h"
 #include "platform/bmp.h"
 #include "platform/rounding.h"
@@ -30,8 +31,7 @@ constexpr int kTreeRow = 3;    // row 3 of the five-layer document: the tree
 constexpr int kTreeLayer = 2;  // its layer index
 
 void Import(AppFixture& fx, const char* file) {
-  fx.Dialogs.FileAnswers.push_back(std::string(LENTORA_TEST_DATA) + "/" + file);
-  fx.Form().importPsdAction->trigger();
+  ImportPsd(fx, std::string(LENTORA_TEST_DATA) + "/" + file);
   QVERIFY(fx.Dialogs.Errors().empty());
 }
 
@@ -68,7 +68,7 @@ void DragPicture(MainWindow& f, QPoint from, QPoint to) {
 
 // Two left clicks and a right click: a path of three vertices.
 void DrawTriangle(MainWindow& f, QPoint a, QPoint b, QPoint c) {
-  f.beginLineAction->trigger();  // Begin draw line
+  BeginLine(f);  // Begin draw line
   ClickPicture(f, a);
   ClickPicture(f, b);
   ClickPicture(f, c, Qt::RightButton);
@@ -124,7 +124,7 @@ class DrawLineTest : public QObject {
   void refusedWithoutADocumentAndForACameraGroupLayer() {
     AppFixture fx;
     MainWindow& f = fx.MakeForm();
-    f.beginLineAction->trigger();  // Begin draw line before any import
+    BeginLine(f);  // Begin draw line before any import
     QCOMPARE(f.pageTabs->currentWidget(), f.setLayerPage);
     QCOMPARE(f.View.DrawMode, uint8_t{0});
     QVERIFY(fx.Dialogs.Errors().empty());
@@ -146,7 +146,7 @@ class DrawLineTest : public QObject {
     f.Editor.PathTool = kToolMoveLine;
     f.moveLineTool->setChecked(true);
     f.Editor.SelPathIds = {{0, 0}};
-    f.beginLineAction->trigger();
+    BeginLine(f);
     QCOMPARE(f.pageTabs->currentWidget(), f.setLayerPage);
     QCOMPARE(f.Editor.PathTool, uint8_t{kToolDrawLine});
     QVERIFY(f.drawLineTool->isChecked());
@@ -166,7 +166,7 @@ class DrawLineTest : public QObject {
     ClickPicture(f, {100, 150}, Qt::RightButton);
     QCOMPARE(Level(f, kTreeLayer, 0), (Tnline{{{100, 100}, {300, 100}, {200, 300}}}));
 
-    f.movePointTool->click();  // Move Point, then a new import presses Draw Line again
+    ChooseMovePoint(f);  // Move Point, then a new import presses Draw Line again
     Import(fx, "im_five_layers_1600.psd");
     f.pictureView->setGeometry(0, 0, 600, 400);
     f.layerTable->SetCurrentCell(2, kTreeRow);
@@ -210,7 +210,7 @@ class DrawLineTest : public QObject {
     QCOMPARE(tinted.red(), int(RoundDiv(plain.red() * 130, 255)));
 
     // Move Line: the path follows the pointer by (5, 10) control pixels, (10, 20) preview pixels.
-    f.moveLineTool->click();
+    ChooseMoveLine(f);
     QCOMPARE(f.Editor.PathTool, uint8_t{kToolMoveLine});
     QTest::mouseMove(f.pictureView, {10, 190});
     QCOMPARE(f.pictureView->cursor().shape(), Qt::ForbiddenCursor);
@@ -221,7 +221,7 @@ class DrawLineTest : public QObject {
     QCOMPARE(f.orderChoice->ItemIndex(), 2);
 
     // Free transform: the right edge from x 310 to 410 doubles the width about x 210.
-    f.freeTransformAction->trigger();
+    FreeTransform(f);
     QCOMPARE(f.Editor.PathTool, uint8_t{kToolFreeTransform});
     QCOMPARE(f.Editor.Xform, (XformBox{110, 120, 310, 320, 210, 220}));
     QTest::mouseMove(f.pictureView, {155, 110});
@@ -236,10 +236,10 @@ class DrawLineTest : public QObject {
     QCOMPARE(f.Editor.PathTool, uint8_t{kToolMoveLine});  // the release after it
 
     // Add Point on the closing segment appends vertex 3; Delete Point takes vertex 1 out.
-    f.addPointTool->click();
+    ChooseAddPoint(f);
     ClickPicture(f, {55, 110});
     QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{10, 120}, {410, 120}, {210, 320}, {110, 220}}));
-    f.deletePointTool->click();
+    ChooseDeletePoint(f);
     QTest::mouseMove(f.pictureView, {155, 60});
     QCOMPARE(f.pictureView->cursor().shape(), Qt::ForbiddenCursor);  // a segment
     ClickPicture(f, {205, 60});
@@ -262,18 +262,18 @@ class DrawLineTest : public QObject {
     f.Doc.LayerPaths[kTreeLayer][0] = {outline};
     Tline want = outline;
 
-    f.movePointTool->click();                // Move Point
+    ChooseMovePoint(f);                      // Move Point
     DragPicture(f, {460, 280}, {465, 290});  // vertex 129 at (920, 560)
     want[129] = {930, 580};
     QCOMPARE(Level(f, kTreeLayer, 0)[0], want);
     QCOMPARE(f.Editor.SelPointIds, (std::vector<uint16_t>{129}));
 
-    f.addPointTool->click();      // Add Point
+    ChooseAddPoint(f);            // Add Point
     ClickPicture(f, {449, 280});  // the segment from vertex 129 to vertex 130 at (876, 560)
     want.insert(want.begin() + 130, TPoint{898, 560});
     QCOMPARE(Level(f, kTreeLayer, 0)[0], want);
 
-    f.deletePointTool->click();   // Delete Point
+    ChooseDeletePoint(f);         // Delete Point
     ClickPicture(f, {328, 280});  // vertex 136 (135 before the insertion) at (656, 560)
     want.erase(want.begin() + 136);
     QCOMPARE(Level(f, kTreeLayer, 0)[0], want);
@@ -285,7 +285,7 @@ class DrawLineTest : public QObject {
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
     const QImage tinted = f.pictureView->Picture().copy();
-    f.freeTransformAction->trigger();
+    FreeTransform(f);
     QVERIFY(f.pictureView->Picture().pixelColor(200, 160) != tinted.pixelColor(200, 160));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Return);
     QCOMPARE(f.Editor.PathTool, uint8_t{kToolFreeTransform});
@@ -301,37 +301,37 @@ class DrawLineTest : public QObject {
     f.orderChoice->SetItemIndex(14);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
     const int beeps = fx.Dialogs.Beeps;
-    f.levelDownButton->click();  // towards the back: refused at level 14
+    MoveSelectionLevelDown(f);  // towards the back: refused at level 14
     QCOMPARE(fx.Dialogs.Beeps, beeps + 1);
     QCOMPARE(Level(f, kTreeLayer, 14).size(), size_t{1});
-    f.levelUpButton->click();  // towards the front
+    MoveSelectionLevelUp(f);  // towards the front
     QCOMPARE(Level(f, kTreeLayer, 13).size(), size_t{1});
     QCOMPARE(f.Editor.SelPathIds, (Talineid{{13, 0}}));
     QCOMPARE(f.orderChoice->ItemIndex(), 13);
     QVERIFY(f.moveLineTool->isChecked());
 
-    f.copyAction->trigger();
+    CopyPaths(f);
     QVERIFY(f.pasteButton->isEnabled());
-    f.pasteAction->trigger();
+    PastePaths(f);
     QCOMPARE(Level(f, kTreeLayer, 13).size(), size_t{2});
     QCOMPARE(f.Editor.SelPathIds, (Talineid{{13, 1}}));
-    f.deleteLineButton->click();  // Delete line: the level's newest path, which was selected
+    DeleteLine(f, Via::ToolBar);  // Delete line: the level's newest path, which was selected
     QCOMPARE(Level(f, kTreeLayer, 13).size(), size_t{1});
     QVERIFY(f.Editor.SelPathIds.empty());
-    f.selectAllAction->trigger();
+    SelectAllPaths(f);
     QCOMPARE(f.Editor.SelPathIds, (Talineid{{13, 0}}));
-    f.cutAction->trigger();
+    CutPaths(f);
     QCOMPARE(TotalPathCount(f.Doc.LayerPaths[kTreeLayer]), 0);
 
     // The clipboard belongs to no layer: paste it on the sun (row 1).
     f.pageTabs->setCurrentWidget(f.setLayerPage);
-    f.selectAllAction->trigger();  // off the tab: does nothing
+    SelectAllPaths(f);  // off the tab: does nothing
     QVERIFY(f.Editor.SelPathIds.empty());
     f.layerTable->SetCurrentCell(2, 1);
     EnterTab(f);
-    f.pasteAction->trigger();
+    PastePaths(f);
     QCOMPARE(Level(f, 4, 13), (Tnline{{{100, 100}, {300, 100}, {200, 300}}}));
-    f.deleteLevelButton->click();  // Delete level
+    DeleteLevel(f, Via::ToolBar);  // Delete level
     QVERIFY(Level(f, 4, 13).empty());
   }
 
@@ -342,14 +342,14 @@ class DrawLineTest : public QObject {
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
     f.layerTable->SetCurrentCell(2, kTreeRow);
-    f.beginLineAction->trigger();  // leaves and enters again, now with the tree
+    BeginLine(f);  // leaves and enters again, now with the tree
     DrawTriangle(f, {60, 60}, {160, 60}, {110, 160});
     QCOMPARE(f.Editor.SelPathIds, (Talineid{{0, 0}}));
     f.pageTabs->setCurrentWidget(f.setLayerPage);
     f.layerTable->SetCurrentCell(2, 1);
     EnterTab(f);
-    f.moveLineTool->click();
-    f.deleteSelectionAction->trigger();
+    ChooseMoveLine(f);
+    DeleteSelectedPaths(f);
     QCOMPARE(Level(f, 4, 0).size(), size_t{1});
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
   }
@@ -360,7 +360,7 @@ class DrawLineTest : public QObject {
     MainWindow& f = Prepared(fx);
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
-    f.freeTransformAction->trigger();
+    FreeTransform(f);
     f.pageTabs->setCurrentWidget(f.setLayerPage);
     EnterTab(f);
     QCOMPARE(f.Editor.PathTool, uint8_t{kToolFreeTransform});
@@ -379,7 +379,7 @@ class DrawLineTest : public QObject {
     QVERIFY(!f.levelViewBoxes[0]->isChecked());
     const QColor plain = QColor::fromRgb(f.Doc.ComposedBitmap.AsImage().pixel(200, 160));
     QCOMPARE(f.pictureView->Picture().pixelColor(200, 160), plain);
-    f.moveLineTool->click();
+    ChooseMoveLine(f);
     QTest::mouseMove(f.pictureView, {100, 80});
     QCOMPARE(f.pictureView->cursor().shape(), Qt::SizeAllCursor);
   }
@@ -395,10 +395,10 @@ class DrawLineTest : public QObject {
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
       if (f.layerStopButton->isEnabled()) ++framesSeen;
-      if (framesSeen == 10) f.layerStopButton->click();
+      if (framesSeen == 10) StopPreviewingLayer(f);
     });
     watch.start();
-    f.layerPreviewButton->click();  // returns when the animation has stopped
+    PreviewLayer(f);  // returns when the animation has stopped
     watch.stop();
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.layerTable->Cells(1, kTreeRow), QString("+"));
@@ -428,7 +428,7 @@ class DrawLineTest : public QObject {
     QVERIFY(!f.exportTiffButton->isEnabled());
     QVERIFY(!f.deleteAllLinesButton->isEnabled());
     // The paths are the layer's, and Begin line brings the drawing surface back.
-    f.beginLineAction->trigger();
+    BeginLine(f);
     QVERIFY(f.pictureView->isEnabled());
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
     QCOMPARE(f.pictureView->Picture().size(), QSize(1200, 800));
@@ -457,9 +457,9 @@ class DrawLineTest : public QObject {
       QTest::keyClick(f.smoothSlider, Qt::Key_Right);
       depthText = f.layerDepthField->text();
       smooth = f.smoothSlider->value();
-      f.layerStopButton->click();
+      StopPreviewingLayer(f);
     });
-    f.layerPreviewButton->click();
+    PreviewLayer(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(liveDuring, std::vector<QString>{});
     QCOMPARE(depthText, depthBefore);
@@ -488,9 +488,9 @@ class DrawLineTest : public QObject {
       for (int k = 1; k <= 7; ++k)
         if (f.pictureView->Picture() == files[k - 1]) file = k;
       shown.push_back(file);
-      if (shown.size() == 18) f.layerStopButton->click();
+      if (shown.size() == 18) StopPreviewingLayer(f);
     });
-    f.layerPreviewButton->click();
+    PreviewLayer(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     for (int k = 1; k < 7; ++k) QVERIFY(files[k - 1] != files[k]);
     // The first tick comes before any frame is loaded.
@@ -504,7 +504,7 @@ class DrawLineTest : public QObject {
     MainWindow& f = Prepared(fx);
     EnterTab(f);
     QTimer::singleShot(300, &f, [&] { f.pageTabs->setCurrentWidget(f.setLayerPage); });
-    f.layerPreviewButton->click();
+    PreviewLayer(f);
     QCOMPARE(f.Ctl.StopLayerPreview, 605);
     QCOMPARE(f.View.DrawMode, uint8_t{0});
     // The window is as the tab's Stop leaves it.
@@ -532,9 +532,9 @@ class DrawLineTest : public QObject {
         Import(fx, "gimp_rgb.psd");
       }
       if (frames == 40 && f.layerStopButton->isEnabled())
-        f.layerStopButton->click();  // never hang the test
+        StopPreviewingLayer(f);  // never hang the test
     });
-    f.layerPreviewButton->click();
+    PreviewLayer(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(framesAfter, 0);
     QCOMPARE(f.Ctl.StopLayerPreview, 605);
@@ -554,7 +554,7 @@ class DrawLineTest : public QObject {
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
     QTimer::singleShot(300, &f, [&] { f.close(); });
-    f.layerPreviewButton->click();
+    PreviewLayer(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.Ctl.StopLayerPreview, 605);
   }
@@ -565,13 +565,13 @@ class DrawLineTest : public QObject {
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
     f.layerDepthField->setText("deep");
-    f.layerPreviewButton->click();
+    PreviewLayer(f);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QCOMPARE(f.Doc.Layers[kTreeLayer].Kind, uint8_t{kKindOrdinary});
     QCOMPARE(f.layerTable->Cells(1, kTreeRow), QString());
     QVERIFY(f.layerPreviewButton->isEnabled());
     QVERIFY(f.pictureView->isEnabled());
-    f.deleteAllLinesButton->click();  // Delete all refuses the same text before deleting anything
+    DeleteAllLines(f, Via::ToolBar);  // Delete all refuses the same text before deleting anything
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
   }
@@ -585,12 +585,12 @@ class DrawLineTest : public QObject {
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
     f.layerTable->SetCurrentCell(2, 1);  // the sun
     QCOMPARE(f.Ctl.CurrentLayer, 4);
-    f.deleteAllLinesButton->click();
+    DeleteAllLines(f, Via::ToolBar);
     QCOMPARE(f.Doc.Layers[4].Kind, uint8_t{kKindOrdinary});
     QCOMPARE(f.Doc.LayerPaths[4], Tnlayer(15));
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
     QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[4]);
-    f.beginLineAction->trigger();
+    BeginLine(f);
     DrawTriangle(f, {60, 60}, {160, 60}, {110, 160});
     QCOMPARE(Level(f, 4, 0).size(), size_t{1});
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
@@ -609,8 +609,8 @@ class DrawLineTest : public QObject {
     f.layerTable->SetCurrentCell(2, 1);  // the sun
     const int sun = 4;
     QCOMPARE(f.Ctl.CurrentLayer, sun);
-    QTimer::singleShot(200, &f, [&] { f.layerStopButton->click(); });
-    f.layerPreviewButton->click();
+    QTimer::singleShot(200, &f, [&] { StopPreviewingLayer(f); });
+    PreviewLayer(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.layerTable->Cells(1, 1), QString("+"));
     QCOMPARE(f.Doc.Layers[sun].Kind, uint8_t{kKindDrawnCurrent});
@@ -645,9 +645,9 @@ class DrawLineTest : public QObject {
     f.Doc.Layers[4].Kind = 1;
     f.layerTable->SetCells(1, 1, "A");
     f.layerTable->SetCurrentCell(2, 1);
-    QTimer::singleShot(200, &f, [&] { f.layerStopButton->click(); });
-    f.layerPreviewButton->click();
-    f.deleteAllLinesButton->click();
+    QTimer::singleShot(200, &f, [&] { StopPreviewingLayer(f); });
+    PreviewLayer(f);
+    DeleteAllLines(f, Via::ToolBar);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.Doc.Layers[4].Kind, uint8_t{1});
     QCOMPARE(f.layerTable->Cells(1, 1), QString("A"));
@@ -663,14 +663,14 @@ class DrawLineTest : public QObject {
     MainWindow& f = Prepared(fx);
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
-    QTimer::singleShot(200, &f, [&] { f.layerStopButton->click(); });
-    f.layerPreviewButton->click();
+    QTimer::singleShot(200, &f, [&] { StopPreviewingLayer(f); });
+    PreviewLayer(f);
     QCOMPARE(f.layerTable->Cells(1, kTreeRow), QString("+"));
-    f.beginLineAction->trigger();
+    BeginLine(f);
     f.layerDepthField->setText("2.5");
     f.smoothSlider->setValue(3);
     f.baseLevelSlider->setValue(12);
-    f.deleteAllLinesButton->click();
+    DeleteAllLines(f, Via::ToolBar);
     QCOMPARE(f.layerTable->Cells(1, kTreeRow), QString());
     const Tlayer& l = f.Doc.Layers[kTreeLayer];
     QCOMPARE(l.Kind, uint8_t{kKindOrdinary});

@@ -13,6 +13,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 #include "output/plain_tiff.h"
 #include "output/psd_export.h"
 #include "output/tiff_export.h"
@@ -77,7 +78,7 @@ class ExportTest : public QObject {
     });
     const int beeps = fx.Dialogs.Beeps;
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-    f.exportTiffButton->click();
+    ExportTiff(f, Via::ToolBar);
     QVERIFY(fx.Dialogs.Errors().empty());
 
     const FileDialogRequest asked = LastDialog(fx);
@@ -151,7 +152,7 @@ class ExportTest : public QObject {
 
     // A second export overwrites the same files and lists seven names again.
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-    f.exportTiffAction->trigger();
+    ExportTiff(f);
     QCOMPARE(f.viewFileList, want);
     QVERIFY(fx.Dialogs.Errors().empty());
   }
@@ -184,7 +185,7 @@ class ExportTest : public QObject {
     f.lpiField->setText(lpi);
     f.verticalScaleField->setText(compress);
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-    f.exportTiffAction->trigger();
+    ExportTiff(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.Params.OutDpi, Fixed{outDpi});
     QCOMPARE(f.Params.VCompress, static_cast<uint8_t>(vCompress));
@@ -202,12 +203,12 @@ class ExportTest : public QObject {
       ticks = tick;
       if (tick == 2) {
         fx.Dialogs.FileAnswers.push_back(std::nullopt);  // cancelled: the animation goes on
-        f.exportTiffAction->trigger();
+        ExportTiff(f);
       }
       if (tick == 4) {
         exportedAt = tick;
         fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-        f.exportTiffAction->trigger();
+        ExportTiff(f);
       }
     });
     QCOMPARE(exportedAt, 4);
@@ -240,12 +241,12 @@ class ExportTest : public QObject {
       QTest::keyClick(&f, Qt::Key_F9);
       QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier);
       QTest::keyClick(&f, Qt::Key_I, Qt::ControlModifier);
-      f.previewAction->trigger();
-      f.exportTiffAction->trigger();
+      Preview(f);
+      ExportTiff(f);
       f.close();
     });
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-    f.exportTiffAction->trigger();
+    ExportTiff(f);
     QVERIFY(tried);
     QCOMPARE(fx.Dialogs.Log.size(), dialogs);
     QVERIFY(fx.Dialogs.Errors().empty());
@@ -289,7 +290,7 @@ class ExportTest : public QObject {
     const size_t errorsBefore = fx.Dialogs.Errors().size();
     f.Ctl.StopAnimation = 0;
     fx.Dialogs.FileAnswers.push_back(out);
-    f.exportTiffAction->trigger();
+    ExportTiff(f);
     QCOMPARE(fx.Dialogs.Errors().size(), errorsBefore + 1);
     QVERIFY(f.isEnabled());
     QVERIFY(!IsHourglassShown());
@@ -306,10 +307,10 @@ class ExportTest : public QObject {
     MainWindow& f = Previewed(fx);
     SetOutput(f, "(Auto)");
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-    f.exportTiffAction->trigger();
+    ExportTiff(f);
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
     const int beeps = fx.Dialogs.Beeps;
-    f.exportPsdAction->trigger();
+    ExportPsd(f);
     QCOMPARE(fx.Dialogs.Beeps, beeps);
     const FileDialogRequest asked = LastDialog(fx);
     QCOMPARE(asked.Title, std::string("Export *.psd"));
@@ -319,7 +320,7 @@ class ExportTest : public QObject {
     QVERIFY(asked.OverwritePrompt);
 
     fx.Dialogs.FileAnswers.push_back(Out(fx, "views.psd"));
-    f.exportPsdAction->trigger();
+    ExportPsd(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(fx.Dialogs.Beeps, beeps + 1);
     QVERIFY(!IsHourglassShown());
@@ -327,7 +328,7 @@ class ExportTest : public QObject {
              60 + PsdExportLayerInfoLength(7, 3, 1600, 1067) + 3ull * 1600 * 1067);
     // The invisible "Export Lines PSD" does nothing.
     const size_t shown = fx.Dialogs.Log.size();
-    f.exportLinesPsdAction->trigger();
+    ExportLinesPsd(f);
     QCOMPARE(fx.Dialogs.Log.size(), shown);
   }
 
@@ -338,7 +339,7 @@ class ExportTest : public QObject {
     f.exportGifDialog.FileName = "elsewhere.gif";  // every run presets the name again
     fx.Dialogs.FileAnswers.push_back(Out(fx, "views.gif"));
     const int beeps = fx.Dialogs.Beeps;
-    f.exportGifAction->trigger();
+    ExportGif(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     const FileDialogRequest asked = LastDialog(fx);
     QCOMPARE(asked.Title, std::string("Gif save"));
@@ -370,7 +371,7 @@ class ExportTest : public QObject {
     int ticks = 0;
     RunPreview(f, [&](int tick) {
       ticks = tick;
-      if (tick == 2) f.glassesPreviewAction->trigger();  // F11 inside the animation stops it
+      if (tick == 2) GlassesPreview(f);  // F11 inside the animation stops it
     });
     QCOMPARE(ticks, 2);
     QVERIFY(fx.Dialogs.Errors().empty());
@@ -398,7 +399,7 @@ class ExportTest : public QObject {
     MainWindow& f = Previewed(fx);
     QVERIFY(f.stereoPairButton->isEnabled());
     QVERIFY(f.stereoPairButton->isHidden());
-    f.stereoPairButton->click();
+    ExportStereoPair(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(fx.Dialogs.Paths, std::vector<std::string>{f.Doc.WorkDir + "glasses.jps"});
     QImageReader jpeg(QString::fromStdString(f.Doc.WorkDir + "glasses.jps"));

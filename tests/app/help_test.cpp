@@ -12,6 +12,7 @@
 #include "app/help_window.h"
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 
 using namespace lentora;
 using namespace lentora::test;
@@ -93,12 +94,12 @@ class HelpTest : public QObject {
   void webPageAndWorkFolder() {
     AppFixture fx;
     MainWindow& f = fx.MakeForm();
-    f.webPageAction->trigger();
+    OpenWebPage(f);
     f.rightPanel->setEnabled(true);                    // as an import leaves it
     QTest::mouseClick(f.logoPicture, Qt::LeftButton);  // the logo on the "SetLayer" page
     QCOMPARE(fx.Dialogs.Urls,
              (std::vector<std::string>{"https://lentora.example/", "https://lentora.example/"}));
-    f.showWorkFolderAction->trigger();
+    ShowWorkFolder(f);
     QCOMPARE(fx.Dialogs.Paths, std::vector<std::string>{f.Doc.WorkDir});
   }
 

@@ -14,6 +14,7 @@
 #include "app/platform/dialogs_ui.h"
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 #include "platform/cursor.h"
 
 using namespace lentora;
@@ -42,8 +43,7 @@ void SizePictureArea(AppFixture& fx) {
 }
 
 void Import(AppFixture& fx, const char* file) {
-  fx.Dialogs.FileAnswers.push_back(Data(file));
-  fx.Form().importPsdAction->trigger();
+  ImportPsd(fx, Data(file));
 }
 
 }  // namespace
@@ -128,14 +128,14 @@ class ImportTest : public QObject {
     MainWindow& f = fx.MakeForm();
     auto lastOpen = [&] { return fx.Dialogs.Log.back().request; };
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
-    f.importPsdAction->trigger();
+    ImportPsd(f);
     QCOMPARE(lastOpen().InitialDir, QDir::homePath().toStdString());
     QCOMPARE(lastOpen().FileName, std::string());
 
     const std::string sample = fx.ProgramDir() + "/sample";
     std::filesystem::create_directories(sample);
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
-    f.importPsdAction->trigger();
+    ImportPsd(f);
     QCOMPARE(lastOpen().InitialDir, sample);
 
     std::filesystem::remove(sample);
@@ -144,10 +144,10 @@ class ImportTest : public QObject {
     std::filesystem::copy_file(std::string(LENTORA_TEST_DATA) + "/im_rgb_raw.psd",
                                pictures + "/im_rgb_raw.psd");
     fx.Dialogs.FileAnswers.push_back(pictures + "/im_rgb_raw.psd");
-    f.importPsdAction->trigger();
+    ImportPsd(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
-    f.importPsdAction->trigger();
+    ImportPsd(f);
     QCOMPARE(lastOpen().InitialDir, pictures);
   }
 
@@ -173,7 +173,7 @@ class ImportTest : public QObject {
     AppFixture fx;
     MainWindow& f = fx.MakeForm();
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
-    f.importPsdAction->trigger();
+    ImportPsd(f);
     QCOMPARE(f.Doc.PsdLoaded, 0);
     QCOMPARE(f.windowTitle(), QString("Lentora 10.1.3"));
     QCOMPARE(fx.Dialogs.Beeps, 0);
@@ -241,7 +241,7 @@ class ImportTest : public QObject {
     MainWindow& f = fx.MakeForm();
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/nowhere.psd");
     f.importPsdButton->setEnabled(true);
-    f.importPsdButton->click();
+    ImportPsd(f, Via::ToolBar);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QCOMPARE(f.Doc.PsdLoaded, 0);
   }

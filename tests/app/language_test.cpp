@@ -9,6 +9,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 
 using namespace lentora;
 using namespace lentora::test;
@@ -91,10 +92,10 @@ class LanguageTest : public QObject {
     AppFixture fx;
     MainWindow& f = fx.MakeForm();
     f.Ctl.AppState = state;
-    f.switchLanguageAction->trigger();
+    SwitchLanguage(f);
     QCOMPARE(f.statusPanels->PanelText(10), chinese);
     QCOMPARE(f.Lang.StatusText, chinese);
-    f.switchLanguageAction->trigger();
+    SwitchLanguage(f);
     QCOMPARE(f.statusPanels->PanelText(10), english);
   }
 };

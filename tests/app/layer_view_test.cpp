@@ -5,6 +5,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 #include "document/single_layer_view.h"
 #include "platform/rounding.h"
 
@@ -14,8 +15,7 @@ using namespace lentora::test;
 namespace {
 
 void Import(AppFixture& fx, const std::string& file) {
-  fx.Dialogs.FileAnswers.push_back(std::string(LENTORA_TEST_DATA) + "/" + file);
-  fx.Form().importPsdAction->trigger();
+  ImportPsd(fx, std::string(LENTORA_TEST_DATA) + "/" + file);
   QCOMPARE(fx.Dialogs.Errors().size(), size_t{0});
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 
 using namespace lentora;
 using namespace lentora::test;
@@ -247,7 +248,7 @@ class ParameterPanelTest : public QObject {
                          f.outputWidthField, f.outputHeightField, f.verticalScaleField})
       QVERIFY2(e->cursorPosition() == 0, qPrintable(e->objectName()));
     fx.Dialogs.FileAnswers.push_back(std::string(LENTORA_TEST_DATA) + "/im_five_layers_1600.psd");
-    f.importPsdAction->trigger();
+    ImportPsd(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.outputHeightField->cursorPosition(), 0);
     QCOMPARE(f.focusLayerField->cursorPosition(), 0);

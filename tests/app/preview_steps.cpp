@@ -1,4 +1,5 @@
 #include "preview_steps.h"
+#include "commands.h"
 
 #include <QAction>
 #include <QTimer>
@@ -12,8 +13,7 @@ std::string Data(const std::string& name) {
 }
 
 void Import(AppFixture& fx, const std::string& file) {
-  fx.Dialogs.FileAnswers.push_back(file.find('/') == std::string::npos ? Data(file) : file);
-  fx.Form().importPsdAction->trigger();
+  ImportPsd(fx, file.find('/') == std::string::npos ? Data(file) : file);
 }
 
 std::string CopyFixture(AppFixture& fx, const std::string& file) {
@@ -29,13 +29,13 @@ void RunPreview(MainWindow& f, const std::function<void(int tick)>& onTick, int 
   QObject::connect(f.frameTimer, &QTimer::timeout, &watch, [&] {
     ++tick;
     if (onTick) onTick(tick);
-    if (tick >= maxTicks && f.stopButton->isEnabled()) f.stopButton->click();
+    if (tick >= maxTicks && f.stopButton->isEnabled()) Stop(f, Via::ToolBar);
   });
-  f.previewAction->trigger();
+  Preview(f);
 }
 
 void PreviewAndStop(MainWindow& f) {
-  RunPreview(f, [&](int) { f.stopButton->click(); });
+  RunPreview(f, [&](int) { Stop(f, Via::ToolBar); });
 }
 
 }  // namespace lentora::test

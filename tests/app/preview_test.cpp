@@ -14,6 +14,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 #include "platform/bmp.h"
 #include "platform/cursor.h"
 #include "platform/rounding.h"
@@ -105,7 +106,7 @@ class PreviewTest : public QObject {
         statusText = f.statusPanels->PanelText(10);
         labelShown = !f.frontLabel->isHidden();
       }
-      if (tick == 3) f.stopPreviewAction->trigger();  // F10
+      if (tick == 3) Stop(f);  // F10
     });
     QVERIFY(fx.Dialogs.Errors().empty());
     // Views composed: Export tiff, the anaglyph and Stop on; Import and the panel off.
@@ -187,10 +188,10 @@ class PreviewTest : public QObject {
     int stoppedAt = 0, ticks = 0;
     RunPreview(f, [&](int tick) {
       ticks = tick;
-      if (tick == 3) f.previewAction->trigger();  // a second preview inside the first
+      if (tick == 3) Preview(f);  // a second preview inside the first
       if (tick == 6) {
         stoppedAt = tick;
-        f.stopButton->click();
+        Stop(f, Via::ToolBar);
       }
     });
     QCOMPARE(composites, 2);
@@ -430,7 +431,7 @@ class PreviewTest : public QObject {
     RunPreview(f, [&](int tick) {
       if (tick == 2) {
         shown = f.pictureView->Picture();
-        f.stopButton->click();
+        Stop(f, Via::ToolBar);
       }
     });
     QVERIFY(fx.Dialogs.Errors().empty());

@@ -11,6 +11,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 #include "project/project_file.h"
 
 using namespace lentora;
@@ -31,8 +32,7 @@ std::string CopyFiveLayers(AppFixture& fx, const std::string& folder) {
 }
 
 void Import(AppFixture& fx, const std::string& path) {
-  fx.Dialogs.FileAnswers.push_back(path);
-  fx.Form().importPsdAction->trigger();
+  ImportPsd(fx, path);
   QVERIFY(fx.Dialogs.Errors().empty());
 }
 
@@ -94,7 +94,7 @@ class ProjectTest : public QObject {
     Import(fx, psd);
     MakeChanges(f);
     const int shown = static_cast<int>(fx.Dialogs.Log.size());
-    f.saveProjectAction->trigger();
+    SaveProject(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(static_cast<int>(fx.Dialogs.Log.size()), shown);  // no dialog, no message
     const std::string project = fx.Root() + "/work/pic.rimo2";
@@ -106,7 +106,7 @@ class ProjectTest : public QObject {
     const int beeps = fx.Dialogs.Beeps;
     fx.Dialogs.YesNoAnswers.push_back(true);
     fx.Dialogs.FileAnswers.push_back(project);
-    f.openProjectAction->trigger();
+    OpenProject(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     const auto& question = fx.Dialogs.Log.at(fx.Dialogs.Log.size() - 2);
     QCOMPARE(question.kind, ScriptedDialogs::Kind::Question);
@@ -157,7 +157,7 @@ class ProjectTest : public QObject {
 
     // Saved again, the project is the same file apart from the time of saving.
     const std::string before = ReadFile(project);
-    f.saveProjectAction->trigger();
+    SaveProject(f);
     const std::string after = ReadFile(project);
     auto withoutLine7 = [](const std::string& s) {
       size_t at = 0;
@@ -175,7 +175,7 @@ class ProjectTest : public QObject {
     const size_t shown = fx.Dialogs.Log.size();
     fx.Dialogs.YesNoAnswers.push_back(false);
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/never.rimo2");
-    f.openProjectAction->trigger();
+    OpenProject(f);
     QCOMPARE(fx.Dialogs.Log.size(), shown + 1);  // the question alone
     QCOMPARE(f.Doc.PsdFileName, Data("im_rgb_rle.psd"));
     QCOMPARE(fx.Dialogs.Beeps, beeps);
@@ -186,7 +186,7 @@ class ProjectTest : public QObject {
     AppFixture fx;
     MainWindow& f = fx.MakeForm();
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
-    f.openProjectButton->click();
+    OpenProject(f, Via::ToolBar);
     QCOMPARE(fx.Dialogs.Log.size(), size_t{1});
     QCOMPARE(fx.Dialogs.Log[0].kind, ScriptedDialogs::Kind::Open);
     QCOMPARE(fx.Dialogs.Beeps, 0);
@@ -196,9 +196,9 @@ class ProjectTest : public QObject {
     // Without a document no project command reads or writes anything. Ctrl+F12 finds no
     // project to read, also when a file ".rimo2" lies in the present folder.
     fx.ShowActive();
-    f.saveProjectAction->trigger();
-    f.importSettingsAction->trigger();
-    f.exportSettingsAction->trigger();
+    SaveProject(f);
+    ImportSettings(f);
+    ExportSettings(f);
     QCOMPARE(fx.Dialogs.Log.size(), size_t{1});
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(fx.Root());
@@ -220,7 +220,7 @@ class ProjectTest : public QObject {
     for (int i = 0; i < 5; ++i) text += std::to_string(10 * i) + "\r\n";
     WriteFile(fx.Root() + "/moved/pic.rimo2", text);
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/moved/pic.rimo2");
-    f.openProjectAction->trigger();
+    OpenProject(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.Doc.PsdFileName, fx.Root() + "/moved/pic.psd");
     QCOMPARE(Column(f, 2), (QStringList{"40", "30", "20", "10", "0"}));
@@ -234,7 +234,7 @@ class ProjectTest : public QObject {
     WriteFile(fx.Root() + "/lonely/pic.rimo2", ProjectHead("/elsewhere/missing.psd", 5));
     fx.Dialogs.YesNoAnswers.push_back(true);
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/lonely/pic.rimo2");
-    f.openProjectAction->trigger();
+    OpenProject(f);
     QCOMPARE(fx.Dialogs.Messages().back(), std::string("Can not found the specified psd file!"));
     QCOMPARE(f.Doc.PsdFileName, fx.Root() + "/moved/pic.psd");
     QCOMPARE(Column(f, 2), (QStringList{"40", "30", "20", "10", "0"}));
@@ -242,7 +242,7 @@ class ProjectTest : public QObject {
     // A name typed into the dialog that does not exist: the platform's error, nothing imported.
     fx.Dialogs.YesNoAnswers.push_back(true);
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/moved/none.rimo2");
-    f.openProjectAction->trigger();
+    OpenProject(f);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QCOMPARE(f.Doc.PsdFileName, fx.Root() + "/moved/pic.psd");
   }
@@ -256,7 +256,7 @@ class ProjectTest : public QObject {
     const std::string exported = fx.Root() + "/other/exported.rimo2";
     std::filesystem::create_directories(fx.Root() + "/other");
     fx.Dialogs.FileAnswers.push_back(exported);
-    f.exportSettingsAction->trigger();
+    ExportSettings(f);
     const FileDialogRequest& saveAsked = fx.Dialogs.Log.back().request;
     QCOMPARE(saveAsked.FileName, fx.Root() + "/work/pic.rimo2");
     QCOMPARE(saveAsked.Filter, std::string("rimo2|*.rimo2"));
@@ -269,7 +269,7 @@ class ProjectTest : public QObject {
     QCOMPARE(Column(f, 1), (QStringList{"", "", "", "", ""}));
     const int beeps = fx.Dialogs.Beeps;
     fx.Dialogs.FileAnswers.push_back(exported);
-    f.importSettingsAction->trigger();
+    ImportSettings(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(fx.Dialogs.Log.back().request.FileName, fx.Root() + "/work/pic.rimo2");
     QCOMPARE(f.Doc.PsdFileName, psd);
@@ -319,7 +319,7 @@ class ProjectTest : public QObject {
     std::string text = ProjectHead(psd, 4);
     for (int i = 0; i < 5; ++i) text += "5\r\n";
     WriteFile(project, text);
-    f.importDefaultSettingsAction->trigger();
+    ImportDefaultSettings(f);
     QCOMPARE(fx.Dialogs.Messages().back(), std::string("The total number of layers is wrong!"));
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(Column(f, 2), (QStringList{"5", "5", "5", "5", "5"}));
@@ -328,7 +328,7 @@ class ProjectTest : public QObject {
     // caption stays.
     f.setWindowTitle(title);
     WriteFile(project, ProjectHead(psd, 5) + "1\r\n2\r\nx\r\n4\r\n5\r\n");
-    f.importDefaultSettingsAction->trigger();
+    ImportDefaultSettings(f);
     QCOMPARE(fx.Dialogs.Errors(), std::vector<std::string>{"Invalid numeric input: 'x'"});
     QCOMPARE(Column(f, 2), (QStringList{"5", "5", "5", "2", "1"}));
     QCOMPARE(f.lpiField->text(), QString("60"));
@@ -337,12 +337,12 @@ class ProjectTest : public QObject {
     // A field of the window that is not a number: the old project stays as it was.
     const std::string old = ReadFile(project);
     f.lpiField->setText("abc");
-    f.saveProjectAction->trigger();
+    SaveProject(f);
     QCOMPARE(fx.Dialogs.Errors().back(), std::string("'abc' is not a valid floating point value"));
     QCOMPARE(ReadFile(project), old);
     f.lpiField->setText("60");
     f.layerTable->SetCells(2, 3, "1.5");
-    f.saveProjectAction->trigger();
+    SaveProject(f);
     QCOMPARE(fx.Dialogs.Errors().back(), std::string("'1.5' is not a valid integer value"));
     QCOMPARE(ReadFile(project), old);
   }
@@ -355,14 +355,14 @@ class ProjectTest : public QObject {
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
     f.Doc.LayerPaths = SomePaths();
-    f.saveProjectAction->trigger();
+    SaveProject(f);
     f.Doc.LayerPaths.clear();
     f.layerTable->SetCurrentCell(2, 2);  // layer 3
     f.pageTabs->setCurrentWidget(f.drawLinePage);
     QCOMPARE(f.Ctl.CurrentLayer, 3);
     QVERIFY(f.EditPaths() != nullptr);
     QVERIFY(*f.EditPaths() == Tnlayer(kDepthLevels));
-    f.importDefaultSettingsAction->trigger();
+    ImportDefaultSettings(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[3]);
     QVERIFY(*f.EditPaths() == SomePaths()[3]);

@@ -6,6 +6,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 #include "platform/cursor.h"
 #include "preview_steps.h"
 
@@ -48,7 +49,7 @@ class ZoomTest : public QObject {
   void zoomInAndOutByOneAndAHalf() {
     AppFixture fx;
     MainWindow& f = Shown(fx, 655, 437);
-    f.zoomInAction->trigger();  // F3
+    ZoomIn(f);  // F3
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.pictureView->size(), QSize(982, 655));  // 982.5 rounds to the even 982
     // Larger than the client across: left edge 0, scrolled to the middle (-159.5 -> -160).
@@ -60,7 +61,7 @@ class ZoomTest : public QObject {
     QCOMPARE(f.View.ViewOffsetX, Fixed{0});
     QVERIFY(!f.pictureView->AlignClient);
 
-    f.zoomOutAction->trigger();                        // F4
+    ZoomOut(f);                                        // F4
     QCOMPARE(f.pictureView->size(), QSize(655, 437));  // 654.67 and 436.67
     QCOMPARE(f.pictureView->pos(), QPoint(4, 32));     // 4, and 31.5 -> 32
     QCOMPARE(HScroll(f), 0);
@@ -71,17 +72,17 @@ class ZoomTest : public QObject {
   void centresAndMapsAsTheSizesSay() {
     AppFixture fx;
     MainWindow& f = Shown(fx, 600, 400);
-    f.zoomOutButton->click();
+    ZoomOut(f, Via::ToolBar);
     QCOMPARE(f.pictureView->size(), QSize(400, 267));
     QCOMPARE(f.pictureView->x(), 132);  // 131.5 -> 132
 
     f.pictureView->setGeometry(0, 0, 1200, 800);
-    f.zoomInButton->click();
+    ZoomIn(f, Via::ToolBar);
     QCOMPARE(f.pictureView->size(), QSize(1800, 1200));
     QCOMPARE(f.View.ViewZoom, Fixed{6667});  // 800 / 1200
 
     f.pictureView->setGeometry(0, 0, 1, 1);
-    f.zoomOutButton->click();
+    ZoomOut(f, Via::ToolBar);
     QCOMPARE(f.pictureView->size(), QSize(1, 1));
   }
 
@@ -89,7 +90,7 @@ class ZoomTest : public QObject {
     AppFixture fx;
     MainWindow& f = fx.MakeForm();
     const QSize before = f.pictureView->size();
-    f.zoomInAction->trigger();
+    ZoomIn(f);
     QCOMPARE(f.pictureView->size(), before);
     QVERIFY(fx.Dialogs.Errors().empty());
   }
@@ -97,7 +98,7 @@ class ZoomTest : public QObject {
   void spaceBarAndDragPanTheContents() {
     AppFixture fx;
     MainWindow& f = Shown(fx, 1200, 800);
-    f.zoomInButton->click();  // 1800 x 1200 in 663 x 500
+    ZoomIn(f, Via::ToolBar);  // 1800 x 1200 in 663 x 500
     f.pictureArea->horizontalScrollBar()->setValue(50);
     f.pictureArea->verticalScrollBar()->setValue(0);
 
@@ -130,7 +131,7 @@ class ZoomTest : public QObject {
   void panningNeedsKeyAndButton() {
     AppFixture fx;
     MainWindow& f = Shown(fx, 1200, 800);
-    f.zoomInButton->click();
+    ZoomIn(f, Via::ToolBar);
     const int h = HScroll(f), v = VScroll(f);
     f.PictureAreaMouseDown(f.pictureArea, Qt::LeftButton, {}, 100, 100);
     f.PictureAreaMouseMove(f.pictureArea, {}, 60, 80);  // button, no space
