@@ -18,24 +18,24 @@ namespace lentora {
 namespace {
 
 // The invisible shape over the picture: neither brush nor pen, it only takes mouse presses.
-class Shape : public QWidget {
+class SilentArea : public QWidget {
  public:
-  Shape(TAboutBox* box, QWidget* parent) : QWidget(parent), box_(box) {}
+  SilentArea(AboutBox* box, QWidget* parent) : QWidget(parent), box_(box) {}
 
  protected:
   void mousePressEvent(QMouseEvent* e) override {
     e->accept();
-    RunHandler([this] { box_->Shape1MouseDown(this); });
+    RunHandler([this] { box_->SilentAreaMouseDown(this); });
   }
   void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
 
  private:
-  TAboutBox* box_;
+  AboutBox* box_;
 };
 
 }  // namespace
 
-QPointer<TAboutBox> AboutBox;
+QPointer<AboutBox> lastAboutBox;
 
 void LoadAppResources() {
   static bool loaded = false;
@@ -56,45 +56,46 @@ QImage AboutPicture() {
       .copy();
 }
 
-TAboutBox::TAboutBox(QWidget* owner)
+AboutBox::AboutBox(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-  setObjectName("AboutBox");
+  setObjectName("aboutBox");
   setFixedSize(600, 450);
-  ProgramIcon = new TImage(this);
-  ProgramIcon->setObjectName("ProgramIcon");
-  ProgramIcon->AlignClient = false;
-  ProgramIcon->setGeometry(0, 0, 600, 450);
+  pictureView = new PictureView(this);
+  pictureView->setObjectName("pictureView");
+  pictureView->AlignClient = false;
+  pictureView->setGeometry(0, 0, 600, 450);
   try {
-    ProgramIcon->SetPicture(AboutPicture());
+    pictureView->SetPicture(AboutPicture());
   } catch (const std::exception& e) {
     ReportError(e);
   }
-  Shape1 = new Shape(this, this);
-  Shape1->setObjectName("Shape1");
-  Shape1->setGeometry(310, 392, 281, 41);
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(2000);
-  connect(Timer1, &QTimer::timeout, this, [this] { RunHandler([this] { Timer1Timer(Timer1); }); });
-  connect(ProgramIcon, &TImage::Clicked, this,
-          [this] { RunHandler([this] { ProgramIconClick(ProgramIcon); }); });
-  Timer1->start();
+  silentArea = new SilentArea(this, this);
+  silentArea->setObjectName("silentArea");
+  silentArea->setGeometry(310, 392, 281, 41);
+  splashTimer = new QTimer(this);
+  splashTimer->setObjectName("splashTimer");
+  splashTimer->setInterval(2000);
+  connect(splashTimer, &QTimer::timeout, this,
+          [this] { RunHandler([this] { SplashTimerFired(splashTimer); }); });
+  connect(pictureView, &PictureView::Clicked, this,
+          [this] { RunHandler([this] { HideLastAboutBox(pictureView); }); });
+  splashTimer->start();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
 }
 
-void TAboutBox::Timer1Timer(QObject*) {
-  Timer1->stop();
+void AboutBox::SplashTimerFired(QObject*) {
+  splashTimer->stop();
 }
 
-void TAboutBox::ProgramIconClick(QObject*) {
-  if (!AboutBox) return;
-  AboutBox->Timer1->stop();
-  AboutBox->hide();
+void AboutBox::HideLastAboutBox(QObject*) {
+  if (!lastAboutBox) return;
+  lastAboutBox->splashTimer->stop();
+  lastAboutBox->hide();
 }
 
-void TAboutBox::Shape1MouseDown(QObject*) {}
+void AboutBox::SilentAreaMouseDown(QObject*) {}
 
 }  // namespace lentora

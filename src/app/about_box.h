@@ -1,7 +1,7 @@
 // The about box: a frameless window on top of all others, 600 x 450, showing the about picture
 // (a JPEG decoded with libjpeg). At start it is the splash; the About command opens more. Its
 // timer switches itself off after 2000 ms; a click on the picture outside the invisible shape
-// Shape1 hides the about box created last.
+// silentArea hides the about box created last.
 #pragma once
 
 #include <QPointer>
@@ -11,25 +11,25 @@ class QTimer;
 
 namespace lentora {
 
-class TImage;
+class PictureView;
 
-class TAboutBox : public QWidget {
+class AboutBox : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TAboutBox(QWidget* owner = nullptr);
+  explicit AboutBox(QWidget* owner = nullptr);
 
-  TImage* ProgramIcon;
-  QWidget* Shape1;  // (310, 392), 281 x 41: takes the clicks there and does nothing with them
-  QTimer* Timer1;
+  PictureView* pictureView;
+  QWidget* silentArea;  // (310, 392), 281 x 41: takes the clicks there and does nothing with them
+  QTimer* splashTimer;
 
-  void Timer1Timer(QObject* Sender = nullptr);
-  void ProgramIconClick(QObject* Sender = nullptr);
-  void Shape1MouseDown(QObject* Sender = nullptr);
+  void SplashTimerFired(QObject* Sender = nullptr);
+  void HideLastAboutBox(QObject* Sender = nullptr);
+  void SilentAreaMouseDown(QObject* Sender = nullptr);
 };
 
 // The about box created last (by the start-up or by the About command).
-extern QPointer<TAboutBox> AboutBox;
+extern QPointer<AboutBox> lastAboutBox;
 
 // The about picture, decoded from the program's resources.
 QImage AboutPicture();

@@ -7,29 +7,29 @@
 
 namespace lentora {
 
-void TForm1::Button5Click(QObject*) {
-  auto* help = new TForm2(this);
-  Form2 = help;
+void MainWindow::ShowHelp(QObject*) {
+  auto* help = new HelpWindow(this);
+  lastHelpWindow = help;
   OwnedWindows.push_back(help);
   help->show();
 }
 
-void TForm1::N22Click(QObject*) {
-  auto* box = new TAboutBox(this);
-  AboutBox = box;
+void MainWindow::ShowAbout(QObject*) {
+  auto* box = new AboutBox(this);
+  lastAboutBox = box;
   OwnedWindows.push_back(box);
   box->show();
 }
 
-void TForm1::N9Click(QObject*) {
+void MainWindow::Quit(QObject*) {
   close();
 }
 
-void TForm1::WebLink1Click(QObject*) {
+void MainWindow::OpenWebPage(QObject*) {
   TheDialogs().OpenUrl(WebPageAddress());
 }
 
-void TForm1::Showgrouptiff1Click(QObject*) {
+void MainWindow::ShowWorkFolder(QObject*) {
   if (!Doc.WorkDir.empty()) TheDialogs().OpenPath(Doc.WorkDir);
 }
 

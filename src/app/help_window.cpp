@@ -12,7 +12,7 @@
 
 namespace lentora {
 
-QPointer<TForm2> Form2;
+QPointer<HelpWindow> lastHelpWindow;
 
 const char* WebPageAddress() {
   return "https://lentora.example/";
@@ -55,8 +55,8 @@ const QStringList& HelpText() {
   return lines;
 }
 
-TForm2::TForm2(QWidget* owner) : QWidget(owner, Qt::Window) {
-  setObjectName("Form2");
+HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+  setObjectName("helpWindow");
   setWindowTitle("Help");
   move(309, 3);
   resize(498, 699);
@@ -64,35 +64,36 @@ TForm2::TForm2(QWidget* owner) : QWidget(owner, Qt::Window) {
   Scroller->setFrameShape(QFrame::NoFrame);
   auto* content = new QWidget;
   content->resize(470, 769 + 53 + 16);
-  Memo1 = new QPlainTextEdit(content);
-  Memo1->setObjectName("Memo1");
-  Memo1->setGeometry(16, -8, 433, 777);
-  Memo1->setFrameShape(QFrame::NoFrame);
-  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QPalette pal = Memo1->palette();
+  helpText = new QPlainTextEdit(content);
+  helpText->setObjectName("helpText");
+  helpText->setGeometry(16, -8, 433, 777);
+  helpText->setFrameShape(QFrame::NoFrame);
+  helpText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QPalette pal = helpText->palette();
   pal.setColor(QPalette::Base, palette().color(QPalette::Window));
-  Memo1->setPalette(pal);
+  helpText->setPalette(pal);
   QFont font("MS Sans Serif");
   font.setPixelSize(16);
-  Memo1->setFont(font);
-  Memo1->setPlainText(HelpText().join('\n'));
-  Image1 = new TImage(content);
-  Image1->setObjectName("Image1");
-  Image1->AlignClient = false;
-  Image1->setGeometry(16, 769, 222, 53);
+  helpText->setFont(font);
+  helpText->setPlainText(HelpText().join('\n'));
+  logoPicture = new PictureView(content);
+  logoPicture->setObjectName("logoPicture");
+  logoPicture->AlignClient = false;
+  logoPicture->setGeometry(16, 769, 222, 53);
   LoadAppResources();
-  Image1->SetPicture(QImage(":/lentora/logo.png"));
-  Image1->setCursor(Qt::PointingHandCursor);
-  connect(Image1, &TImage::Clicked, this, [this] { RunHandler([this] { Image1Click(Image1); }); });
+  logoPicture->SetPicture(QImage(":/lentora/logo.png"));
+  logoPicture->setCursor(Qt::PointingHandCursor);
+  connect(logoPicture, &PictureView::Clicked, this,
+          [this] { RunHandler([this] { OpenWebPageFromLogo(logoPicture); }); });
   Scroller->setWidget(content);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(Scroller);
-  Memo1->setFocus();
+  helpText->setFocus();
 }
 
-void TForm2::Image1Click(QObject*) {
+void HelpWindow::OpenWebPageFromLogo(QObject*) {
   TheDialogs().OpenUrl(WebPageAddress());
 }
 

@@ -11,19 +11,19 @@ class QScrollArea;
 
 namespace lentora {
 
-class TImage;
+class PictureView;
 
-class TForm2 : public QWidget {
+class HelpWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm2(QWidget* owner);
+  explicit HelpWindow(QWidget* owner);
 
   QScrollArea* Scroller;
-  QPlainTextEdit* Memo1;
-  TImage* Image1;
+  QPlainTextEdit* helpText;
+  PictureView* logoPicture;
 
-  void Image1Click(QObject* Sender = nullptr);
+  void OpenWebPageFromLogo(QObject* Sender = nullptr);
 };
 
 // The 36 lines of the help text.
@@ -33,6 +33,6 @@ const QStringList& HelpText();
 const char* WebPageAddress();
 
 // The help window created last.
-extern QPointer<TForm2> Form2;
+extern QPointer<HelpWindow> lastHelpWindow;
 
 }  // namespace lentora

@@ -7,7 +7,7 @@
 
 namespace lentora {
 
-void TForm1::ShowStatusText() {
+void MainWindow::ShowStatusText() {
   switch (Ctl.AppState) {
     case kAppNothing:
       Lang.StatusText = Lang.StatusImportText;
@@ -24,26 +24,26 @@ void TForm1::ShowStatusText() {
     default:
       break;
   }
-  StatusBar1->SetPanelText(10, Lang.StatusText);
+  statusPanels->SetPanelText(10, Lang.StatusText);
 }
 
-void TForm1::SpeedButton14Click(QObject*) {
+void MainWindow::ApplyLanguage(QObject*) {
   const FixedTexts& t = TextsFor(Lang.LanguageChinese);
-  StringGrid1->SetCells(0, 0, t.LayerHeader);
-  StringGrid1->SetCells(1, 0, t.GroupHeader);
-  StringGrid1->SetCells(2, 0, t.OffsetHeader);
-  StatusBar1->SetPanelText(0, t.MakerText);
-  RadioGroup1->SetItemText(0, t.ViewAll);
-  RadioGroup1->SetItemText(1, t.ViewOne);
-  SpeedButton14->setText(t.LanguageButton);
+  layerTable->SetCells(0, 0, t.LayerHeader);
+  layerTable->SetCells(1, 0, t.GroupHeader);
+  layerTable->SetCells(2, 0, t.OffsetHeader);
+  statusPanels->SetPanelText(0, t.MakerText);
+  layerViewChoice->SetItemText(0, t.ViewAll);
+  layerViewChoice->SetItemText(1, t.ViewOne);
+  languageButton->setText(t.LanguageButton);
   Lang.StatusImportText = t.StatusImportText;
   Lang.StatusReadyText = t.StatusReadyText;
   Lang.StatusPreviewText = t.StatusPreviewText;
   Lang.StatusStoppedText = t.StatusStoppedText;
-  StatusBar1->SetPanelText(1, t.InfoPanel);
-  StatusBar1->SetPanelText(2, t.SizePanel);
-  StatusBar1->SetPanelText(6, t.ColorPanel);
-  StatusBar1->SetPanelText(8, t.LayersPanel);
+  statusPanels->SetPanelText(1, t.InfoPanel);
+  statusPanels->SetPanelText(2, t.SizePanel);
+  statusPanels->SetPanelText(6, t.ColorPanel);
+  statusPanels->SetPanelText(8, t.LayersPanel);
   Lang.StatusAnaglyphText = t.StatusAnaglyphText;
   ShowStatusText();
   // The exchange does not look at the language: every change of LanguageChinese is followed by
@@ -56,9 +56,9 @@ void TForm1::SpeedButton14Click(QObject*) {
   }
 }
 
-void TForm1::Languages1Click(QObject* Sender) {
+void MainWindow::SwitchLanguage(QObject* Sender) {
   Lang.LanguageChinese = Lang.LanguageChinese == 0 ? 1 : 0;
-  SpeedButton14Click(Sender);
+  ApplyLanguage(Sender);
 }
 
 }  // namespace lentora

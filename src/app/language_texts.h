@@ -12,7 +12,7 @@ struct FixedTexts {
   QString LayerHeader, GroupHeader, OffsetHeader;  // header cells of the layer table
   QString MakerText;                               // status panel 0
   QString ViewAll, ViewOne;                        // items of the Layer View group
-  QString LanguageButton;                          // caption of SpeedButton14
+  QString LanguageButton;                          // caption of languageButton
   QString StatusImportText, StatusReadyText, StatusPreviewText, StatusStoppedText;
   QString InfoPanel, SizePanel, ColorPanel, LayersPanel;  // status panels 1, 2, 6 and 8
   QString StatusAnaglyphText;

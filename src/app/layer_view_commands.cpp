@@ -11,46 +11,46 @@
 
 namespace lentora {
 
-void TForm1::ShowComposedBitmap() {
+void MainWindow::ShowComposedBitmap() {
   if (Doc.ColorMode == kModeCmyk)
     CmykToRgbDisplay(Doc.ComposedBitmap);
   else if (Doc.ColorMode == kModeGray)
     GrayToRgbDisplay(Doc.ComposedBitmap);
-  Image1->SetPicture(Doc.ComposedBitmap);
+  pictureView->SetPicture(Doc.ComposedBitmap);
 }
 
-void TForm1::RadioGroup1Click(QObject*) {
+void MainWindow::ChangeLayerView(QObject*) {
   if (Doc.PsdLoaded != 1) return;  // nothing to show before an import
-  if (RadioGroup1->ItemIndex() != 0) {
-    Button3Click(RadioGroup1);
-    SpeedButton13->setEnabled(true);
+  if (layerViewChoice->ItemIndex() != 0) {
+    ShowCurrentLayerAlone(layerViewChoice);
+    beginLineButton->setEnabled(true);
     return;
   }
   // The composite leaves the progress bar where it is, and composes the view and layer places
   // that the last composite used.
   View.ProgressSpan = 0;
-  View.ProgressBase = ProgressBar1->value();
-  Button8Click(RadioGroup1);
-  Button2Click(RadioGroup1);
+  View.ProgressBase = progressBar->value();
+  RebuildCameraGroups(layerViewChoice);
+  ComposeCurrentView(layerViewChoice);
   ShowComposedBitmap();
-  SpeedButton13->setEnabled(false);
+  beginLineButton->setEnabled(false);
 }
 
-void TForm1::Button3Click(QObject*) {
-  if (Doc.PsdLoaded != 1 || StringGrid1->Row() < 1) return;
-  Ctl.CurrentLayer = Doc.LayerCount - StringGrid1->Row();
+void MainWindow::ShowCurrentLayerAlone(QObject*) {
+  if (Doc.PsdLoaded != 1 || layerTable->Row() < 1) return;
+  Ctl.CurrentLayer = Doc.LayerCount - layerTable->Row();
   ComposeSingleLayerView(Doc, Ctl.CurrentLayer, Doc.ComposedBitmap, Doc.ComposedMask);
   ShowComposedBitmap();
 }
 
-void TForm1::StringGrid1Click(QObject*) {
+void MainWindow::SelectLayerRow(QObject*) {
   // A click on a row lands on its editable offset; moving the cell runs this handler once more.
-  if (StringGrid1->Col() == 1) StringGrid1->SetCurrentCell(2, StringGrid1->Row());
-  if (StringGrid1->Row() < 1) return;
-  Ctl.CurrentLayer = Doc.LayerCount - StringGrid1->Row();
-  if (RadioGroup1->ItemIndex() == 0) return;
-  Button3Click(this);
-  SpeedButton13->setEnabled(true);
+  if (layerTable->Col() == 1) layerTable->SetCurrentCell(2, layerTable->Row());
+  if (layerTable->Row() < 1) return;
+  Ctl.CurrentLayer = Doc.LayerCount - layerTable->Row();
+  if (layerViewChoice->ItemIndex() == 0) return;
+  ShowCurrentLayerAlone(this);
+  beginLineButton->setEnabled(true);
 }
 
 }  // namespace lentora

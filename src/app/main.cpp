@@ -22,15 +22,16 @@ int main(int argc, char** argv) {
   const std::string drivesError = lentora::TheDrives().LoadConfiguration();
   if (!drivesError.empty()) dialogs.ShowError(drivesError);
 
-  lentora::TForm1 form;
+  lentora::MainWindow form;
   // The about box, then (once it exists) the hidden dot-mask window, then the splash wait.
-  lentora::AboutBox = new lentora::TAboutBox;
-  lentora::FormYD = new lentora::TFormYD(&form);  // hidden; it ends with the main window
-  lentora::AboutBox->show();
-  lentora::AboutBox->repaint();
-  while (lentora::AboutBox && lentora::AboutBox->Timer1->isActive())
+  lentora::lastAboutBox = new lentora::AboutBox;
+  lentora::dotMaskWindow =
+      new lentora::DotMaskWindow(&form);  // hidden; it ends with the main window
+  lentora::lastAboutBox->show();
+  lentora::lastAboutBox->repaint();
+  while (lentora::lastAboutBox && lentora::lastAboutBox->splashTimer->isActive())
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  delete lentora::AboutBox.data();
+  delete lentora::lastAboutBox.data();
 
   // Without a window manager "maximised" means nothing: take the screen's working area first.
   if (const QScreen* screen = QGuiApplication::primaryScreen())

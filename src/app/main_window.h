@@ -1,21 +1,21 @@
 // The main window of Lentora.
 //
-// Its controls keep the names they have in the design of the window (Edit5, StringGrid1,
-// SpeedButton9, N7, ...) and its command handlers are named after the control and the event
-// (BitBtn1Click, SpeedButton9Click). Hidden buttons of the design are plain member functions
-// (Button2Click, Button10Click, BitBtn1Click...), which other handlers call directly.
+// Its controls are named for what they are (lpiField, layerTable, previewButton,
+// exportTiffAction, ...) and its command handlers for what the command does (Preview, ExportTiff,
+// SaveProject). Steps that no control runs by itself are plain member functions (RunImport,
+// ComposeCurrentView, SetDefaultOffsets...), which other handlers call directly.
 //
 // Where things live:
 //   src/app/main_window.cpp          construction: widgets, menus, tool bars, the language pairs
 //   src/app/main_window_bind.cpp     which signal runs which handler (every handler runs inside
 //                                    RunHandler, the application's default error handler)
-//   src/app/startup_commands.cpp     FormCreate, FormClose (work folder, settings, shutdown)
-//   src/app/parameter_commands.cpp   the parameter panel: Edit5Exit, Edit3Change, ...
-//   src/app/language_commands.cpp    SpeedButton14Click, Languages1Click
-//   src/app/layer_view_commands.cpp  RadioGroup1Click, Button3Click, StringGrid1Click
+//   src/app/startup_commands.cpp     StartUp, ShutDown (work folder, settings, shutdown)
+//   src/app/parameter_commands.cpp   the parameter panel: ApplyLpi, DepthChanged, ...
+//   src/app/language_commands.cpp    ApplyLanguage, SwitchLanguage
+//   src/app/layer_view_commands.cpp  ChangeLayerView, ShowCurrentLayerAlone, SelectLayerRow
 //   src/app/help_commands.cpp        help, about, quit, web page, work folder
-//   src/app/import/import_commands.cpp         SpeedButton1Click, BitBtn1Click, Button10Click
-//   src/app/preview/composite_commands.cpp     Button2Click, Button8Click: composite, camera groups
+//   src/app/import/import_commands.cpp         ImportPsd, RunImport, SetDefaultOffsets
+//   src/app/preview/composite_commands.cpp     the composite of one view, camera groups
 //   src/app/preview/preview_commands.cpp       Preview, Stop, the animation, glasses preview
 //   src/app/preview/layer_preview_commands.cpp the DrawLine tab's single-layer preview
 //   src/app/preview/zoom_commands.cpp          zoom and hand panning
@@ -30,8 +30,8 @@
 // subsystem where core_tests reach it.
 //
 // State: the document (Doc), the parameters (Params) and the window's running state (Ctl, View,
-// Imp, Editor, Lang) are plain structs owned here. The layer table StringGrid1 is the store of
-// the layer offsets. Dialogs (FileDialog members such as SaveDialog2), message boxes, the beep
+// Imp, Editor, Lang) are plain structs owned here. The layer table (layerTable) is the store of
+// the layer offsets. Dialogs (FileDialog members such as exportTiffDialog), message boxes, the beep
 // and the shell go through TheDialogs(); the window tests (tests/app, see app_fixture.h) install
 // ScriptedDialogs, which answers from a queue and records what was shown. Long work shows the
 // hourglass with ShowHourglass()/ShowNormalCursor(). A handler that has to stop raises a
@@ -72,11 +72,11 @@ class QToolButton;
 namespace lentora {
 
 class PathEditor;
-class TImage;
-class TRadioGroup;
-class TScrollBox;
-class TStatusBar;
-class TStringGrid;
+class PictureView;
+class RadioChoice;
+class ScrollArea;
+class StatusPanels;
+class LayerGrid;
 struct ProjectReadResult;
 
 // What the program is doing; selects the guidance text in the last status panel.
@@ -122,7 +122,7 @@ struct ImportState {
 };
 
 // The path editor's state (src/editor/path_editor_state.h) and the View check boxes. The paths
-// it edits are LayerPaths[EditLayer] itself, reached through TForm1::EditPaths().
+// it edits are LayerPaths[EditLayer] itself, reached through MainWindow::EditPaths().
 struct EditorState : PathEditorState {
   std::array<QCheckBox*, kDepthLevels> LevelCheckBoxes{};
 };
@@ -134,13 +134,13 @@ struct LanguageState {
   QString StatusText;  // the guidance text chosen by AppState at the last switch
 };
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // Builds the window and runs its creation handler FormCreate.
-  explicit TForm1(QWidget* parent = nullptr);
-  ~TForm1() override;
+  // Builds the window and runs its creation handler StartUp.
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // ---- State
   Document Doc;
@@ -152,183 +152,187 @@ class TForm1 : public QMainWindow {
   LanguageState Lang;
 
   // ---- Menus (File, Edit, View, Help) and their items
-  QMenu *N2, *N10, *N15, *N20;
-  QAction *Openproject1, *Saveproject1, *N6, *Importdefaultsettings1, *N3, *N4, *N18, *N25, *N26,
-      *N7, *PSD1, *ExportGif1, *PSD2, *N9;
-  QAction *N23, *N14, *N11, *N12, *N13, *DeleteSelect1, *SelectAll1, *FreeTransform1, *Cut1, *Copy1,
-      *Pastup1;
-  QAction *N16, *N17, *Showgrouptiff1;
-  QAction *N21, *N22, *WebLink1, *Languages1;
+  QMenu *fileMenu, *editMenu, *viewMenu, *helpMenu;
+  QAction *openProjectAction, *saveProjectAction, *importPsdAction, *importDefaultSettingsAction,
+      *importSettingsAction, *exportSettingsAction, *previewAction, *stopPreviewAction,
+      *glassesPreviewAction, *exportTiffAction, *exportPsdAction, *exportGifAction,
+      *exportLinesPsdAction, *quitAction;
+  QAction *beginLineAction, *undoVertexAction, *deleteLineAction, *deleteLevelAction,
+      *deleteAllLinesAction, *deleteSelectionAction, *selectAllAction, *freeTransformAction,
+      *cutAction, *copyAction, *pasteAction;
+  QAction *zoomInAction, *zoomOutAction, *showWorkFolderAction;
+  QAction *helpAction, *aboutAction, *webPageAction, *switchLanguageAction;
 
   // ---- Main tool bar
-  QToolBar* ToolBar1;
-  QToolButton *SpeedButton12, *SpeedButton15, *SpeedButton1, *SpeedButton9, *SpeedButton2,
-      *SpeedButton5, *SpeedButton29, *SpeedButton3, *SpeedButton4, *SpeedButton13, *SpeedButton10,
-      *SpeedButton6, *SpeedButton7, *SpeedButton8;
-  QToolButton* SpeedButton11;  // stereo pair; never shown
-  QToolButton* SpeedButton14;  // language; never shown
+  QToolBar* mainToolBar;
+  QToolButton *openProjectButton, *saveProjectButton, *importPsdButton, *previewButton, *stopButton,
+      *glassesButton, *exportTiffButton, *zoomInButton, *zoomOutButton, *beginLineButton,
+      *undoVertexButton, *deleteLineButton, *deleteLevelButton, *deleteAllLinesButton;
+  QToolButton* stereoPairButton;  // stereo pair; never shown
+  QToolButton* languageButton;    // language; never shown
   // ---- Path tool bar (hidden until the DrawLine tab is shown)
-  QToolBar* ToolBar2;
-  QToolButton *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton4, *ToolButton5, *ToolButton7,
-      *ToolButton8, *ToolButton9, *ToolButton12, *ToolButton10;
+  QToolBar* pathToolBar;
+  QToolButton *drawLineTool, *addPointTool, *deletePointTool, *moveLineTool, *movePointTool,
+      *levelUpButton, *levelDownButton, *cutButton, *copyButton, *pasteButton;
 
   // ---- Picture area
-  TScrollBox* ScrollBox1;
-  TImage* Image1;
-  QLabel* Label24;  // "Front", travels with the animation
-  QProgressBar* ProgressBar1;
-  std::vector<std::string> ListBox1;  // names of the view files for the interlacer
-  TStatusBar* StatusBar1;
-  QTimer* Timer1;  // the frame step's timer, single shot
+  ScrollArea* pictureArea;
+  PictureView* pictureView;
+  QLabel* frontLabel;  // "Front", travels with the animation
+  QProgressBar* progressBar;
+  std::vector<std::string> viewFileList;  // names of the view files for the interlacer
+  StatusPanels* statusPanels;
+  QTimer* frameTimer;  // the frame step's timer, single shot
   // Hidden buttons of the design are handlers called directly; these stand for them as senders
-  // (the composite works at full size only when its sender is BitBtn3).
-  QObject *BitBtn1, *BitBtn2, *BitBtn3;
+  // (the composite works at full size only when its sender is exportTiffSender).
+  QObject *importSender, *animateSender, *exportTiffSender;
 
   // ---- Right-hand panel
-  QGroupBox* GroupBox2;
-  QTabWidget* PageControl1;
-  QWidget *TabSheet1, *TabSheet2;
+  QGroupBox* rightPanel;
+  QTabWidget* pageTabs;
+  QWidget *setLayerPage, *drawLinePage;
   // "SetLayer"
-  TImage* Image2;  // the maker's logo
-  TRadioGroup* RadioGroup1;
-  TStringGrid* StringGrid1;
-  QTabWidget* PageControl2;
-  QWidget *TabSheet3, *TabSheet4;
-  QLabel *Label7, *Label5, *Label1, *Label2;
-  QLineEdit *Edit5, *Edit4, *Edit2, *Edit3;
-  QLabel *Label25, *Label26, *Label27, *Label28, *Label29, *Label31, *Label30, *Label23;
-  QComboBox *ComboBox2, *ComboBox1, *ComboBox3;
-  QLineEdit *Edit9, *Edit10, *Edit11;
+  PictureView* logoPicture;  // the maker's logo
+  RadioChoice* layerViewChoice;
+  LayerGrid* layerTable;
+  QTabWidget* settingsTabs;
+  QWidget *depthSettingsPage, *outputSettingsPage;
+  QLabel *lpiLabel, *anglesLabel, *focusLayerLabel, *depthLabel;
+  QLineEdit *lpiField, *anglesField, *focusLayerField, *depthField;
+  QLabel *outputDpiLabel, *outputWidthLabel, *outputHeightLabel, *widthUnitLabel, *heightUnitLabel,
+      *verticalScaleLabel, *colourLabel, *verticalDpiLabel;
+  QComboBox *outputDpiBox, *colourModeBox, *verticalDpiBox;
+  QLineEdit *outputWidthField, *outputHeightField, *verticalScaleField;
   // "DrawLine"
-  QFrame* Panel2;
-  TRadioGroup* RadioGroup2;
-  QFrame* Panel4;  // marks the Order level
-  QLabel* Panel3;  // "View"
-  QFrame* Panel5;
-  std::array<QCheckBox*, kDepthLevels> CheckBoxes{};  // CheckBox1 .. CheckBox15
-  QLabel* Panel6;                                     // "Back"
-  QGroupBox* GroupBox5;
-  QSlider *TrackBar3, *TrackBar2;
-  QLabel *Label22, *Label21;
-  QLineEdit* Edit1;
-  QPushButton *BitBtn5, *BitBtn6;
+  QFrame* levelPanel;
+  RadioChoice* orderChoice;
+  QFrame* orderMarker;  // marks the Order level
+  QLabel* viewHeader;   // "View"
+  QFrame* levelViewPanel;
+  std::array<QCheckBox*, kDepthLevels> levelViewBoxes{};  // levels 1 .. 15
+  QLabel* backLabel;                                      // "Back"
+  QGroupBox* baseLevelBox;
+  QSlider *baseLevelSlider, *smoothSlider;
+  QLabel *layerDepthLabel, *smoothLabel;
+  QLineEdit* layerDepthField;
+  QPushButton *layerPreviewButton, *layerStopButton;
   // Hidden: the information labels and the preview speed.
   QGroupBox* InfoBox;
-  QLabel *Label20, *Label18, *Label17, *Label8, *Label12;
-  QSlider* TrackBar1;
+  QLabel *colourModeInfo, *layerCountInfo, *dpiInfo, *widthCmInfo, *heightCmInfo;
+  QSlider* previewSpeedSlider;
 
   // ---- Dialogs
-  FileDialog OpenDialog2;  // PSD
-  FileDialog OpenDialog1;  // project
-  FileDialog SaveDialog1;  // project
-  FileDialog SaveDialog2;  // TIFF export
-  FileDialog SaveDialog3;  // GIF export
-  FileDialog SaveDialog5;  // PSD export
+  FileDialog openPsdDialog;      // PSD
+  FileDialog openProjectDialog;  // project
+  FileDialog saveProjectDialog;  // project
+  FileDialog exportTiffDialog;   // TIFF export
+  FileDialog exportGifDialog;    // GIF export
+  FileDialog exportPsdDialog;    // PSD export
 
   // ---- Start-up and shutdown (src/app/startup_commands.cpp)
-  void FormCreate(QObject* Sender = nullptr);
-  void FormClose(QObject* Sender = nullptr);
+  void StartUp(QObject* Sender = nullptr);
+  void ShutDown(QObject* Sender = nullptr);
 
   // ---- Parameter panel (src/app/parameter_commands.cpp)
-  void Edit5Exit(QObject* Sender = nullptr);
-  void Edit4Change(QObject* Sender = nullptr);
-  void Edit2Exit(QObject* Sender = nullptr);
-  void Edit3Change(QObject* Sender = nullptr);
-  void Edit9Change(QObject* Sender = nullptr);
-  void Edit11Exit(QObject* Sender = nullptr);
-  void ComboBox1Exit(QObject* Sender = nullptr);
+  void ApplyLpi(QObject* Sender = nullptr);
+  void AnglesChanged(QObject* Sender = nullptr);
+  void ApplyFocusLayer(QObject* Sender = nullptr);
+  void DepthChanged(QObject* Sender = nullptr);
+  void OutputWidthChanged(QObject* Sender = nullptr);
+  void ApplyVerticalScale(QObject* Sender = nullptr);
+  void ApplyColourMode(QObject* Sender = nullptr);
 
   // ---- Language (src/app/language_commands.cpp)
-  void SpeedButton14Click(QObject* Sender = nullptr);
-  void Languages1Click(QObject* Sender = nullptr);
+  void ApplyLanguage(QObject* Sender = nullptr);
+  void SwitchLanguage(QObject* Sender = nullptr);
 
   // ---- Layer view (src/app/layer_view_commands.cpp)
-  void RadioGroup1Click(QObject* Sender = nullptr);
-  void Button3Click(QObject* Sender = nullptr);
-  void StringGrid1Click(QObject* Sender = nullptr);
+  void ChangeLayerView(QObject* Sender = nullptr);
+  void ShowCurrentLayerAlone(QObject* Sender = nullptr);
+  void SelectLayerRow(QObject* Sender = nullptr);
 
   // ---- Help, about, quit, shell (src/app/help_commands.cpp)
-  void Button5Click(QObject* Sender = nullptr);  // Help
-  void N22Click(QObject* Sender = nullptr);      // About
-  void N9Click(QObject* Sender = nullptr);       // Quit
-  void WebLink1Click(QObject* Sender = nullptr);
-  void Showgrouptiff1Click(QObject* Sender = nullptr);
+  void ShowHelp(QObject* Sender = nullptr);
+  void ShowAbout(QObject* Sender = nullptr);
+  void Quit(QObject* Sender = nullptr);
+  void OpenWebPage(QObject* Sender = nullptr);
+  void ShowWorkFolder(QObject* Sender = nullptr);
 
   // ---- Import (src/app/import/import_commands.cpp)
-  void SpeedButton1Click(QObject* Sender = nullptr);
-  void BitBtn1Click(QObject* Sender = nullptr);
-  void Button10Click(QObject* Sender = nullptr);
+  void ImportPsd(QObject* Sender = nullptr);
+  void RunImport(QObject* Sender = nullptr);
+  void SetDefaultOffsets(QObject* Sender = nullptr);
 
   // ---- Composite and camera groups (src/app/preview/composite_commands.cpp)
-  void Button2Click(QObject* Sender);
-  void Button8Click(QObject* Sender = nullptr);
+  void ComposeCurrentView(QObject* Sender);
+  void RebuildCameraGroups(QObject* Sender = nullptr);
 
   // ---- Preview and animation, glasses (src/app/preview/preview_commands.cpp)
-  void SpeedButton9Click(QObject* Sender = nullptr);
-  void BitBtn2Click(QObject* Sender = nullptr);
-  void SpeedButton2Click(QObject* Sender = nullptr);
-  void BitBtn6Click(QObject* Sender = nullptr);
-  void BitBtn5Click(QObject* Sender = nullptr);
-  void N18Click(QObject* Sender = nullptr);
-  void N25Click(QObject* Sender = nullptr);
-  void Timer1Timer(QObject* Sender = nullptr);
-  // One frame step of the animations: Timer1 runs once while the window's events are handled.
+  void Preview(QObject* Sender = nullptr);
+  void ComposeAndAnimate(QObject* Sender = nullptr);
+  void Stop(QObject* Sender = nullptr);
+  void StopPreviewingLayer(QObject* Sender = nullptr);
+  void PreviewLayer(QObject* Sender = nullptr);
+  void PreviewFromMenu(QObject* Sender = nullptr);
+  void StopFromMenu(QObject* Sender = nullptr);
+  void FrameTimerFired(QObject* Sender = nullptr);
+  // One frame step of the animations: frameTimer runs once while the window's events are handled.
   void FrameStep();
-  void TrackBar1Change(QObject* Sender = nullptr);
-  void SpeedButton5Click(QObject* Sender = nullptr);
-  void N26Click(QObject* Sender = nullptr);
-  void SpeedButton11Click(QObject* Sender = nullptr);
+  void PreviewSpeedChanged(QObject* Sender = nullptr);
+  void GlassesPreview(QObject* Sender = nullptr);
+  void GlassesPreviewFromMenu(QObject* Sender = nullptr);
+  void ExportStereoPair(QObject* Sender = nullptr);
 
   // ---- Zoom and hand panning (src/app/preview/zoom_commands.cpp)
-  void SpeedButton3Click(QObject* Sender = nullptr);
-  void SpeedButton4Click(QObject* Sender = nullptr);
-  void FormKeyDown(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);
-  void FormKeyPress(QObject* Sender, QChar Key);
-  void FormKeyUp(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);
-  void ScrollBox1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                           int X, int Y);
-  void ScrollBox1MouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
-  void ScrollBox1MouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                         int X, int Y);
+  void ZoomIn(QObject* Sender = nullptr);
+  void ZoomOut(QObject* Sender = nullptr);
+  void WindowKeyDown(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);
+  void WindowKeyPress(QObject* Sender, QChar Key);
+  void WindowKeyUp(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);
+  void PictureAreaMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                            int X, int Y);
+  void PictureAreaMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+  void PictureAreaMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                          int X, int Y);
 
   // ---- Exports (src/app/export/export_commands.cpp)
-  void BitBtn3Click(QObject* Sender = nullptr);
-  void N7Click(QObject* Sender = nullptr);
-  void PSD1Click(QObject* Sender = nullptr);
-  void PSD2Click(QObject* Sender = nullptr);  // "Export Lines PSD": never shown, does nothing
-  void ExportGif1Click(QObject* Sender = nullptr);
-  void Exportyd3dGif1Click(QObject* Sender = nullptr);    // the grid GIF; bound to no control
-  void Yd3doutputsetup1Click(QObject* Sender = nullptr);  // shows FormYD; bound to no control
+  void ExportTiff(QObject* Sender = nullptr);
+  void ExportTiffFromMenu(QObject* Sender = nullptr);
+  void ExportPsd(QObject* Sender = nullptr);
+  void ExportLinesPsd(QObject* Sender = nullptr);  // "Export Lines PSD": never shown, does nothing
+  void ExportGif(QObject* Sender = nullptr);
+  void ExportGridGif(QObject* Sender = nullptr);      // the grid GIF; bound to no control
+  void ShowDotMaskWindow(QObject* Sender = nullptr);  // shows dotMaskWindow; bound to no control
 
   // ---- DrawLine tab and path tools (src/app/paths/path_commands.cpp)
-  void TabSheet2Show(QObject* Sender = nullptr);
-  void TabSheet2Hide(QObject* Sender = nullptr);
-  void RadioGroup2Click(QObject* Sender = nullptr);
-  void Button11Click(QObject* Sender = nullptr);
-  void ToolButton1Click(QObject* Sender = nullptr);
-  void ToolButton2Click(QObject* Sender = nullptr);
-  void ToolButton3Click(QObject* Sender = nullptr);
-  void ToolButton4Click(QObject* Sender = nullptr);
-  void ToolButton5Click(QObject* Sender = nullptr);
-  void ToolButton7Click(QObject* Sender = nullptr);
-  void ToolButton8Click(QObject* Sender = nullptr);
-  void ToolButton9Click(QObject* Sender = nullptr);    // Cut
-  void Copy1Click(QObject* Sender = nullptr);          // Copy
-  void ToolButton10Click(QObject* Sender = nullptr);   // Paste
-  void SpeedButton13Click(QObject* Sender = nullptr);  // Begin line
-  void SpeedButton10Click(QObject* Sender = nullptr);  // Undo the last vertex
-  void SpeedButton6Click(QObject* Sender = nullptr);   // Delete line
-  void SpeedButton7Click(QObject* Sender = nullptr);   // Delete level
-  void SpeedButton8Click(QObject* Sender = nullptr);   // Delete all
-  void SelectAll1Click(QObject* Sender = nullptr);
-  void DeleteSelect1Click(QObject* Sender = nullptr);
-  void FreeTransform1Click(QObject* Sender = nullptr);
-  void Image1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
-                       int Y);
-  void Image1MouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
-  void Image1MouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
-                     int Y);
-  void Image1DblClick(QObject* Sender = nullptr);
+  void EnterDrawLinePage(QObject* Sender = nullptr);
+  void LeaveDrawLinePage(QObject* Sender = nullptr);
+  void ChooseOrderLevel(QObject* Sender = nullptr);
+  void RedrawPathOverlay(QObject* Sender = nullptr);
+  void ChooseDrawLine(QObject* Sender = nullptr);
+  void ChooseAddPoint(QObject* Sender = nullptr);
+  void ChooseDeletePoint(QObject* Sender = nullptr);
+  void ChooseMoveLine(QObject* Sender = nullptr);
+  void ChooseMovePoint(QObject* Sender = nullptr);
+  void MoveSelectionLevelUp(QObject* Sender = nullptr);
+  void MoveSelectionLevelDown(QObject* Sender = nullptr);
+  void CutPaths(QObject* Sender = nullptr);
+  void CopyPaths(QObject* Sender = nullptr);
+  void PastePaths(QObject* Sender = nullptr);
+  void BeginLine(QObject* Sender = nullptr);
+  void UndoVertex(QObject* Sender = nullptr);  // Undo the last vertex
+  void DeleteLine(QObject* Sender = nullptr);
+  void DeleteLevel(QObject* Sender = nullptr);
+  void DeleteAllLines(QObject* Sender = nullptr);
+  void SelectAllPaths(QObject* Sender = nullptr);
+  void DeleteSelectedPaths(QObject* Sender = nullptr);
+  void FreeTransform(QObject* Sender = nullptr);
+  void PictureMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                        int Y);
+  void PictureMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+  void PictureMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                      int Y);
+  void PictureDoubleClick(QObject* Sender = nullptr);
   // The paths the editor works on: LayerPaths[Editor.EditLayer], the same storage; nullptr
   // while the DrawLine tab is not shown or the entry does not exist.
   Tnlayer* EditPaths();
@@ -342,20 +346,20 @@ class TForm1 : public QMainWindow {
   Tnlayer* FollowCurrentLayer();
 
   // ---- Project files (src/app/project/project_commands.cpp)
-  void SpeedButton12Click(QObject* Sender = nullptr);  // Open project
-  void Saveproject1Click(QObject* Sender = nullptr);
-  void Opensettingsdefault1Click(QObject* Sender = nullptr);
-  void N3Click(QObject* Sender = nullptr);        // Import settings
-  void N4Click(QObject* Sender = nullptr);        // Export settings
-  void Button12Click(QObject* Sender = nullptr);  // project reader
-  void Button13Click(QObject* Sender = nullptr);  // project writer
+  void OpenProject(QObject* Sender = nullptr);
+  void SaveProject(QObject* Sender = nullptr);
+  void ImportDefaultSettings(QObject* Sender = nullptr);
+  void ImportSettings(QObject* Sender = nullptr);
+  void ExportSettings(QObject* Sender = nullptr);
+  void ReadProject(QObject* Sender = nullptr);
+  void WriteProject(QObject* Sender = nullptr);
   // Gives the window what a project reading found: fields, offsets, layer settings, paths.
   void ApplyProjectReading(const ProjectReadResult& r);
 
   // ---- Helpers shared by the handlers
   // The guidance text of the last status panel, as AppState selects it.
   void ShowStatusText();
-  // Shows ComposedBitmap in Image1, as a 24-bit display copy for Gray and CMYK documents.
+  // Shows ComposedBitmap in pictureView, as a 24-bit display copy for Gray and CMYK documents.
   void ShowComposedBitmap();
   // The window's state with no document: pictures and layers dropped, every command that needs
   // a document disabled. A failed import ends here.
@@ -415,7 +419,7 @@ class TForm1 : public QMainWindow {
   void ComposePreviewViews();
   void AnimateViews();
   bool closed_ = false;
-  QWidget* shownPage_ = nullptr;  // the page of PageControl1 shown last
+  QWidget* shownPage_ = nullptr;  // the page of pageTabs shown last
 };
 
 }  // namespace lentora

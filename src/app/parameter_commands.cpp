@@ -19,66 +19,66 @@ std::string Text(const QLineEdit* e) {
 
 }  // namespace
 
-void TForm1::Edit5Exit(QObject*) {
-  if (Edit5->text().isEmpty()) return;
-  Params.Lpi = FixedFromText(Text(Edit5));
+void MainWindow::ApplyLpi(QObject*) {
+  if (lpiField->text().isEmpty()) return;
+  Params.Lpi = FixedFromText(Text(lpiField));
   if (Params.Lpi < 9 * kFixedOne || Params.Lpi > 210 * kFixedOne) {
     Params.Lpi = FixedFromReal(75.55);
-    SetFieldText(Edit5, "75.55");
+    SetFieldText(lpiField, "75.55");
   }
 }
 
-void TForm1::Edit4Change(QObject*) {
-  SpeedButton29->setEnabled(false);
-  N7->setEnabled(false);
-  SpeedButton5->setEnabled(false);
+void MainWindow::AnglesChanged(QObject*) {
+  exportTiffButton->setEnabled(false);
+  exportTiffAction->setEnabled(false);
+  glassesButton->setEnabled(false);
   Ctl.SettingsChanged = 1;
-  if (Edit4->text().isEmpty()) SetFieldText(Edit4, "7");
+  if (anglesField->text().isEmpty()) SetFieldText(anglesField, "7");
 }
 
-void TForm1::Edit2Exit(QObject*) {
-  if (Edit2->text().isEmpty()) return;
-  SpeedButton29->setEnabled(false);
-  N7->setEnabled(false);
-  SpeedButton5->setEnabled(false);
-  const int64_t row = StrToInt(Text(Edit2));
+void MainWindow::ApplyFocusLayer(QObject*) {
+  if (focusLayerField->text().isEmpty()) return;
+  exportTiffButton->setEnabled(false);
+  exportTiffAction->setEnabled(false);
+  glassesButton->setEnabled(false);
+  const int64_t row = StrToInt(Text(focusLayerField));
   if (row >= 1 && row <= Doc.LayerCount) {
     Params.FocusRow = static_cast<int>(row);
   } else {
     Params.FocusRow = 0;
-    SetFieldText(Edit2, "0");
+    SetFieldText(focusLayerField, "0");
   }
   const std::vector<std::string> numbers = RowNumberTexts(Doc.LayerCount, Params.FocusRow);
   for (int r = 1; r <= Doc.LayerCount; ++r)
-    StringGrid1->SetCells(0, r, QString::fromStdString(numbers[r - 1]));
+    layerTable->SetCells(0, r, QString::fromStdString(numbers[r - 1]));
 }
 
-void TForm1::Edit3Change(QObject*) {
+void MainWindow::DepthChanged(QObject*) {
   // The refilled text runs this rule once more, to its end, before this run goes on.
-  if (Edit3->text().isEmpty()) SetFieldText(Edit3, "1.0");
-  const Fixed depth = FixedFromText(Text(Edit3));
+  if (depthField->text().isEmpty()) SetFieldText(depthField, "1.0");
+  const Fixed depth = FixedFromText(Text(depthField));
   Params.GlobalDepth = depth;
-  SpeedButton29->setEnabled(false);
-  SpeedButton5->setEnabled(false);
+  exportTiffButton->setEnabled(false);
+  glassesButton->setEnabled(false);
   Ctl.SettingsChanged = 1;
   if (depth > 10 * kFixedOne || depth < -10 * kFixedOne) Params.GlobalDepth = 2 * kFixedOne;
 }
 
-void TForm1::Edit9Change(QObject*) {
-  const double width = StrToFloat(Text(Edit9));
+void MainWindow::OutputWidthChanged(QObject*) {
+  const double width = StrToFloat(Text(outputWidthField));
   const double ratio = FixedToReal(Doc.AspectRatio);
   if (ratio == 0) throw PlatformError("Floating point division by zero");
-  SetFieldText(Edit10, QString::fromStdString(FloatToStr(width / ratio)));
+  SetFieldText(outputHeightField, QString::fromStdString(FloatToStr(width / ratio)));
 }
 
-void TForm1::Edit11Exit(QObject*) {
-  if (Edit11->text().isEmpty()) SetFieldText(Edit11, "4");
-  if (StrToInt(Text(Edit11)) < 1) SetFieldText(Edit11, "1");
-  if (StrToInt(Text(Edit11)) > 16) SetFieldText(Edit11, "16");
+void MainWindow::ApplyVerticalScale(QObject*) {
+  if (verticalScaleField->text().isEmpty()) SetFieldText(verticalScaleField, "4");
+  if (StrToInt(Text(verticalScaleField)) < 1) SetFieldText(verticalScaleField, "1");
+  if (StrToInt(Text(verticalScaleField)) > 16) SetFieldText(verticalScaleField, "16");
 }
 
-void TForm1::ComboBox1Exit(QObject*) {
-  if (ComboBox1->currentIndex() < 0) ComboBox1->setCurrentIndex(2);
+void MainWindow::ApplyColourMode(QObject*) {
+  if (colourModeBox->currentIndex() < 0) colourModeBox->setCurrentIndex(2);
 }
 
 }  // namespace lentora

@@ -23,7 +23,7 @@ QString FixedText(Fixed v) {
 
 }  // namespace
 
-void TForm1::FormCreate(QObject*) {
+void MainWindow::StartUp(QObject*) {
   const WorkFolders folders = SetUpWorkFolder(TheDrives());
   Doc.WorkDir = folders.WorkDir;
   Imp.ViewGridDir = folders.ViewGridDir;
@@ -31,7 +31,7 @@ void TForm1::FormCreate(QObject*) {
   Doc.ExeDir = ProgramFolder();
 
   Doc.AspectRatio = kFixedOne;
-  PageControl1->setCurrentIndex(0);
+  pageTabs->setCurrentIndex(0);
   Doc.PsdLoaded = 0;
   Ctl.SettingsChanged = 1;
   Imp.FrontStep = kFixedOne;
@@ -74,16 +74,16 @@ void TForm1::FormCreate(QObject*) {
   Params.VCompress = s.VCompress;
 
   // Each text set here runs the field's change handler when it changes the text.
-  SetFieldText(Edit5, FixedText(Params.Lpi));
-  SetFieldText(Edit4, "7");
-  ComboBox2->setCurrentText(Params.OutDpi == kAutoOutDpi ? QString("(Auto)")
-                                                         : FixedText(Params.OutDpi));
-  SetFieldText(Edit9, FixedText(Params.OutWidthCm));
-  SetFieldText(Edit10, FixedText(Params.OutHeightCm));
-  SetFieldText(Edit11, QString::number(Params.VCompress));
-  SetFieldText(Edit3, FixedText(Params.GlobalDepth));
-  ComboBox1->setCurrentIndex(
-      Params.InterlaceColorOption < ComboBox1->count() ? Params.InterlaceColorOption : -1);
+  SetFieldText(lpiField, FixedText(Params.Lpi));
+  SetFieldText(anglesField, "7");
+  outputDpiBox->setCurrentText(Params.OutDpi == kAutoOutDpi ? QString("(Auto)")
+                                                            : FixedText(Params.OutDpi));
+  SetFieldText(outputWidthField, FixedText(Params.OutWidthCm));
+  SetFieldText(outputHeightField, FixedText(Params.OutHeightCm));
+  SetFieldText(verticalScaleField, QString::number(Params.VCompress));
+  SetFieldText(depthField, FixedText(Params.GlobalDepth));
+  colourModeBox->setCurrentIndex(
+      Params.InterlaceColorOption < colourModeBox->count() ? Params.InterlaceColorOption : -1);
 
   Ctl.AppState = kAppNothing;
   const FixedTexts& en = EnglishTexts();
@@ -92,25 +92,25 @@ void TForm1::FormCreate(QObject*) {
   Lang.StatusPreviewText = en.StatusPreviewText;
   Lang.StatusStoppedText = en.StatusStoppedText;
   Lang.StatusAnaglyphText = en.StatusAnaglyphText;
-  StatusBar1->SetPanelText(1, en.InfoPanel);
-  StatusBar1->SetPanelText(2, en.SizePanel);
-  StatusBar1->SetPanelText(6, en.ColorPanel);
-  StatusBar1->SetPanelText(8, en.LayersPanel);
-  StringGrid1->SetCells(0, 0, en.LayerHeader);
-  StringGrid1->SetCells(1, 0, en.GroupHeader);
-  StringGrid1->SetCells(2, 0, en.OffsetHeader);
+  statusPanels->SetPanelText(1, en.InfoPanel);
+  statusPanels->SetPanelText(2, en.SizePanel);
+  statusPanels->SetPanelText(6, en.ColorPanel);
+  statusPanels->SetPanelText(8, en.LayersPanel);
+  layerTable->SetCells(0, 0, en.LayerHeader);
+  layerTable->SetCells(1, 0, en.GroupHeader);
+  layerTable->SetCells(2, 0, en.OffsetHeader);
 
   // Only the presence of the marker counts; the language of the settings file plays no part.
   Lang.LanguageChinese =
       QFileInfo(QString::fromStdString(Doc.ExeDir + "/chinese.ini")).isFile() ? 1 : 0;
-  if (Lang.LanguageChinese == 1) SpeedButton14Click(this);
+  if (Lang.LanguageChinese == 1) ApplyLanguage(this);
 
   View.ViewIndex = 0;
   Ctl.CurrentLayer = 0;
-  for (int k = 0; k < kDepthLevels; ++k) Editor.LevelCheckBoxes[k] = CheckBoxes[k];
+  for (int k = 0; k < kDepthLevels; ++k) Editor.LevelCheckBoxes[k] = levelViewBoxes[k];
 }
 
-void TForm1::FormClose(QObject*) {
+void MainWindow::ShutDown(QObject*) {
   Ctl.StopAnimation = kStopAnimationValue;
   Ctl.StopLayerPreview = kStopLayerPreviewValue;
   // The TIFF export puts 7 x LPI in place of "(Auto)"; turned back, the next start shows "(Auto)".

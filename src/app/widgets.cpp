@@ -13,13 +13,13 @@
 
 namespace lentora {
 
-// ---- TImage
+// ---- PictureView
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {
+PictureView::PictureView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void TImage::SetPicture(const Bitmap& b) {
+void PictureView::SetPicture(const Bitmap& b) {
   if (b.Empty()) {
     picture_ = QImage();
   } else if (b.Format() == PixelFormat::Bit8) {
@@ -42,52 +42,52 @@ void TImage::SetPicture(const Bitmap& b) {
   update();
 }
 
-void TImage::SetPicture(const QImage& image) {
+void PictureView::SetPicture(const QImage& image) {
   picture_ = image;
   update();
 }
 
-QRect TImage::PictureRect() const {
+QRect PictureView::PictureRect() const {
   if (picture_.isNull()) return {};
   const QSize fitted = picture_.size().scaled(size(), Qt::KeepAspectRatio);
   return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
 }
 
-void TImage::paintEvent(QPaintEvent*) {
+void PictureView::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter p(this);
   p.drawImage(PictureRect(), picture_);
 }
 
-void TImage::mousePressEvent(QMouseEvent* e) {
+void PictureView::mousePressEvent(QMouseEvent* e) {
   pressed_ = true;
   emit MousePressed(e);
 }
 
-void TImage::mouseMoveEvent(QMouseEvent* e) {
+void PictureView::mouseMoveEvent(QMouseEvent* e) {
   emit MouseMoved(e);
 }
 
-void TImage::mouseReleaseEvent(QMouseEvent* e) {
+void PictureView::mouseReleaseEvent(QMouseEvent* e) {
   const bool click = pressed_ && rect().contains(e->position().toPoint());
   pressed_ = false;
   emit MouseReleased(e);
   if (click) emit Clicked();
 }
 
-void TImage::mouseDoubleClickEvent(QMouseEvent*) {
+void PictureView::mouseDoubleClickEvent(QMouseEvent*) {
   emit DoubleClicked();
 }
 
-// ---- TScrollBox
+// ---- ScrollArea
 
-TScrollBox::TScrollBox(QWidget* parent) : QScrollArea(parent), content_(new QWidget) {
+ScrollArea::ScrollArea(QWidget* parent) : QScrollArea(parent), content_(new QWidget) {
   setWidgetResizable(false);
   setWidget(content_);
   content_->installEventFilter(this);
 }
 
-void TScrollBox::UpdateScrollRange() {
+void ScrollArea::UpdateScrollRange() {
   QRect cover(0, 0, ClientWidth(), ClientHeight());
   for (QObject* o : content_->children()) {
     auto* w = qobject_cast<QWidget*>(o);
@@ -96,20 +96,20 @@ void TScrollBox::UpdateScrollRange() {
   if (content_->size() != cover.size()) content_->resize(cover.size());
 }
 
-QPoint TScrollBox::ClientPos(const QMouseEvent* e) const {
+QPoint ScrollArea::ClientPos(const QMouseEvent* e) const {
   return content_->mapTo(viewport(), e->position().toPoint());
 }
 
-void TScrollBox::resizeEvent(QResizeEvent* e) {
+void ScrollArea::resizeEvent(QResizeEvent* e) {
   QScrollArea::resizeEvent(e);
   for (QObject* o : content_->children()) {
-    auto* img = qobject_cast<TImage*>(o);
+    auto* img = qobject_cast<PictureView*>(o);
     if (img && img->AlignClient) img->setGeometry(0, 0, ClientWidth(), ClientHeight());
   }
   UpdateScrollRange();
 }
 
-bool TScrollBox::eventFilter(QObject* watched, QEvent* e) {
+bool ScrollArea::eventFilter(QObject* watched, QEvent* e) {
   if (watched == content_) {
     switch (e->type()) {
       case QEvent::MouseButtonPress:
@@ -128,9 +128,9 @@ bool TScrollBox::eventFilter(QObject* watched, QEvent* e) {
   return QScrollArea::eventFilter(watched, e);
 }
 
-// ---- TStringGrid
+// ---- LayerGrid
 
-TStringGrid::TStringGrid(int columns, QWidget* parent) : QTableWidget(0, columns, parent) {
+LayerGrid::LayerGrid(int columns, QWidget* parent) : QTableWidget(0, columns, parent) {
   verticalHeader()->hide();
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setStretchLastSection(true);
@@ -144,7 +144,7 @@ TStringGrid::TStringGrid(int columns, QWidget* parent) : QTableWidget(0, columns
   });
 }
 
-QTableWidgetItem* TStringGrid::Item(int col, int row) {
+QTableWidgetItem* LayerGrid::Item(int col, int row) {
   if (col < 0 || col >= columnCount() || row < 0 || row > rowCount()) return nullptr;
   if (row == 0) return horizontalHeaderItem(col);
   QTableWidgetItem* it = item(row - 1, col);
@@ -161,36 +161,36 @@ QTableWidgetItem* TStringGrid::Item(int col, int row) {
   return it;
 }
 
-QString TStringGrid::Cells(int col, int row) const {
+QString LayerGrid::Cells(int col, int row) const {
   if (col < 0 || col >= columnCount() || row < 0 || row > rowCount()) return {};
   const QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
   return it ? it->text() : QString();
 }
 
-void TStringGrid::SetCells(int col, int row, const QString& text) {
+void LayerGrid::SetCells(int col, int row, const QString& text) {
   if (QTableWidgetItem* it = Item(col, row)) it->setText(text);
 }
 
-void TStringGrid::SetRowCount(int rows) {
+void LayerGrid::SetRowCount(int rows) {
   const int old = rowCount();
   setRowCount(std::max(0, rows - 1));
   for (int r = old + 1; r < rows; ++r)
     for (int c = 0; c < columnCount(); ++c) Item(c, r);
 }
 
-int TStringGrid::Row() const {
+int LayerGrid::Row() const {
   return currentRow() + 1;
 }
 
-int TStringGrid::Col() const {
+int LayerGrid::Col() const {
   return currentColumn();
 }
 
-void TStringGrid::SetCurrentCell(int col, int row) {
+void LayerGrid::SetCurrentCell(int col, int row) {
   setCurrentCell(row - 1, col);
 }
 
-void TStringGrid::mousePressEvent(QMouseEvent* e) {
+void LayerGrid::mousePressEvent(QMouseEvent* e) {
   const QModelIndex at = indexAt(e->position().toPoint());
   if (at.isValid() && at.column() == 0) return;  // the fixed column cannot be selected
   const QModelIndex before = currentIndex();
@@ -203,15 +203,15 @@ void TStringGrid::mousePressEvent(QMouseEvent* e) {
     selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
 }
 
-QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+QModelIndex LayerGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
   QModelIndex to = QTableWidget::moveCursor(action, modifiers);
   if (to.isValid() && to.column() == 0 && columnCount() > 1) to = model()->index(to.row(), 1);
   return to;
 }
 
-// ---- TStatusBar
+// ---- StatusPanels
 
-TStatusBar::TStatusBar(const std::vector<int>& widths, QWidget* parent) : QStatusBar(parent) {
+StatusPanels::StatusPanels(const std::vector<int>& widths, QWidget* parent) : QStatusBar(parent) {
   setSizeGripEnabled(true);
   for (size_t i = 0; i < widths.size(); ++i) {
     auto* l = new QLabel(this);
@@ -224,17 +224,17 @@ TStatusBar::TStatusBar(const std::vector<int>& widths, QWidget* parent) : QStatu
   }
 }
 
-QString TStatusBar::PanelText(int i) const {
+QString StatusPanels::PanelText(int i) const {
   return panels_.at(i)->text();
 }
 
-void TStatusBar::SetPanelText(int i, const QString& text) {
+void StatusPanels::SetPanelText(int i, const QString& text) {
   panels_.at(i)->setText(text);
 }
 
-// ---- TRadioGroup
+// ---- RadioChoice
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int columns,
+RadioChoice::RadioChoice(const QString& caption, const QStringList& items, int columns,
                          QWidget* parent)
     : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)) {
   auto* grid = new QGridLayout(this);
@@ -252,7 +252,7 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int c
   });
 }
 
-void TRadioGroup::SetItemIndex(int i) {
+void RadioChoice::SetItemIndex(int i) {
   if (i == index_) return;
   if (i < 0 || i >= ItemCount()) {
     buttons_->setExclusive(false);
@@ -265,15 +265,15 @@ void TRadioGroup::SetItemIndex(int i) {
   buttons_->button(i)->setChecked(true);  // emits Click through idToggled
 }
 
-QString TRadioGroup::ItemText(int i) const {
+QString RadioChoice::ItemText(int i) const {
   return buttons_->button(i)->text();
 }
 
-void TRadioGroup::SetItemText(int i, const QString& text) {
+void RadioChoice::SetItemText(int i, const QString& text) {
   buttons_->button(i)->setText(text);
 }
 
-void TRadioGroup::SetFixedPitch(int top, int pitch) {
+void RadioChoice::SetFixedPitch(int top, int pitch) {
   delete layout();
   for (QAbstractButton* b : buttons_->buttons()) {
     const int i = buttons_->id(b);

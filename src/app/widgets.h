@@ -25,11 +25,11 @@ class Bitmap;
 void SetFieldText(QLineEdit* field, const QString& text);
 
 // A picture control. Until it is placed by hand it fills its parent (AlignClient).
-class TImage : public QWidget {
+class PictureView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TImage(QWidget* parent = nullptr);
+  explicit PictureView(QWidget* parent = nullptr);
 
   // Copies an 8-bit (grey) or 24-bit picture; 32-bit pictures are shown as their first three
   // bytes. An empty bitmap clears the picture.
@@ -64,11 +64,11 @@ class TImage : public QWidget {
 
 // A scroll box whose children (the picture, labels) live on Content() and are placed by hand;
 // the scroll range follows them. ClientWidth/ClientHeight are the visible area.
-class TScrollBox : public QScrollArea {
+class ScrollArea : public QScrollArea {
   Q_OBJECT
 
  public:
-  explicit TScrollBox(QWidget* parent = nullptr);
+  explicit ScrollArea(QWidget* parent = nullptr);
   QWidget* Content() const { return content_; }
   int ClientWidth() const { return viewport()->width(); }
   int ClientHeight() const { return viewport()->height(); }
@@ -92,11 +92,11 @@ class TScrollBox : public QScrollArea {
 
 // The layer table: cells addressed as (column, row) with row 0 the header row and column 0 the
 // fixed row-number column, as the program numbers them.
-class TStringGrid : public QTableWidget {
+class LayerGrid : public QTableWidget {
   Q_OBJECT
 
  public:
-  explicit TStringGrid(int columns, QWidget* parent = nullptr);
+  explicit LayerGrid(int columns, QWidget* parent = nullptr);
 
   // Cells outside the table read as empty, and writing them does nothing.
   QString Cells(int col, int row) const;
@@ -122,11 +122,11 @@ class TStringGrid : public QTableWidget {
 };
 
 // The status bar with numbered panels.
-class TStatusBar : public QStatusBar {
+class StatusPanels : public QStatusBar {
   Q_OBJECT
 
  public:
-  TStatusBar(const std::vector<int>& widths, QWidget* parent = nullptr);
+  StatusPanels(const std::vector<int>& widths, QWidget* parent = nullptr);
   QString PanelText(int i) const;
   void SetPanelText(int i, const QString& text);
   int PanelCount() const { return static_cast<int>(panels_.size()); }
@@ -137,11 +137,11 @@ class TStatusBar : public QStatusBar {
 
 // A group of radio buttons. Click() is emitted whenever the selected item changes, by the user
 // or by SetItemIndex.
-class TRadioGroup : public QGroupBox {
+class RadioChoice : public QGroupBox {
   Q_OBJECT
 
  public:
-  TRadioGroup(const QString& caption, const QStringList& items, int columns,
+  RadioChoice(const QString& caption, const QStringList& items, int columns,
               QWidget* parent = nullptr);
   int ItemIndex() const { return index_; }
   void SetItemIndex(int i);

@@ -14,14 +14,14 @@
 namespace lentora {
 
 struct ProjectFieldTexts {
-  std::string Lpi;                   // Edit5
-  std::string FocusRow;              // Edit2
-  std::string Depth;                 // Edit3
-  std::string OutDpi;                // ComboBox2: "(Auto)" or a resolution
-  std::string OutWidthCm;            // Edit9
-  std::string OutHeightCm;           // Edit10
-  int32_t ColorIndex = -1;           // ComboBox1's selected index, -1 for none
-  std::string VCompress;             // Edit11
+  std::string Lpi;                   // lpiField
+  std::string FocusRow;              // focusLayerField
+  std::string Depth;                 // depthField
+  std::string OutDpi;                // outputDpiBox: "(Auto)" or a resolution
+  std::string OutWidthCm;            // outputWidthField
+  std::string OutHeightCm;           // outputHeightField
+  int32_t ColorIndex = -1;           // colourModeBox's selected index, -1 for none
+  std::string VCompress;             // verticalScaleField
   std::vector<std::string> Offsets;  // the layer table's offset column, layer 0 first
 };
 

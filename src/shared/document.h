@@ -47,8 +47,8 @@ struct Parameters {
   Fixed OutHeightCm = 0;
   Fixed GlobalDepth = 0;
   uint8_t VCompress = 0;
-  uint8_t InterlaceColorOption = 0;  // the output colour option (item of ComboBox1)
-  int FocusRow = 0;  // table row of the focus layer, 0 = none
+  uint8_t InterlaceColorOption = 0;  // the output colour option (item of colourModeBox)
+  int FocusRow = 0;                  // table row of the focus layer, 0 = none
 };
 
 // Shown as "(Auto)": the output resolution is views x LPI.

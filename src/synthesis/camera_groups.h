@@ -32,7 +32,7 @@ int GroupStep(int memberCount);
 // The member number (0 = bottom member) that view index j shows in a group of n members.
 int GroupMemberForView(int memberCount, int viewIndex);
 
-// Builds the table from the kinds of the first layerCount layers (the work of Button8Click).
+// Builds the table from the kinds of the first layerCount layers (the work of RebuildCameraGroups).
 CameraGroups BuildCameraGroups(const alayers& layers, int layerCount);
 
 }  // namespace lentora

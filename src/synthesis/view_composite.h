@@ -22,7 +22,7 @@ namespace lentora {
 
 enum class ComposeSize { Preview, Full };
 
-// The work of Button2Click. Composes view.ViewIndex into composed and mask (size, format and
+// The work of ComposeCurrentView. Composes view.ViewIndex into composed and mask (size, format and
 // pixels are replaced), moving progress from view.ProgressBase through view.ProgressSpan, once
 // before each layer. Returns false and leaves both pictures untouched when the colour mode is
 // not Gray, RGB or CMYK. A missing or unreadable work file raises its FileError; the layers drawn

@@ -84,7 +84,7 @@ AppFixture::AppFixture() {
 
 AppFixture::~AppFixture() {
   form_.reset();
-  delete AboutBox.data();
+  delete lastAboutBox.data();
   ShowNormalCursor();
   SetDialogs(nullptr);
   SetProgramFolder("");
@@ -117,8 +117,8 @@ void AppFixture::SetProgramDir(const std::string& dir) {
   SetProgramFolder(dir);
 }
 
-TForm1& AppFixture::MakeForm() {
-  form_ = std::make_unique<TForm1>();
+MainWindow& AppFixture::MakeForm() {
+  form_ = std::make_unique<MainWindow>();
   return *form_;
 }
 

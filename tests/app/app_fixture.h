@@ -75,8 +75,8 @@ class AppFixture {
   void SetProgramDir(const std::string& dir);
 
   // Creates the window; its creation handler runs now.
-  TForm1& MakeForm();
-  TForm1& Form() { return *form_; }
+  MainWindow& MakeForm();
+  MainWindow& Form() { return *form_; }
   // Closes the window as the close box does (the close handler runs) and destroys it.
   void CloseForm();
   // Shows the window and makes it the active one, so that shortcuts reach it.
@@ -88,7 +88,7 @@ class AppFixture {
   QTemporaryDir dir_;
   std::string programDir_;
   std::map<std::string, int64_t> free_;  // by folder
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> form_;
 };
 
 // Writes bytes to a file, creating the folders on the way.

@@ -8,6 +8,7 @@
 
 #include "app/export/dot_mask_window_ui.h"
 #include "app_fixture.h"
+#include "commands.h"
 #include "platform/binary_io.h"
 #include "platform/bmp.h"
 #include "platform/cursor.h"
@@ -31,75 +32,74 @@ class DotMaskWindowTest : public QObject {
  private slots:
   void controlsAndDefaults() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
-    TFormYD yd(&f);
+    MainWindow& f = fx.MakeForm();
+    DotMaskWindow yd(&f);
     QVERIFY(yd.isHidden());
     QVERIFY(yd.isWindow());
     QCOMPARE(yd.windowTitle(), QString("Output Yd3d"));
-    QCOMPARE(yd.ComboBox2->currentText(), QString("600"));
-    QCOMPARE(Items(yd.ComboBox2),
+    QCOMPARE(yd.outputDpiBox->currentText(), QString("600"));
+    QCOMPARE(Items(yd.outputDpiBox),
              (QStringList{"600", "720", "1200", "1270", "2400", "2540", "4000"}));
-    QCOMPARE(Items(yd.ComboBox1),
-             (QStringList{"47.56", "81.86", "81.7", "40.34", "32.62", "72.7"}));
-    QCOMPARE(Items(yd.ComboBox3),
+    QCOMPARE(Items(yd.xLpiBox), (QStringList{"47.56", "81.86", "81.7", "40.34", "32.62", "72.7"}));
+    QCOMPARE(Items(yd.yLpiBox),
              (QStringList{"81.86", "47.56", "47.65", "23.29", "18.1", "47.2", "47.3", "47.05"}));
-    QVERIFY(yd.ComboBox2->isEditable() && yd.ComboBox1->isEditable() && yd.ComboBox3->isEditable());
-    QCOMPARE(yd.Edit2->text(), QString("2"));
-    QCOMPARE(yd.Edit3->text(), QString("2"));
-    QVERIFY(yd.Edit3->isReadOnly());
-    QCOMPARE(yd.Label4->text(), QString("X  LPI:"));
-    QCOMPARE(yd.Edit3->toolTip(), QString("Heigth"));
-    QVERIFY(yd.BitBtn2->isHidden());
-    QVERIFY(yd.BitBtn4->isHidden());
-    QCOMPARE(yd.BitBtn3->text(), QString("Create Mask black"));
-    QCOMPARE(yd.SaveDialog1.FileName, std::string("ydmask"));
-    QCOMPARE(yd.SaveDialog1.Filter, std::string("BMP|*.bmp"));
-    QCOMPARE(yd.SaveDialog1.DefaultExt, std::string("*.bmp"));
-    QVERIFY(!yd.SaveDialog1.OverwritePrompt);
+    QVERIFY(yd.outputDpiBox->isEditable() && yd.xLpiBox->isEditable() && yd.yLpiBox->isEditable());
+    QCOMPARE(yd.widthField->text(), QString("2"));
+    QCOMPARE(yd.heightField->text(), QString("2"));
+    QVERIFY(yd.heightField->isReadOnly());
+    QCOMPARE(yd.xLpiLabel->text(), QString("X  LPI:"));
+    QCOMPARE(yd.heightField->toolTip(), QString("Heigth"));
+    QVERIFY(yd.okButton->isHidden());
+    QVERIFY(yd.createGrayMaskButton->isHidden());
+    QCOMPARE(yd.createBlackMaskButton->text(), QString("Create Mask black"));
+    QCOMPARE(yd.saveMaskDialog.FileName, std::string("ydmask"));
+    QCOMPARE(yd.saveMaskDialog.Filter, std::string("BMP|*.bmp"));
+    QCOMPARE(yd.saveMaskDialog.DefaultExt, std::string("*.bmp"));
+    QVERIFY(!yd.saveMaskDialog.OverwritePrompt);
   }
 
   void heightFollowsTheWidth() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
-    TFormYD yd(&f);
+    MainWindow& f = fx.MakeForm();
+    DotMaskWindow yd(&f);
     f.Doc.AspectRatio = 15000;
-    yd.Edit2->setText("3");
-    QCOMPARE(yd.Edit3->text(), QString("2"));
-    yd.Edit2->setText("2");
-    QCOMPARE(yd.Edit3->text(), QString("1.33333333333333"));
-    yd.Edit2->setText("");  // an empty width leaves the height
-    QCOMPARE(yd.Edit3->text(), QString("1.33333333333333"));
-    yd.Edit2->setText("x");
+    yd.widthField->setText("3");
+    QCOMPARE(yd.heightField->text(), QString("2"));
+    yd.widthField->setText("2");
+    QCOMPARE(yd.heightField->text(), QString("1.33333333333333"));
+    yd.widthField->setText("");  // an empty width leaves the height
+    QCOMPARE(yd.heightField->text(), QString("1.33333333333333"));
+    yd.widthField->setText("x");
     QCOMPARE(fx.Dialogs.Errors(),
              std::vector<std::string>{"'x' is not a valid floating point value"});
     // Showing the window applies the rule too: 4.5 / 1.5.
-    yd.Edit2->blockSignals(true);
-    yd.Edit2->setText("4.5");
-    yd.Edit2->blockSignals(false);
-    FormYD = &yd;
-    f.Yd3doutputsetup1Click();
+    yd.widthField->blockSignals(true);
+    yd.widthField->setText("4.5");
+    yd.widthField->blockSignals(false);
+    dotMaskWindow = &yd;
+    f.ShowDotMaskWindow();
     QVERIFY(yd.isVisible());
-    QCOMPARE(yd.Edit3->text(), QString("3"));
-    yd.BitBtn1->click();
+    QCOMPARE(yd.heightField->text(), QString("3"));
+    CloseWindow(yd);
     QVERIFY(!yd.isVisible());
-    for (QPushButton* hides : {yd.BitBtn5, yd.BitBtn2}) {
+    for (QPushButton* hides : {yd.exportTiffButton, yd.okButton}) {
       yd.show();
       hides->click();
       QVERIFY(!yd.isVisible());
     }
-    FormYD = nullptr;
+    dotMaskWindow = nullptr;
   }
 
   void createMaskSavesTheDotsWithTheirResolution() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
-    TFormYD yd(&f);
+    MainWindow& f = fx.MakeForm();
+    DotMaskWindow yd(&f);
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
-    yd.BitBtn3->click();
+    CreateBlackMask(yd);
     QCOMPARE(fx.Dialogs.Beeps, 0);
     const std::string path = fx.Root() + "/ydmask.bmp";
     fx.Dialogs.FileAnswers.push_back(path);
-    yd.BitBtn3->click();
+    CreateBlackMask(yd);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(fx.Dialogs.Beeps, 1);
     QVERIFY(!IsHourglassShown());
@@ -115,9 +115,9 @@ class DotMaskWindowTest : public QObject {
     QCOMPARE(in.U32LE(), 23616u);
 
     // A pitch of 0 is refused with a message; nothing is written.
-    yd.ComboBox1->setCurrentText("0");
+    yd.xLpiBox->setCurrentText("0");
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/zero.bmp");
-    yd.BitBtn3->click();
+    CreateBlackMask(yd);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QVERIFY(!FileExists(fx.Root() + "/zero.bmp"));
     QVERIFY(!IsHourglassShown());

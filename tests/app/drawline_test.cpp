@@ -15,6 +15,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 #include "editor/path_model.h"
 #include "platform/bmp.h"
 #include "platform/rounding.h"
@@ -30,51 +31,50 @@ constexpr int kTreeRow = 3;    // row 3 of the five-layer document: the tree
 constexpr int kTreeLayer = 2;  // its layer index
 
 void Import(AppFixture& fx, const char* file) {
-  fx.Dialogs.FileAnswers.push_back(std::string(LENTORA_TEST_DATA) + "/" + file);
-  fx.Form().N6->trigger();
+  ImportPsd(fx, std::string(LENTORA_TEST_DATA) + "/" + file);
   QVERIFY(fx.Dialogs.Errors().empty());
 }
 
 // The five-layer document (previewed 1200 x 800) in a picture control of 600 x 400, so one
 // control pixel is two preview pixels; the tree's row selected.
-TForm1& Prepared(AppFixture& fx, int row = kTreeRow) {
-  TForm1& f = fx.MakeForm();
+MainWindow& Prepared(AppFixture& fx, int row = kTreeRow) {
+  MainWindow& f = fx.MakeForm();
   fx.ShowActive();
   f.resize(1200, 800);
   Import(fx, "im_five_layers_1600.psd");
-  f.Image1->setGeometry(0, 0, 600, 400);
-  f.StringGrid1->SetCurrentCell(2, row);
+  f.pictureView->setGeometry(0, 0, 600, 400);
+  f.layerTable->SetCurrentCell(2, row);
   return f;
 }
 
-void EnterTab(TForm1& f) {
-  f.PageControl1->setCurrentWidget(f.TabSheet2);
+void EnterTab(MainWindow& f) {
+  f.pageTabs->setCurrentWidget(f.drawLinePage);
 }
 
 // A click as the user makes it: the pointer comes to the point first.
-void ClickPicture(TForm1& f, QPoint at, Qt::MouseButton b = Qt::LeftButton,
+void ClickPicture(MainWindow& f, QPoint at, Qt::MouseButton b = Qt::LeftButton,
                   Qt::KeyboardModifiers mods = {}) {
-  QTest::mouseMove(f.Image1, at);
-  QTest::mouseClick(f.Image1, b, mods, at);
+  QTest::mouseMove(f.pictureView, at);
+  QTest::mouseClick(f.pictureView, b, mods, at);
 }
 
-void DragPicture(TForm1& f, QPoint from, QPoint to) {
-  QTest::mouseMove(f.Image1, from);
-  QTest::mousePress(f.Image1, Qt::LeftButton, {}, from);
-  QTest::mouseMove(f.Image1, (from + to) / 2);
-  QTest::mouseMove(f.Image1, to);
-  QTest::mouseRelease(f.Image1, Qt::LeftButton, {}, to);
+void DragPicture(MainWindow& f, QPoint from, QPoint to) {
+  QTest::mouseMove(f.pictureView, from);
+  QTest::mousePress(f.pictureView, Qt::LeftButton, {}, from);
+  QTest::mouseMove(f.pictureView, (from + to) / 2);
+  QTest::mouseMove(f.pictureView, to);
+  QTest::mouseRelease(f.pictureView, Qt::LeftButton, {}, to);
 }
 
 // Two left clicks and a right click: a path of three vertices.
-void DrawTriangle(TForm1& f, QPoint a, QPoint b, QPoint c) {
-  f.N23->trigger();  // Begin draw line
+void DrawTriangle(MainWindow& f, QPoint a, QPoint b, QPoint c) {
+  BeginLine(f);  // Begin draw line
   ClickPicture(f, a);
   ClickPicture(f, b);
   ClickPicture(f, c, Qt::RightButton);
 }
 
-const Tnline& Level(TForm1& f, int layer, int level) {
+const Tnline& Level(MainWindow& f, int layer, int level) {
   return f.Doc.LayerPaths.at(layer).at(level);
 }
 
@@ -86,21 +86,22 @@ class DrawLineTest : public QObject {
  private slots:
   void enteringAndLeavingTheTab() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     f.Doc.Layers[kTreeLayer].Smooth = 3;
     f.Doc.Layers[kTreeLayer].Depth = 25000;
     EnterTab(f);
     QCOMPARE(f.View.DrawMode, uint8_t{1});
-    QVERIFY(f.Image1->isEnabled());
-    QVERIFY(f.ToolBar2->isVisible());
+    QVERIFY(f.pictureView->isEnabled());
+    QVERIFY(f.pathToolBar->isVisible());
     QCOMPARE(f.Ctl.CurrentLayer, kTreeLayer);
-    QCOMPARE(f.RadioGroup1->ItemIndex(), 1);
-    for (QToolButton* on : {f.SpeedButton10, f.SpeedButton6, f.SpeedButton7, f.SpeedButton8})
+    QCOMPARE(f.layerViewChoice->ItemIndex(), 1);
+    for (QToolButton* on :
+         {f.undoVertexButton, f.deleteLineButton, f.deleteLevelButton, f.deleteAllLinesButton})
       QVERIFY(on->isEnabled());
-    QVERIFY(!f.SpeedButton13->isEnabled());
-    QCOMPARE(f.Edit1->text(), QString("2.5"));
-    QCOMPARE(f.TrackBar2->value(), 3);
-    QCOMPARE(f.TrackBar3->value(), 7);
+    QVERIFY(!f.beginLineButton->isEnabled());
+    QCOMPARE(f.layerDepthField->text(), QString("2.5"));
+    QCOMPARE(f.smoothSlider->value(), 3);
+    QCOMPARE(f.baseLevelSlider->value(), 7);
     QCOMPARE(f.View.ViewZoom, Fixed{20000});
     QCOMPARE(f.View.ViewOffsetX, Fixed{0});
     QCOMPARE(f.View.ViewOffsetY, Fixed{0});
@@ -108,23 +109,23 @@ class DrawLineTest : public QObject {
     QCOMPARE(f.Doc.LayerPaths.size(), size_t{5});
     QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[kTreeLayer]);
     QCOMPARE(f.Doc.LayerPaths[kTreeLayer].size(), size_t{15});
-    QCOMPARE(f.Image1->Picture().size(), QSize(1200, 800));
+    QCOMPARE(f.pictureView->Picture().size(), QSize(1200, 800));
 
-    f.PageControl1->setCurrentWidget(f.TabSheet1);
+    f.pageTabs->setCurrentWidget(f.setLayerPage);
     QCOMPARE(f.View.DrawMode, uint8_t{0});
-    QVERIFY(!f.Image1->isEnabled());
-    QVERIFY(!f.ToolBar2->isVisible());
-    QVERIFY(f.SpeedButton13->isEnabled());
-    QVERIFY(!f.SpeedButton8->isEnabled());
+    QVERIFY(!f.pictureView->isEnabled());
+    QVERIFY(!f.pathToolBar->isVisible());
+    QVERIFY(f.beginLineButton->isEnabled());
+    QVERIFY(!f.deleteAllLinesButton->isEnabled());
     QCOMPARE(f.EditPaths(), nullptr);
     QCOMPARE(f.Doc.LayerPaths[kTreeLayer].size(), size_t{15});
   }
 
   void refusedWithoutADocumentAndForACameraGroupLayer() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
-    f.N23->trigger();  // Begin draw line before any import
-    QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+    MainWindow& f = fx.MakeForm();
+    BeginLine(f);  // Begin draw line before any import
+    QCOMPARE(f.pageTabs->currentWidget(), f.setLayerPage);
     QCOMPARE(f.View.DrawMode, uint8_t{0});
     QVERIFY(fx.Dialogs.Errors().empty());
 
@@ -133,22 +134,22 @@ class DrawLineTest : public QObject {
     for (int i = 0; i < f.Doc.LayerCount; ++i)
       if (IsGroupKind(f.Doc.Layers[i].Kind)) member = i;
     QVERIFY(member >= 0);
-    f.StringGrid1->SetCurrentCell(2, f.Doc.LayerCount - member);
+    f.layerTable->SetCurrentCell(2, f.Doc.LayerCount - member);
     EnterTab(f);
-    QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+    QCOMPARE(f.pageTabs->currentWidget(), f.setLayerPage);
     QCOMPARE(f.View.DrawMode, uint8_t{0});
-    QVERIFY(!f.ToolBar2->isVisible());
+    QVERIFY(!f.pathToolBar->isVisible());
     QCOMPARE(f.EditPaths(), nullptr);
     QVERIFY(f.Doc.LayerPaths.size() <= size_t(member) || f.Doc.LayerPaths[member].empty());
 
     // Begin line on that layer: the tab is refused, the Draw Line tool is chosen all the same.
     f.Editor.PathTool = kToolMoveLine;
-    f.ToolButton4->setChecked(true);
+    f.moveLineTool->setChecked(true);
     f.Editor.SelPathIds = {{0, 0}};
-    f.N23->trigger();
-    QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+    BeginLine(f);
+    QCOMPARE(f.pageTabs->currentWidget(), f.setLayerPage);
     QCOMPARE(f.Editor.PathTool, uint8_t{kToolDrawLine});
-    QVERIFY(f.ToolButton1->isChecked());
+    QVERIFY(f.drawLineTool->isChecked());
     QVERIFY(f.Editor.SelPathIds.empty());
   }
 
@@ -156,21 +157,21 @@ class DrawLineTest : public QObject {
   // once, also when another document had another tool chosen before the import.
   void thePressedToolIsTheToolThatActs() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
-    QVERIFY(f.ToolButton1->isChecked());
+    QVERIFY(f.drawLineTool->isChecked());
     QCOMPARE(f.Editor.PathTool, uint8_t{kToolDrawLine});
     ClickPicture(f, {50, 50});
     ClickPicture(f, {150, 50});
     ClickPicture(f, {100, 150}, Qt::RightButton);
     QCOMPARE(Level(f, kTreeLayer, 0), (Tnline{{{100, 100}, {300, 100}, {200, 300}}}));
 
-    f.ToolButton5->click();  // Move Point, then a new import presses Draw Line again
+    ChooseMovePoint(f);  // Move Point, then a new import presses Draw Line again
     Import(fx, "im_five_layers_1600.psd");
-    f.Image1->setGeometry(0, 0, 600, 400);
-    f.StringGrid1->SetCurrentCell(2, kTreeRow);
+    f.pictureView->setGeometry(0, 0, 600, 400);
+    f.layerTable->SetCurrentCell(2, kTreeRow);
     EnterTab(f);
-    QVERIFY(f.ToolButton1->isChecked());
+    QVERIFY(f.drawLineTool->isChecked());
     QCOMPARE(f.Editor.PathTool, uint8_t{kToolDrawLine});
     ClickPicture(f, {60, 60});
     ClickPicture(f, {160, 60});
@@ -180,67 +181,67 @@ class DrawLineTest : public QObject {
 
   void orderLevelAndItsMarker() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
-    f.RadioGroup2->SetItemIndex(4);
+    f.orderChoice->SetItemIndex(4);
     QCOMPARE(f.Editor.OrderLevel, uint8_t{4});
-    QCOMPARE(f.Panel4->y(), 22 * 4 + 44);
-    f.RadioGroup2->SetItemIndex(15);  // the empty item below "15"
+    QCOMPARE(f.orderMarker->y(), 22 * 4 + 44);
+    f.orderChoice->SetItemIndex(15);  // the empty item below "15"
     QCOMPARE(f.Editor.OrderLevel, uint8_t{14});
-    QCOMPARE(f.RadioGroup2->ItemIndex(), 14);
-    QCOMPARE(f.Panel4->y(), 352);
+    QCOMPARE(f.orderChoice->ItemIndex(), 14);
+    QCOMPARE(f.orderMarker->y(), 352);
   }
 
   // Draw, move, scale, add and delete a vertex with the mouse; the stored coordinates are the
   // layer's own entry all along.
   void drawMoveScaleAndEditAPath() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
-    f.RadioGroup2->SetItemIndex(2);
+    f.orderChoice->SetItemIndex(2);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
     QCOMPARE(Level(f, kTreeLayer, 2).size(), size_t{1});
     QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{100, 100}, {300, 100}, {200, 300}}));
     QCOMPARE(f.Editor.SelPathIds, (Talineid{{2, 0}}));
     // Tinted: inside the path red and green are scaled by (110 + 20) / 255.
     const QColor plain = QColor::fromRgb(f.Doc.ComposedBitmap.AsImage().pixel(200, 160));
-    const QColor tinted = f.Image1->Picture().pixelColor(200, 160);
+    const QColor tinted = f.pictureView->Picture().pixelColor(200, 160);
     QCOMPARE(tinted.blue(), plain.blue());
     QCOMPARE(tinted.red(), int(RoundDiv(plain.red() * 130, 255)));
 
     // Move Line: the path follows the pointer by (5, 10) control pixels, (10, 20) preview pixels.
-    f.ToolButton4->click();
+    ChooseMoveLine(f);
     QCOMPARE(f.Editor.PathTool, uint8_t{kToolMoveLine});
-    QTest::mouseMove(f.Image1, {10, 190});
-    QCOMPARE(f.Image1->cursor().shape(), Qt::ForbiddenCursor);
-    QTest::mouseMove(f.Image1, {100, 100});
-    QCOMPARE(f.Image1->cursor().shape(), Qt::SizeAllCursor);
+    QTest::mouseMove(f.pictureView, {10, 190});
+    QCOMPARE(f.pictureView->cursor().shape(), Qt::ForbiddenCursor);
+    QTest::mouseMove(f.pictureView, {100, 100});
+    QCOMPARE(f.pictureView->cursor().shape(), Qt::SizeAllCursor);
     DragPicture(f, {100, 100}, {105, 110});
     QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{110, 120}, {310, 120}, {210, 320}}));
-    QCOMPARE(f.RadioGroup2->ItemIndex(), 2);
+    QCOMPARE(f.orderChoice->ItemIndex(), 2);
 
     // Free transform: the right edge from x 310 to 410 doubles the width about x 210.
-    f.FreeTransform1->trigger();
+    FreeTransform(f);
     QCOMPARE(f.Editor.PathTool, uint8_t{kToolFreeTransform});
     QCOMPARE(f.Editor.Xform, (XformBox{110, 120, 310, 320, 210, 220}));
-    QTest::mouseMove(f.Image1, {155, 110});
-    QCOMPARE(f.Image1->cursor().shape(), Qt::SizeHorCursor);
+    QTest::mouseMove(f.pictureView, {155, 110});
+    QCOMPARE(f.pictureView->cursor().shape(), Qt::SizeHorCursor);
     DragPicture(f, {155, 110}, {205, 110});
     QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{10, 120}, {410, 120}, {210, 320}}));
     // A double click is a click, the double-click press and its release.
-    QTest::mouseClick(f.Image1, Qt::LeftButton, {}, {105, 110});
-    QTest::mouseDClick(f.Image1, Qt::LeftButton, {}, {105, 110});
+    QTest::mouseClick(f.pictureView, Qt::LeftButton, {}, {105, 110});
+    QTest::mouseDClick(f.pictureView, Qt::LeftButton, {}, {105, 110});
     QCOMPARE(f.Editor.PathTool, uint8_t{kToolNone});
-    QTest::mouseRelease(f.Image1, Qt::LeftButton, {}, {105, 110});
+    QTest::mouseRelease(f.pictureView, Qt::LeftButton, {}, {105, 110});
     QCOMPARE(f.Editor.PathTool, uint8_t{kToolMoveLine});  // the release after it
 
     // Add Point on the closing segment appends vertex 3; Delete Point takes vertex 1 out.
-    f.ToolButton2->click();
+    ChooseAddPoint(f);
     ClickPicture(f, {55, 110});
     QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{10, 120}, {410, 120}, {210, 320}, {110, 220}}));
-    f.ToolButton3->click();
-    QTest::mouseMove(f.Image1, {155, 60});
-    QCOMPARE(f.Image1->cursor().shape(), Qt::ForbiddenCursor);  // a segment
+    ChooseDeletePoint(f);
+    QTest::mouseMove(f.pictureView, {155, 60});
+    QCOMPARE(f.pictureView->cursor().shape(), Qt::ForbiddenCursor);  // a segment
     ClickPicture(f, {205, 60});
     QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{10, 120}, {210, 320}, {110, 220}}));
     QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[kTreeLayer]);
@@ -250,7 +251,7 @@ class DrawLineTest : public QObject {
   // and the segment under the pointer, also past vertex 127.
   void verticesPastTheFirst128ActOnThemselves() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
     // Rows of 25 vertices 44 preview pixels apart, run left to right, then right to left.
     Tline outline;
@@ -261,18 +262,18 @@ class DrawLineTest : public QObject {
     f.Doc.LayerPaths[kTreeLayer][0] = {outline};
     Tline want = outline;
 
-    f.ToolButton5->click();                  // Move Point
+    ChooseMovePoint(f);                      // Move Point
     DragPicture(f, {460, 280}, {465, 290});  // vertex 129 at (920, 560)
     want[129] = {930, 580};
     QCOMPARE(Level(f, kTreeLayer, 0)[0], want);
     QCOMPARE(f.Editor.SelPointIds, (std::vector<uint16_t>{129}));
 
-    f.ToolButton2->click();       // Add Point
+    ChooseAddPoint(f);            // Add Point
     ClickPicture(f, {449, 280});  // the segment from vertex 129 to vertex 130 at (876, 560)
     want.insert(want.begin() + 130, TPoint{898, 560});
     QCOMPARE(Level(f, kTreeLayer, 0)[0], want);
 
-    f.ToolButton3->click();       // Delete Point
+    ChooseDeletePoint(f);         // Delete Point
     ClickPicture(f, {328, 280});  // vertex 136 (135 before the insertion) at (656, 560)
     want.erase(want.begin() + 136);
     QCOMPARE(Level(f, kTreeLayer, 0)[0], want);
@@ -280,75 +281,75 @@ class DrawLineTest : public QObject {
 
   void enterKeyRedrawsTheTintDuringAFreeTransform() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
-    const QImage tinted = f.Image1->Picture().copy();
-    f.FreeTransform1->trigger();
-    QVERIFY(f.Image1->Picture().pixelColor(200, 160) != tinted.pixelColor(200, 160));
+    const QImage tinted = f.pictureView->Picture().copy();
+    FreeTransform(f);
+    QVERIFY(f.pictureView->Picture().pixelColor(200, 160) != tinted.pixelColor(200, 160));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Return);
     QCOMPARE(f.Editor.PathTool, uint8_t{kToolFreeTransform});
-    QCOMPARE(f.Image1->Picture().pixelColor(200, 160), tinted.pixelColor(200, 160));
-    QTest::mouseMove(f.Image1, {100, 80});
-    QCOMPARE(f.Image1->cursor().shape(), Qt::SizeAllCursor);  // the box's inside, not a path
+    QCOMPARE(f.pictureView->Picture().pixelColor(200, 160), tinted.pixelColor(200, 160));
+    QTest::mouseMove(f.pictureView, {100, 80});
+    QCOMPARE(f.pictureView->cursor().shape(), Qt::SizeAllCursor);  // the box's inside, not a path
   }
 
   void levelCommandsClipboardAndSelection() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
-    f.RadioGroup2->SetItemIndex(14);
+    f.orderChoice->SetItemIndex(14);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
     const int beeps = fx.Dialogs.Beeps;
-    f.ToolButton8->click();  // towards the back: refused at level 14
+    MoveSelectionLevelDown(f);  // towards the back: refused at level 14
     QCOMPARE(fx.Dialogs.Beeps, beeps + 1);
     QCOMPARE(Level(f, kTreeLayer, 14).size(), size_t{1});
-    f.ToolButton7->click();  // towards the front
+    MoveSelectionLevelUp(f);  // towards the front
     QCOMPARE(Level(f, kTreeLayer, 13).size(), size_t{1});
     QCOMPARE(f.Editor.SelPathIds, (Talineid{{13, 0}}));
-    QCOMPARE(f.RadioGroup2->ItemIndex(), 13);
-    QVERIFY(f.ToolButton4->isChecked());
+    QCOMPARE(f.orderChoice->ItemIndex(), 13);
+    QVERIFY(f.moveLineTool->isChecked());
 
-    f.Copy1->trigger();
-    QVERIFY(f.ToolButton10->isEnabled());
-    f.Pastup1->trigger();
+    CopyPaths(f);
+    QVERIFY(f.pasteButton->isEnabled());
+    PastePaths(f);
     QCOMPARE(Level(f, kTreeLayer, 13).size(), size_t{2});
     QCOMPARE(f.Editor.SelPathIds, (Talineid{{13, 1}}));
-    f.SpeedButton6->click();  // Delete line: the level's newest path, which was selected
+    DeleteLine(f, Via::ToolBar);  // Delete line: the level's newest path, which was selected
     QCOMPARE(Level(f, kTreeLayer, 13).size(), size_t{1});
     QVERIFY(f.Editor.SelPathIds.empty());
-    f.SelectAll1->trigger();
+    SelectAllPaths(f);
     QCOMPARE(f.Editor.SelPathIds, (Talineid{{13, 0}}));
-    f.Cut1->trigger();
+    CutPaths(f);
     QCOMPARE(TotalPathCount(f.Doc.LayerPaths[kTreeLayer]), 0);
 
     // The clipboard belongs to no layer: paste it on the sun (row 1).
-    f.PageControl1->setCurrentWidget(f.TabSheet1);
-    f.SelectAll1->trigger();  // off the tab: does nothing
+    f.pageTabs->setCurrentWidget(f.setLayerPage);
+    SelectAllPaths(f);  // off the tab: does nothing
     QVERIFY(f.Editor.SelPathIds.empty());
-    f.StringGrid1->SetCurrentCell(2, 1);
+    f.layerTable->SetCurrentCell(2, 1);
     EnterTab(f);
-    f.Pastup1->trigger();
+    PastePaths(f);
     QCOMPARE(Level(f, 4, 13), (Tnline{{{100, 100}, {300, 100}, {200, 300}}}));
-    f.SpeedButton7->click();  // Delete level
+    DeleteLevel(f, Via::ToolBar);  // Delete level
     QVERIFY(Level(f, 4, 13).empty());
   }
 
   // A selection belongs to its layer: on another layer Delete Select finds nothing selected.
   void theSelectionStaysWithItsLayer() {
     AppFixture fx;
-    TForm1& f = Prepared(fx, 1);  // the sun
+    MainWindow& f = Prepared(fx, 1);  // the sun
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
-    f.StringGrid1->SetCurrentCell(2, kTreeRow);
-    f.N23->trigger();  // leaves and enters again, now with the tree
+    f.layerTable->SetCurrentCell(2, kTreeRow);
+    BeginLine(f);  // leaves and enters again, now with the tree
     DrawTriangle(f, {60, 60}, {160, 60}, {110, 160});
     QCOMPARE(f.Editor.SelPathIds, (Talineid{{0, 0}}));
-    f.PageControl1->setCurrentWidget(f.TabSheet1);
-    f.StringGrid1->SetCurrentCell(2, 1);
+    f.pageTabs->setCurrentWidget(f.setLayerPage);
+    f.layerTable->SetCurrentCell(2, 1);
     EnterTab(f);
-    f.ToolButton4->click();
-    f.DeleteSelect1->trigger();
+    ChooseMoveLine(f);
+    DeleteSelectedPaths(f);
     QCOMPARE(Level(f, 4, 0).size(), size_t{1});
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
   }
@@ -356,51 +357,51 @@ class DrawLineTest : public QObject {
   // Back on the tab during a free transform, the handles answer again.
   void aFreeTransformGoesOnAfterTheTabComesBack() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
-    f.FreeTransform1->trigger();
-    f.PageControl1->setCurrentWidget(f.TabSheet1);
+    FreeTransform(f);
+    f.pageTabs->setCurrentWidget(f.setLayerPage);
     EnterTab(f);
     QCOMPARE(f.Editor.PathTool, uint8_t{kToolFreeTransform});
-    QTest::mouseMove(f.Image1, {100, 80});
-    QCOMPARE(f.Image1->cursor().shape(), Qt::SizeAllCursor);
+    QTest::mouseMove(f.pictureView, {100, 80});
+    QCOMPARE(f.pictureView->cursor().shape(), Qt::SizeAllCursor);
     DragPicture(f, {100, 80}, {110, 80});
     QCOMPARE(Level(f, kTreeLayer, 0)[0], (Tline{{120, 100}, {320, 100}, {220, 300}}));
   }
 
   void hiddenLevelIsNotTintedButStillPicked() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
-    f.CheckBoxes[0]->click();
-    QVERIFY(!f.CheckBoxes[0]->isChecked());
+    f.levelViewBoxes[0]->click();
+    QVERIFY(!f.levelViewBoxes[0]->isChecked());
     const QColor plain = QColor::fromRgb(f.Doc.ComposedBitmap.AsImage().pixel(200, 160));
-    QCOMPARE(f.Image1->Picture().pixelColor(200, 160), plain);
-    f.ToolButton4->click();
-    QTest::mouseMove(f.Image1, {100, 80});
-    QCOMPARE(f.Image1->cursor().shape(), Qt::SizeAllCursor);
+    QCOMPARE(f.pictureView->Picture().pixelColor(200, 160), plain);
+    ChooseMoveLine(f);
+    QTest::mouseMove(f.pictureView, {100, 80});
+    QCOMPARE(f.pictureView->cursor().shape(), Qt::SizeAllCursor);
   }
 
   // The tab's Preview renders the layer's views and animates them until Stop.
   void singleLayerPreviewAndStop() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
     int framesSeen = 0;
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (f.BitBtn6->isEnabled()) ++framesSeen;
-      if (framesSeen == 10) f.BitBtn6->click();
+      if (f.layerStopButton->isEnabled()) ++framesSeen;
+      if (framesSeen == 10) StopPreviewingLayer(f);
     });
     watch.start();
-    f.BitBtn5->click();  // returns when the animation has stopped
+    PreviewLayer(f);  // returns when the animation has stopped
     watch.stop();
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(f.StringGrid1->Cells(1, kTreeRow), QString("+"));
+    QCOMPARE(f.layerTable->Cells(1, kTreeRow), QString("+"));
     const Tlayer& l = f.Doc.Layers[kTreeLayer];
     QCOMPARE(l.Kind, uint8_t{kKindDrawnCurrent});
     QCOMPARE(l.Smooth, uint8_t{5});
@@ -415,50 +416,50 @@ class DrawLineTest : public QObject {
     for (int k = 1; k <= 7; ++k) {
       Bitmap frame = LoadBmp(DepthPreviewFile(f.Doc.WorkDir, kTreeLayer + 1, k));
       QImage shown = frame.AsImage();
-      if (shown == f.Image1->Picture()) isFrame = true;
+      if (shown == f.pictureView->Picture()) isFrame = true;
     }
     QVERIFY(isFrame);
-    QVERIFY(!f.Image1->isEnabled());
-    QVERIFY(f.BitBtn5->isEnabled());
-    QVERIFY(!f.BitBtn6->isEnabled());
-    QVERIFY(f.SpeedButton13->isEnabled());
-    QVERIFY(f.SpeedButton9->isEnabled());
-    QVERIFY(f.Panel2->isEnabled());
-    QVERIFY(!f.SpeedButton29->isEnabled());
-    QVERIFY(!f.SpeedButton8->isEnabled());
+    QVERIFY(!f.pictureView->isEnabled());
+    QVERIFY(f.layerPreviewButton->isEnabled());
+    QVERIFY(!f.layerStopButton->isEnabled());
+    QVERIFY(f.beginLineButton->isEnabled());
+    QVERIFY(f.previewButton->isEnabled());
+    QVERIFY(f.levelPanel->isEnabled());
+    QVERIFY(!f.exportTiffButton->isEnabled());
+    QVERIFY(!f.deleteAllLinesButton->isEnabled());
     // The paths are the layer's, and Begin line brings the drawing surface back.
-    f.N23->trigger();
-    QVERIFY(f.Image1->isEnabled());
+    BeginLine(f);
+    QVERIFY(f.pictureView->isEnabled());
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
-    QCOMPARE(f.Image1->Picture().size(), QSize(1200, 800));
+    QCOMPARE(f.pictureView->Picture().size(), QSize(1200, 800));
   }
 
   // While the tab's preview animates, the whole panel is off: levels, base level, View boxes,
   // depth and smoothness take no input until Stop.
   void thePanelIsOffDuringTheSingleLayerPreview() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
-    const std::initializer_list<QWidget*> panel{f.RadioGroup2, f.CheckBoxes[0], f.TrackBar3,
-                                                f.Edit1, f.TrackBar2};
+    const std::initializer_list<QWidget*> panel{
+        f.orderChoice, f.levelViewBoxes[0], f.baseLevelSlider, f.layerDepthField, f.smoothSlider};
     std::vector<QString> liveDuring;
-    const QString depthBefore = f.Edit1->text();
-    const int smoothBefore = f.TrackBar2->value();
+    const QString depthBefore = f.layerDepthField->text();
+    const int smoothBefore = f.smoothSlider->value();
     QString depthText;
     int smooth = 0;
     QObject watch;
-    QObject::connect(f.Timer1, &QTimer::timeout, &watch, [&] {
-      if (!f.BitBtn6->isEnabled()) return;
+    QObject::connect(f.frameTimer, &QTimer::timeout, &watch, [&] {
+      if (!f.layerStopButton->isEnabled()) return;
       for (QWidget* w : panel)
         if (w->isEnabled()) liveDuring.push_back(w->objectName());
-      QTest::keyClicks(f.Edit1, "5");
-      QTest::keyClick(f.TrackBar2, Qt::Key_Right);
-      depthText = f.Edit1->text();
-      smooth = f.TrackBar2->value();
-      f.BitBtn6->click();
+      QTest::keyClicks(f.layerDepthField, "5");
+      QTest::keyClick(f.smoothSlider, Qt::Key_Right);
+      depthText = f.layerDepthField->text();
+      smooth = f.smoothSlider->value();
+      StopPreviewingLayer(f);
     });
-    f.BitBtn5->click();
+    PreviewLayer(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(liveDuring, std::vector<QString>{});
     QCOMPARE(depthText, depthBefore);
@@ -470,47 +471,47 @@ class DrawLineTest : public QObject {
   // the one before.
   void singleLayerFramesRockThroughTheFiles() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
     std::vector<QImage> files;
     std::vector<int> shown;
     QObject watch;
-    QObject::connect(f.Timer1, &QTimer::timeout, &watch, [&] {
+    QObject::connect(f.frameTimer, &QTimer::timeout, &watch, [&] {
       if (files.empty())
         for (int k = 1; k <= 7; ++k) {
-          TImage image;
+          PictureView image;
           image.SetPicture(LoadBmp(DepthPreviewFile(f.Doc.WorkDir, kTreeLayer + 1, k)));
           files.push_back(image.Picture());
         }
       int file = 0;
       for (int k = 1; k <= 7; ++k)
-        if (f.Image1->Picture() == files[k - 1]) file = k;
+        if (f.pictureView->Picture() == files[k - 1]) file = k;
       shown.push_back(file);
-      if (shown.size() == 18) f.BitBtn6->click();
+      if (shown.size() == 18) StopPreviewingLayer(f);
     });
-    f.BitBtn5->click();
+    PreviewLayer(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     for (int k = 1; k < 7; ++k) QVERIFY(files[k - 1] != files[k]);
     // The first tick comes before any frame is loaded.
     const std::vector<int> order = {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 1, 2, 3};
     QCOMPARE(shown, order);
-    QCOMPARE(f.Image1->Picture(), files[2]);  // stopped before another frame was loaded
+    QCOMPARE(f.pictureView->Picture(), files[2]);  // stopped before another frame was loaded
   }
 
   void leavingTheTabStopsThePreview() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
-    QTimer::singleShot(300, &f, [&] { f.PageControl1->setCurrentWidget(f.TabSheet1); });
-    f.BitBtn5->click();
+    QTimer::singleShot(300, &f, [&] { f.pageTabs->setCurrentWidget(f.setLayerPage); });
+    PreviewLayer(f);
     QCOMPARE(f.Ctl.StopLayerPreview, 605);
     QCOMPARE(f.View.DrawMode, uint8_t{0});
     // The window is as the tab's Stop leaves it.
-    QVERIFY(!f.BitBtn6->isEnabled());
-    for (QWidget* on :
-         std::initializer_list<QWidget*>{f.BitBtn5, f.Panel2, f.PageControl2, f.Edit1, f.TrackBar2,
-                                         f.SpeedButton1, f.SpeedButton9, f.SpeedButton13})
+    QVERIFY(!f.layerStopButton->isEnabled());
+    for (QWidget* on : std::initializer_list<QWidget*>{
+             f.layerPreviewButton, f.levelPanel, f.settingsTabs, f.layerDepthField, f.smoothSlider,
+             f.importPsdButton, f.previewButton, f.beginLineButton})
       QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
   }
 
@@ -518,57 +519,59 @@ class DrawLineTest : public QObject {
   // picture is the new document's.
   void importDuringTheSingleLayerPreviewEndsItFirst() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
     int frames = 0, framesAfter = 0;
     bool imported = false;
     QObject watch;
-    QObject::connect(f.Timer1, &QTimer::timeout, &watch, [&] {
+    QObject::connect(f.frameTimer, &QTimer::timeout, &watch, [&] {
       if (imported) ++framesAfter;
       if (++frames == 3) {
         imported = true;
         Import(fx, "gimp_rgb.psd");
       }
-      if (frames == 40 && f.BitBtn6->isEnabled()) f.BitBtn6->click();  // never hang the test
+      if (frames == 40 && f.layerStopButton->isEnabled())
+        StopPreviewingLayer(f);  // never hang the test
     });
-    f.BitBtn5->click();
+    PreviewLayer(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(framesAfter, 0);
     QCOMPARE(f.Ctl.StopLayerPreview, 605);
     QVERIFY(f.windowTitle().endsWith("gimp_rgb.psd"));
-    QCOMPARE(f.Image1->Picture().size(), QSize(f.Doc.PreviewWidth, f.Doc.PreviewHeight));
-    QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
-    QVERIFY(!f.BitBtn6->isEnabled());
-    for (QWidget* on : std::initializer_list<QWidget*>{f.BitBtn5, f.Panel2, f.PageControl2,
-                                                       f.SpeedButton1, f.SpeedButton9})
+    QCOMPARE(f.pictureView->Picture().size(), QSize(f.Doc.PreviewWidth, f.Doc.PreviewHeight));
+    QCOMPARE(f.pageTabs->currentWidget(), f.setLayerPage);
+    QVERIFY(!f.layerStopButton->isEnabled());
+    for (QWidget* on :
+         std::initializer_list<QWidget*>{f.layerPreviewButton, f.levelPanel, f.settingsTabs,
+                                         f.importPsdButton, f.previewButton})
       QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
   }
 
   void closingTheWindowEndsThePreviewWithoutAnError() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
     QTimer::singleShot(300, &f, [&] { f.close(); });
-    f.BitBtn5->click();
+    PreviewLayer(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.Ctl.StopLayerPreview, 605);
   }
 
   void aDepthThatIsNoNumberChangesNothing() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
-    f.Edit1->setText("deep");
-    f.BitBtn5->click();
+    f.layerDepthField->setText("deep");
+    PreviewLayer(f);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QCOMPARE(f.Doc.Layers[kTreeLayer].Kind, uint8_t{kKindOrdinary});
-    QCOMPARE(f.StringGrid1->Cells(1, kTreeRow), QString());
-    QVERIFY(f.BitBtn5->isEnabled());
-    QVERIFY(f.Image1->isEnabled());
-    f.SpeedButton8->click();  // Delete all refuses the same text before deleting anything
+    QCOMPARE(f.layerTable->Cells(1, kTreeRow), QString());
+    QVERIFY(f.layerPreviewButton->isEnabled());
+    QVERIFY(f.pictureView->isEnabled());
+    DeleteAllLines(f, Via::ToolBar);  // Delete all refuses the same text before deleting anything
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
   }
@@ -577,17 +580,17 @@ class DrawLineTest : public QObject {
   // writes, and the layer edited before keeps its paths.
   void deleteAllActsOnTheLayerWhoseRecordItWrites() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
-    f.StringGrid1->SetCurrentCell(2, 1);  // the sun
+    f.layerTable->SetCurrentCell(2, 1);  // the sun
     QCOMPARE(f.Ctl.CurrentLayer, 4);
-    f.SpeedButton8->click();
+    DeleteAllLines(f, Via::ToolBar);
     QCOMPARE(f.Doc.Layers[4].Kind, uint8_t{kKindOrdinary});
     QCOMPARE(f.Doc.LayerPaths[4], Tnlayer(15));
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
     QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[4]);
-    f.N23->trigger();
+    BeginLine(f);
     DrawTriangle(f, {60, 60}, {160, 60}, {110, 160});
     QCOMPARE(Level(f, 4, 0).size(), size_t{1});
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
@@ -598,20 +601,20 @@ class DrawLineTest : public QObject {
   // its paths and stays ordinary.
   void singleLayerPreviewActsOnTheLayerWhoseRecordItWrites() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
     DrawTriangle(f, {2, 2}, {598, 2}, {300, 398});  // over the whole top of the picture
     f.Editor.SelPathIds = {{0, 0}};
     f.Editor.SelectionLayer = kTreeLayer;
-    f.StringGrid1->SetCurrentCell(2, 1);  // the sun
+    f.layerTable->SetCurrentCell(2, 1);  // the sun
     const int sun = 4;
     QCOMPARE(f.Ctl.CurrentLayer, sun);
-    QTimer::singleShot(200, &f, [&] { f.BitBtn6->click(); });
-    f.BitBtn5->click();
+    QTimer::singleShot(200, &f, [&] { StopPreviewingLayer(f); });
+    PreviewLayer(f);
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(f.StringGrid1->Cells(1, 1), QString("+"));
+    QCOMPARE(f.layerTable->Cells(1, 1), QString("+"));
     QCOMPARE(f.Doc.Layers[sun].Kind, uint8_t{kKindDrawnCurrent});
-    QCOMPARE(f.StringGrid1->Cells(1, kTreeRow), QString());
+    QCOMPARE(f.layerTable->Cells(1, kTreeRow), QString());
     QCOMPARE(f.Doc.Layers[kTreeLayer].Kind, uint8_t{kKindOrdinary});
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
     QCOMPARE(f.Doc.LayerPaths[sun], Tnlayer(15));
@@ -636,39 +639,39 @@ class DrawLineTest : public QObject {
   // Preview and Delete all leave its group and its letter alone.
   void commandsOnTheTabLeaveAGroupMemberAlone() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
     f.Doc.Layers[4].Kind = 1;
-    f.StringGrid1->SetCells(1, 1, "A");
-    f.StringGrid1->SetCurrentCell(2, 1);
-    QTimer::singleShot(200, &f, [&] { f.BitBtn6->click(); });
-    f.BitBtn5->click();
-    f.SpeedButton8->click();
+    f.layerTable->SetCells(1, 1, "A");
+    f.layerTable->SetCurrentCell(2, 1);
+    QTimer::singleShot(200, &f, [&] { StopPreviewingLayer(f); });
+    PreviewLayer(f);
+    DeleteAllLines(f, Via::ToolBar);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.Doc.Layers[4].Kind, uint8_t{1});
-    QCOMPARE(f.StringGrid1->Cells(1, 1), QString("A"));
-    QVERIFY(f.BitBtn5->isEnabled());
-    QVERIFY(!f.BitBtn6->isEnabled());
-    QVERIFY(f.Image1->isEnabled());
+    QCOMPARE(f.layerTable->Cells(1, 1), QString("A"));
+    QVERIFY(f.layerPreviewButton->isEnabled());
+    QVERIFY(!f.layerStopButton->isEnabled());
+    QVERIFY(f.pictureView->isEnabled());
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
     QCOMPARE(f.Doc.Layers[kTreeLayer].Kind, uint8_t{kKindOrdinary});
   }
 
   void deleteAllMakesTheLayerOrdinaryAgain() {
     AppFixture fx;
-    TForm1& f = Prepared(fx);
+    MainWindow& f = Prepared(fx);
     EnterTab(f);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
-    QTimer::singleShot(200, &f, [&] { f.BitBtn6->click(); });
-    f.BitBtn5->click();
-    QCOMPARE(f.StringGrid1->Cells(1, kTreeRow), QString("+"));
-    f.N23->trigger();
-    f.Edit1->setText("2.5");
-    f.TrackBar2->setValue(3);
-    f.TrackBar3->setValue(12);
-    f.SpeedButton8->click();
-    QCOMPARE(f.StringGrid1->Cells(1, kTreeRow), QString());
+    QTimer::singleShot(200, &f, [&] { StopPreviewingLayer(f); });
+    PreviewLayer(f);
+    QCOMPARE(f.layerTable->Cells(1, kTreeRow), QString("+"));
+    BeginLine(f);
+    f.layerDepthField->setText("2.5");
+    f.smoothSlider->setValue(3);
+    f.baseLevelSlider->setValue(12);
+    DeleteAllLines(f, Via::ToolBar);
+    QCOMPARE(f.layerTable->Cells(1, kTreeRow), QString());
     const Tlayer& l = f.Doc.Layers[kTreeLayer];
     QCOMPARE(l.Kind, uint8_t{kKindOrdinary});
     QCOMPARE(l.Smooth, uint8_t{3});
@@ -676,7 +679,7 @@ class DrawLineTest : public QObject {
     QCOMPARE(l.Depth, Fixed{25000});
     QCOMPARE(f.Doc.LayerPaths[kTreeLayer], Tnlayer(15));
     const QColor plain = QColor::fromRgb(f.Doc.ComposedBitmap.AsImage().pixel(200, 160));
-    QCOMPARE(f.Image1->Picture().pixelColor(200, 160), plain);
+    QCOMPARE(f.pictureView->Picture().pixelColor(200, 160), plain);
   }
 };
 

@@ -13,6 +13,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 #include "output/plain_tiff.h"
 #include "output/psd_export.h"
 #include "output/tiff_export.h"
@@ -30,16 +31,16 @@ using namespace lentora::test;
 namespace {
 
 // A small output: 1 inch (50 lenses) wide at LPI 50.
-void SetOutput(TForm1& f, const QString& dpi) {
-  f.Edit5->setText("50");
-  f.ComboBox2->setCurrentText(dpi);
-  f.Edit9->setText("2.54");
-  f.Edit11->setText("1");
+void SetOutput(MainWindow& f, const QString& dpi) {
+  f.lpiField->setText("50");
+  f.outputDpiBox->setCurrentText(dpi);
+  f.outputWidthField->setText("2.54");
+  f.verticalScaleField->setText("1");
 }
 
 // Imports the five-layer fixture and previews it, ready for Export tiff.
-TForm1& Previewed(AppFixture& fx) {
-  TForm1& f = fx.MakeForm();
+MainWindow& Previewed(AppFixture& fx) {
+  MainWindow& f = fx.MakeForm();
   Import(fx, "im_five_layers_1600.psd");
   PreviewAndStop(f);
   return f;
@@ -65,19 +66,19 @@ class ExportTest : public QObject {
  private slots:
   void exportTiffWritesTheViewsAndInterlaces() {
     AppFixture fx;
-    TForm1& f = Previewed(fx);
+    MainWindow& f = Previewed(fx);
     SetOutput(f, "(Auto)");
     std::vector<int> progress;
     bool disabledDuring = false, hourglassDuring = false;
     QObject watch;
-    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &watch, [&](int v) {
+    QObject::connect(f.progressBar, &QProgressBar::valueChanged, &watch, [&](int v) {
       progress.push_back(v);
       disabledDuring = disabledDuring || !f.isEnabled();
       hourglassDuring = hourglassDuring || IsHourglassShown();
     });
     const int beeps = fx.Dialogs.Beeps;
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-    f.SpeedButton29->click();
+    ExportTiff(f, Via::ToolBar);
     QVERIFY(fx.Dialogs.Errors().empty());
 
     const FileDialogRequest asked = LastDialog(fx);
@@ -86,12 +87,12 @@ class ExportTest : public QObject {
     QCOMPARE(asked.DefaultExt, std::string("*.tif"));
     QCOMPARE(asked.FileName, Data("im_five_layers_1600.tif"));
     QVERIFY(asked.OverwritePrompt);
-    QCOMPARE(f.SaveDialog2.FileName, Out(fx, "lines.tif"));
+    QCOMPARE(f.exportTiffDialog.FileName, Out(fx, "lines.tif"));
 
     // View 7 first; each view file a full-size PlainTiff at the document's DPI, with its mask.
     std::vector<std::string> want;
     for (int v = 7; v >= 1; --v) want.push_back(FullViewFile(f.Doc.WorkDir, v));
-    QCOMPARE(f.ListBox1, want);
+    QCOMPARE(f.viewFileList, want);
     QCOMPARE(want.front(), f.Doc.WorkDir + "vwd007.gjs");
     for (int v = 1; v <= 7; ++v) {
       const TiffInfo info = ReadTiffInfo(FullViewFile(f.Doc.WorkDir, v));
@@ -136,7 +137,7 @@ class ExportTest : public QObject {
 
     QVERIFY(f.isEnabled());
     QVERIFY(!IsHourglassShown());
-    QVERIFY(f.PSD1->isEnabled());
+    QVERIFY(f.exportPsdAction->isEnabled());
     QCOMPARE(fx.Dialogs.Beeps, beeps + 1);
     QCOMPARE(f.Ctl.StopAnimation, kStopAnimationValue);
     // The composite pictures hold view 1 at full size.
@@ -144,15 +145,15 @@ class ExportTest : public QObject {
     QCOMPARE(f.Doc.ComposedBitmap.Width(), 1600);
     std::vector<int32_t> offsets;
     for (int i = 0; i < f.Doc.LayerCount; ++i)
-      offsets.push_back(f.StringGrid1->Cells(2, f.Doc.LayerCount - i).toInt());
+      offsets.push_back(f.layerTable->Cells(2, f.Doc.LayerCount - i).toInt());
     const int32_t focus = offsets[f.Doc.LayerCount - f.Params.FocusRow];
     QCOMPARE(f.View.LayerX, ComputeLayerX(f.Doc.Layers, f.Doc.LayerCount, offsets, focus, 0,
                                           kCenterView, f.Params.GlobalDepth));
 
     // A second export overwrites the same files and lists seven names again.
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-    f.N7->trigger();
-    QCOMPARE(f.ListBox1, want);
+    ExportTiff(f);
+    QCOMPARE(f.viewFileList, want);
     QVERIFY(fx.Dialogs.Errors().empty());
   }
 
@@ -179,12 +180,12 @@ class ExportTest : public QObject {
     QFETCH(qint64, outDpi);
     QFETCH(int, vCompress);
     AppFixture fx;
-    TForm1& f = Previewed(fx);
+    MainWindow& f = Previewed(fx);
     SetOutput(f, dpi);
-    f.Edit5->setText(lpi);
-    f.Edit11->setText(compress);
+    f.lpiField->setText(lpi);
+    f.verticalScaleField->setText(compress);
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-    f.N7->trigger();
+    ExportTiff(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.Params.OutDpi, Fixed{outDpi});
     QCOMPARE(f.Params.VCompress, static_cast<uint8_t>(vCompress));
@@ -194,7 +195,7 @@ class ExportTest : public QObject {
 
   void exportInsideTheAnimationEndsIt() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
     SetOutput(f, "(Auto)");
     int ticks = 0, exportedAt = 0;
@@ -202,50 +203,50 @@ class ExportTest : public QObject {
       ticks = tick;
       if (tick == 2) {
         fx.Dialogs.FileAnswers.push_back(std::nullopt);  // cancelled: the animation goes on
-        f.N7->trigger();
+        ExportTiff(f);
       }
       if (tick == 4) {
         exportedAt = tick;
         fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-        f.N7->trigger();
+        ExportTiff(f);
       }
     });
     QCOMPARE(exportedAt, 4);
     QCOMPARE(ticks, 4);
     QVERIFY(fx.Dialogs.Errors().empty());
     QVERIFY(FileExists(Out(fx, "lines.tif")));
-    QVERIFY(f.ExportGif1->isEnabled());  // the preview returned
+    QVERIFY(f.exportGifAction->isEnabled());  // the preview returned
     // The animation ended, and the window is as Stop leaves it.
     QCOMPARE(f.Ctl.AppState, int{kAppStopped});
-    QCOMPARE(f.StatusBar1->PanelText(10), f.Lang.StatusStoppedText);
-    QVERIFY(!f.SpeedButton2->isEnabled());
-    QVERIFY(f.SpeedButton1->isEnabled());
-    QVERIFY(f.GroupBox2->isEnabled());
-    QVERIFY(f.SpeedButton29->isEnabled());
-    QVERIFY(f.PSD1->isEnabled());
+    QCOMPARE(f.statusPanels->PanelText(10), f.Lang.StatusStoppedText);
+    QVERIFY(!f.stopButton->isEnabled());
+    QVERIFY(f.importPsdButton->isEnabled());
+    QVERIFY(f.rightPanel->isEnabled());
+    QVERIFY(f.exportTiffButton->isEnabled());
+    QVERIFY(f.exportPsdAction->isEnabled());
   }
 
   // Keys and menu items of the window do nothing while Export tiff has it disabled.
   void theDisabledWindowTakesNoCommands() {
     AppFixture fx;
-    TForm1& f = Previewed(fx);
+    MainWindow& f = Previewed(fx);
     fx.ShowActive();
     SetOutput(f, "(Auto)");
     const size_t dialogs = fx.Dialogs.Log.size() + 1;
     bool tried = false;
     QObject watch;
-    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &watch, [&](int v) {
+    QObject::connect(f.progressBar, &QProgressBar::valueChanged, &watch, [&](int v) {
       if (v != 25 || tried) return;
       tried = true;
       QTest::keyClick(&f, Qt::Key_F9);
       QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier);
       QTest::keyClick(&f, Qt::Key_I, Qt::ControlModifier);
-      f.N18->trigger();
-      f.N7->trigger();
+      Preview(f);
+      ExportTiff(f);
       f.close();
     });
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-    f.N7->trigger();
+    ExportTiff(f);
     QVERIFY(tried);
     QCOMPARE(fx.Dialogs.Log.size(), dialogs);
     QVERIFY(fx.Dialogs.Errors().empty());
@@ -259,15 +260,15 @@ class ExportTest : public QObject {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("viewsWritten");
-    QTest::newRow("width") << "Edit9"
+    QTest::newRow("width") << "outputWidthField"
                            << "wide" << false;
-    QTest::newRow("dpi") << "ComboBox2"
+    QTest::newRow("dpi") << "outputDpiBox"
                          << "auto" << false;
     QTest::newRow("cell") << "cell"
                           << "?" << false;
     QTest::newRow("output folder missing") << ""
                                            << "" << true;
-    QTest::newRow("zero width") << "Edit9"
+    QTest::newRow("zero width") << "outputWidthField"
                                 << "0" << true;
   }
   void errorsGiveTheWindowBack() {
@@ -275,26 +276,26 @@ class ExportTest : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, viewsWritten);
     AppFixture fx;
-    TForm1& f = Previewed(fx);
+    MainWindow& f = Previewed(fx);
     SetOutput(f, "(Auto)");
     std::string out = Out(fx, "lines.tif");
-    if (field == "Edit9")
-      f.Edit9->setText(text);
-    else if (field == "ComboBox2")
-      f.ComboBox2->setCurrentText(text);
+    if (field == "outputWidthField")
+      f.outputWidthField->setText(text);
+    else if (field == "outputDpiBox")
+      f.outputDpiBox->setCurrentText(text);
     else if (field == "cell")
-      f.StringGrid1->SetCells(2, 3, text);
+      f.layerTable->SetCells(2, 3, text);
     else
       out = fx.Root() + "/missing/lines.tif";
     const size_t errorsBefore = fx.Dialogs.Errors().size();
     f.Ctl.StopAnimation = 0;
     fx.Dialogs.FileAnswers.push_back(out);
-    f.N7->trigger();
+    ExportTiff(f);
     QCOMPARE(fx.Dialogs.Errors().size(), errorsBefore + 1);
     QVERIFY(f.isEnabled());
     QVERIFY(!IsHourglassShown());
-    QCOMPARE(f.ProgressBar1->value(), 0);
-    QVERIFY(!f.PSD1->isEnabled());
+    QCOMPARE(f.progressBar->value(), 0);
+    QVERIFY(!f.exportPsdAction->isEnabled());
     QVERIFY(!FileExists(out));
     QCOMPARE(FileExists(FullViewFile(f.Doc.WorkDir, 1)), viewsWritten);
     // A text that is not a number ends the command before the animation is told to stop.
@@ -303,13 +304,13 @@ class ExportTest : public QObject {
 
   void exportPsdOfTheLastTiffExport() {
     AppFixture fx;
-    TForm1& f = Previewed(fx);
+    MainWindow& f = Previewed(fx);
     SetOutput(f, "(Auto)");
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-    f.N7->trigger();
+    ExportTiff(f);
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
     const int beeps = fx.Dialogs.Beeps;
-    f.PSD1->trigger();
+    ExportPsd(f);
     QCOMPARE(fx.Dialogs.Beeps, beeps);
     const FileDialogRequest asked = LastDialog(fx);
     QCOMPARE(asked.Title, std::string("Export *.psd"));
@@ -319,7 +320,7 @@ class ExportTest : public QObject {
     QVERIFY(asked.OverwritePrompt);
 
     fx.Dialogs.FileAnswers.push_back(Out(fx, "views.psd"));
-    f.PSD1->trigger();
+    ExportPsd(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(fx.Dialogs.Beeps, beeps + 1);
     QVERIFY(!IsHourglassShown());
@@ -327,18 +328,18 @@ class ExportTest : public QObject {
              60 + PsdExportLayerInfoLength(7, 3, 1600, 1067) + 3ull * 1600 * 1067);
     // The invisible "Export Lines PSD" does nothing.
     const size_t shown = fx.Dialogs.Log.size();
-    f.PSD2->trigger();
+    ExportLinesPsd(f);
     QCOMPARE(fx.Dialogs.Log.size(), shown);
   }
 
   void exportGifOfTheLastPreview() {
     AppFixture fx;
-    TForm1& f = Previewed(fx);
-    QVERIFY(f.ExportGif1->isEnabled());
-    f.SaveDialog3.FileName = "elsewhere.gif";  // every run presets the name again
+    MainWindow& f = Previewed(fx);
+    QVERIFY(f.exportGifAction->isEnabled());
+    f.exportGifDialog.FileName = "elsewhere.gif";  // every run presets the name again
     fx.Dialogs.FileAnswers.push_back(Out(fx, "views.gif"));
     const int beeps = fx.Dialogs.Beeps;
-    f.ExportGif1->trigger();
+    ExportGif(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     const FileDialogRequest asked = LastDialog(fx);
     QCOMPARE(asked.Title, std::string("Gif save"));
@@ -350,12 +351,12 @@ class ExportTest : public QObject {
     QCOMPARE(gif.size(), QSize(800, 533));
     QCOMPARE(gif.imageCount(), 14);
     QCOMPARE(fx.Dialogs.Beeps, beeps + 1);
-    QCOMPARE(f.ProgressBar1->value(), 0);
+    QCOMPARE(f.progressBar->value(), 0);
     QVERIFY(!IsHourglassShown());
 
     // The grid GIF has no grid pictures to read: its error is shown, nothing is written.
     fx.Dialogs.FileAnswers.push_back(Out(fx, "grid.gif"));
-    RunHandler([&] { f.Exportyd3dGif1Click(); });
+    RunHandler([&] { f.ExportGridGif(); });
     QCOMPARE(asked.Title, std::string("Gif save"));
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QVERIFY(!FileExists(Out(fx, "grid.gif")));
@@ -364,13 +365,13 @@ class ExportTest : public QObject {
 
   void glassesPreviewSavesBesideThePsd() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     const std::string psd = CopyFixture(fx, "im_five_layers_1600.psd");
     Import(fx, psd);
     int ticks = 0;
     RunPreview(f, [&](int tick) {
       ticks = tick;
-      if (tick == 2) f.N26->trigger();  // F11 inside the animation stops it
+      if (tick == 2) GlassesPreview(f);  // F11 inside the animation stops it
     });
     QCOMPARE(ticks, 2);
     QVERIFY(fx.Dialogs.Errors().empty());
@@ -382,23 +383,23 @@ class ExportTest : public QObject {
     const QImage saved = reader.read();
     QCOMPARE(saved.size(), QSize(1200, 800));
     QCOMPARE(saved.depth(), 32);  // Qt's 24-bit BMP reading gives RGB32
-    QCOMPARE(f.Image1->Picture().size(), QSize(1200, 800));
+    QCOMPARE(f.pictureView->Picture().size(), QSize(1200, 800));
     // Red from view 2, green and blue from view 6, each in grey.
     for (QPoint p : {QPoint(0, 0), QPoint(600, 400), QPoint(1199, 799)}) {
       const QRgb c = saved.pixel(p);
       QCOMPARE(qGreen(c), qBlue(c));
-      QCOMPARE(f.Image1->Picture().pixelColor(p).rgb() & 0xFFFFFF, c & 0xFFFFFF);
+      QCOMPARE(f.pictureView->Picture().pixelColor(p).rgb() & 0xFFFFFF, c & 0xFFFFFF);
     }
-    QCOMPARE(f.OpenDialog1.FileName, fx.Root() + "/pictures/im_five_layers_1600.rimo2");
+    QCOMPARE(f.openProjectDialog.FileName, fx.Root() + "/pictures/im_five_layers_1600.rimo2");
     QCOMPARE(f.Ctl.AppState, int{kAppStopped});
   }
 
   void stereoPairOpensWithItsProgram() {
     AppFixture fx;
-    TForm1& f = Previewed(fx);
-    QVERIFY(f.SpeedButton11->isEnabled());
-    QVERIFY(f.SpeedButton11->isHidden());
-    f.SpeedButton11->click();
+    MainWindow& f = Previewed(fx);
+    QVERIFY(f.stereoPairButton->isEnabled());
+    QVERIFY(f.stereoPairButton->isHidden());
+    ExportStereoPair(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(fx.Dialogs.Paths, std::vector<std::string>{f.Doc.WorkDir + "glasses.jps"});
     QImageReader jpeg(QString::fromStdString(f.Doc.WorkDir + "glasses.jps"));

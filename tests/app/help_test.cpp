@@ -12,6 +12,7 @@
 #include "app/help_window.h"
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 
 using namespace lentora;
 using namespace lentora::test;
@@ -22,28 +23,28 @@ class HelpTest : public QObject {
  private slots:
   void f1TwiceOpensTwoHelpWindows() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     fx.ShowActive();
     QTest::keyClick(&f, Qt::Key_F1);
-    TForm2* first = Form2;
+    HelpWindow* first = lastHelpWindow;
     QVERIFY(first && first->isVisible());
     QTest::keyClick(&f, Qt::Key_F1);
-    TForm2* second = Form2;
+    HelpWindow* second = lastHelpWindow;
     QVERIFY(second && second != first);
     QVERIFY(first->isVisible());
     QCOMPARE(second->windowTitle(), QString("Help"));
     QCOMPARE(second->pos(), first->pos());
     QCOMPARE(second->parent(), &f);
-    const QStringList lines = second->Memo1->toPlainText().split('\n');
+    const QStringList lines = second->helpText->toPlainText().split('\n');
     QCOMPARE(lines.size(), 20);  // one line per paragraph
     QCOMPARE(lines[0], QString("  Help:"));
     QVERIFY(lines.contains("How to make:"));
     QVERIFY(lines.contains("Remark:"));
-    QVERIFY(!second->Memo1->isReadOnly());
-    second->Memo1->appendPlainText("typed");
+    QVERIFY(!second->helpText->isReadOnly());
+    second->helpText->appendPlainText("typed");
     QTest::keyClick(&f, Qt::Key_F1);
-    QCOMPARE(Form2->Memo1->toPlainText().split('\n').size(), 20);
-    QTest::mouseClick(Form2->Image1, Qt::LeftButton);
+    QCOMPARE(lastHelpWindow->helpText->toPlainText().split('\n').size(), 20);
+    QTest::mouseClick(lastHelpWindow->logoPicture, Qt::LeftButton);
     QCOMPARE(fx.Dialogs.Urls, std::vector<std::string>{"https://lentora.example/"});
   }
 
@@ -51,11 +52,11 @@ class HelpTest : public QObject {
   // text, and no line of a wrapped paragraph is left with a single word.
   void helpParagraphsWrapAtTheFieldsWidth() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     fx.ShowActive();
     QTest::keyClick(&f, Qt::Key_F1);
-    QPlainTextEdit* memo = Form2->Memo1;
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QPlainTextEdit* memo = lastHelpWindow->helpText;
+    QVERIFY(QTest::qWaitForWindowExposed(lastHelpWindow));
     for (const QString& line : memo->toPlainText().split('\n')) {
       const QString trimmed = line.trimmed();
       if (trimmed.isEmpty() || trimmed.startsWith("Contact") || trimmed.startsWith("Tel")) continue;
@@ -78,33 +79,33 @@ class HelpTest : public QObject {
 
   void aboutOpensAnAboutBox() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     fx.ShowActive();
     QTest::keyClick(&f, Qt::Key_F12);
-    TAboutBox* box = AboutBox;
+    AboutBox* box = lastAboutBox;
     QVERIFY(box && box->isVisible());
     QCOMPARE(box->parent(), &f);
-    QVERIFY(box->Timer1->isActive());
+    QVERIFY(box->splashTimer->isActive());
     QCOMPARE(box->size(), QSize(600, 450));
-    QTest::mouseClick(box->ProgramIcon, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseClick(box->pictureView, Qt::LeftButton, {}, QPoint(50, 50));
     QVERIFY(!box->isVisible());
   }
 
   void webPageAndWorkFolder() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
-    f.WebLink1->trigger();
-    f.GroupBox2->setEnabled(true);                // as an import leaves it
-    QTest::mouseClick(f.Image2, Qt::LeftButton);  // the logo on the "SetLayer" page
+    MainWindow& f = fx.MakeForm();
+    OpenWebPage(f);
+    f.rightPanel->setEnabled(true);                    // as an import leaves it
+    QTest::mouseClick(f.logoPicture, Qt::LeftButton);  // the logo on the "SetLayer" page
     QCOMPARE(fx.Dialogs.Urls,
              (std::vector<std::string>{"https://lentora.example/", "https://lentora.example/"}));
-    f.Showgrouptiff1->trigger();
+    ShowWorkFolder(f);
     QCOMPARE(fx.Dialogs.Paths, std::vector<std::string>{f.Doc.WorkDir});
   }
 
   void quitClosesTheWindowThroughItsCloseHandler() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     fx.ShowActive();
     const std::string work = f.Doc.WorkDir;
     WriteFile(work + "vw1.gjs", "x");

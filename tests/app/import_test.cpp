@@ -14,6 +14,7 @@
 #include "app/platform/dialogs_ui.h"
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 #include "platform/cursor.h"
 
 using namespace lentora;
@@ -25,25 +26,24 @@ std::string Data(const char* name) {
   return std::string(LENTORA_TEST_DATA) + "/" + name;
 }
 
-QStringList Column(TForm1& f, int col) {
+QStringList Column(MainWindow& f, int col) {
   QStringList out;
-  for (int r = 1; r < f.StringGrid1->RowCount(); ++r) out << f.StringGrid1->Cells(col, r);
+  for (int r = 1; r < f.layerTable->RowCount(); ++r) out << f.layerTable->Cells(col, r);
   return out;
 }
 
 // Makes the picture area's client 655 x 606.
 void SizePictureArea(AppFixture& fx) {
-  TForm1& f = fx.Form();
+  MainWindow& f = fx.Form();
   fx.ShowActive();
-  const int frame = f.ScrollBox1->frameWidth();
-  f.ScrollBox1->setFixedSize(655 + 2 * frame, 606 + 2 * frame);
-  QTRY_COMPARE(f.ScrollBox1->ClientWidth(), 655);
-  QTRY_COMPARE(f.ScrollBox1->ClientHeight(), 606);
+  const int frame = f.pictureArea->frameWidth();
+  f.pictureArea->setFixedSize(655 + 2 * frame, 606 + 2 * frame);
+  QTRY_COMPARE(f.pictureArea->ClientWidth(), 655);
+  QTRY_COMPARE(f.pictureArea->ClientHeight(), 606);
 }
 
 void Import(AppFixture& fx, const char* file) {
-  fx.Dialogs.FileAnswers.push_back(Data(file));
-  fx.Form().N6->trigger();
+  ImportPsd(fx, Data(file));
 }
 
 }  // namespace
@@ -54,12 +54,12 @@ class ImportTest : public QObject {
  private slots:
   void importsFiveLayers() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     SizePictureArea(fx);
-    f.SpeedButton29->setEnabled(true);  // as an earlier preview leaves them
-    f.SpeedButton5->setEnabled(true);
-    f.ExportGif1->setEnabled(true);
-    f.PSD1->setEnabled(true);
+    f.exportTiffButton->setEnabled(true);  // as an earlier preview leaves them
+    f.glassesButton->setEnabled(true);
+    f.exportGifAction->setEnabled(true);
+    f.exportPsdAction->setEnabled(true);
     std::filesystem::create_directories(fx.ProgramDir() + "/sample");  // the samples shipped
     Import(fx, "im_five_layers_1600.psd");
     QVERIFY(fx.Dialogs.Errors().empty());
@@ -73,43 +73,46 @@ class ImportTest : public QObject {
     QCOMPARE(Column(f, 2), (QStringList{"-67", "-33", "0", "50", "100"}));
     QCOMPARE(Column(f, 0), (QStringList{"1", "2", "3 <F>", "4", "5"}));
     QCOMPARE(Column(f, 1), (QStringList{"", "", "", "", ""}));
-    QCOMPARE(f.Edit2->text(), QString("3"));
+    QCOMPARE(f.focusLayerField->text(), QString("3"));
     QCOMPARE(f.Params.FocusRow, 3);
     QCOMPARE(f.Imp.FrontStep, Fixed{333167});
     QCOMPARE(f.Imp.BackStep, Fixed{499750});
 
     QCOMPARE(f.windowTitle(), QString("Lentora 10.1   im_five_layers_1600.psd"));
-    QCOMPARE(f.Image1->geometry(), QRect(2, 86, 651, 434));
-    QCOMPARE(f.Image1->Picture().size(), QSize(1200, 800));
-    QCOMPARE(f.StatusBar1->PanelText(10),
+    QCOMPARE(f.pictureView->geometry(), QRect(2, 86, 651, 434));
+    QCOMPARE(f.pictureView->Picture().size(), QSize(1200, 800));
+    QCOMPARE(f.statusPanels->PanelText(10),
              QString(" Please set 3d parameters\uFF0Cand click the Preview button."));
-    QCOMPARE(f.StatusBar1->PanelText(5), QString("300"));
-    QCOMPARE(f.StatusBar1->PanelText(7), QString("RGB"));
-    QCOMPARE(f.StatusBar1->PanelText(9), QString("5"));
-    QVERIFY(f.StatusBar1->PanelText(3).contains(" x "));
+    QCOMPARE(f.statusPanels->PanelText(5), QString("300"));
+    QCOMPARE(f.statusPanels->PanelText(7), QString("RGB"));
+    QCOMPARE(f.statusPanels->PanelText(9), QString("5"));
+    QVERIFY(f.statusPanels->PanelText(3).contains(" x "));
     QCOMPARE(fx.Dialogs.Beeps, 1);
     QVERIFY(!IsHourglassShown());
     QCOMPARE(f.Ctl.AppState, 1);
-    QCOMPARE(f.Doc.AspectRatio, Fixed{14995});                // 13.5467 / 9.0339 cm
-    QCOMPARE(f.Edit10->text(), QString("3.33444481493831"));  // width 5 / 1.4995
-    QCOMPARE(f.SaveDialog2.FileName, Data("im_five_layers_1600.tif"));
-    QCOMPARE(f.SaveDialog5.FileName, Data("im_five_layers_1600_3D.psd"));
-    QCOMPARE(f.SaveDialog3.FileName, Data("im_five_layers_1600.gif"));
-    QCOMPARE(f.SaveDialog1.FileName, Data("im_five_layers_1600.rimo2"));
+    QCOMPARE(f.Doc.AspectRatio, Fixed{14995});                           // 13.5467 / 9.0339 cm
+    QCOMPARE(f.outputHeightField->text(), QString("3.33444481493831"));  // width 5 / 1.4995
+    QCOMPARE(f.exportTiffDialog.FileName, Data("im_five_layers_1600.tif"));
+    QCOMPARE(f.exportPsdDialog.FileName, Data("im_five_layers_1600_3D.psd"));
+    QCOMPARE(f.exportGifDialog.FileName, Data("im_five_layers_1600.gif"));
+    QCOMPARE(f.saveProjectDialog.FileName, Data("im_five_layers_1600.rimo2"));
 
-    for (QToolButton* on : {f.SpeedButton3, f.SpeedButton4, f.SpeedButton9, f.SpeedButton15})
+    for (QToolButton* on : {f.zoomInButton, f.zoomOutButton, f.previewButton, f.saveProjectButton})
       QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
-    for (QToolButton* off : {f.SpeedButton10, f.SpeedButton6, f.SpeedButton7, f.SpeedButton8,
-                             f.SpeedButton29, f.SpeedButton5, f.SpeedButton11})
+    for (QToolButton* off :
+         {f.undoVertexButton, f.deleteLineButton, f.deleteLevelButton, f.deleteAllLinesButton,
+          f.exportTiffButton, f.glassesButton, f.stereoPairButton})
       QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-    for (QAction* on : {f.N3, f.N4, f.Saveproject1}) QVERIFY(on->isEnabled());
-    for (QAction* off : {f.N7, f.ExportGif1, f.PSD1}) QVERIFY(!off->isEnabled());
-    QVERIFY(f.GroupBox2->isEnabled());
-    QVERIFY(f.PageControl2->isEnabled());
-    QVERIFY(f.StringGrid1->isEnabled());
-    QVERIFY(!f.ToolBar2->isVisible());
-    QVERIFY(f.ToolButton1->isChecked());
-    QCOMPARE(f.PageControl1->currentIndex(), 0);
+    for (QAction* on : {f.importSettingsAction, f.exportSettingsAction, f.saveProjectAction})
+      QVERIFY(on->isEnabled());
+    for (QAction* off : {f.exportTiffAction, f.exportGifAction, f.exportPsdAction})
+      QVERIFY(!off->isEnabled());
+    QVERIFY(f.rightPanel->isEnabled());
+    QVERIFY(f.settingsTabs->isEnabled());
+    QVERIFY(f.layerTable->isEnabled());
+    QVERIFY(!f.pathToolBar->isVisible());
+    QVERIFY(f.drawLineTool->isChecked());
+    QCOMPARE(f.pageTabs->currentIndex(), 0);
     // Every layer has its defaults.
     for (const Tlayer& l : f.Doc.Layers) {
       QCOMPARE(l.Depth, Fixed{10000});
@@ -122,17 +125,17 @@ class ImportTest : public QObject {
   // an empty name box; with one, in it; after an import from elsewhere, in that PSD's folder.
   void openDialogStartsInAFolderThatExists() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     auto lastOpen = [&] { return fx.Dialogs.Log.back().request; };
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
-    f.N6->trigger();
+    ImportPsd(f);
     QCOMPARE(lastOpen().InitialDir, QDir::homePath().toStdString());
     QCOMPARE(lastOpen().FileName, std::string());
 
     const std::string sample = fx.ProgramDir() + "/sample";
     std::filesystem::create_directories(sample);
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
-    f.N6->trigger();
+    ImportPsd(f);
     QCOMPARE(lastOpen().InitialDir, sample);
 
     std::filesystem::remove(sample);
@@ -141,10 +144,10 @@ class ImportTest : public QObject {
     std::filesystem::copy_file(std::string(LENTORA_TEST_DATA) + "/im_rgb_raw.psd",
                                pictures + "/im_rgb_raw.psd");
     fx.Dialogs.FileAnswers.push_back(pictures + "/im_rgb_raw.psd");
-    f.N6->trigger();
+    ImportPsd(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
-    f.N6->trigger();
+    ImportPsd(f);
     QCOMPARE(lastOpen().InitialDir, pictures);
   }
 
@@ -152,24 +155,25 @@ class ImportTest : public QObject {
   // "Tiff (*.tif) (*.tif)".
   void fileDialogFiltersShowTheirPatternsOnce() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
-    TFormYD yd(&f);
-    QCOMPARE(QtNameFilters(f.SaveDialog2.Filter), QStringList{"Tiff (*.tif)"});
-    for (const FileDialog* d : {&f.OpenDialog2, &f.OpenDialog1, &f.SaveDialog1, &f.SaveDialog2,
-                                &f.SaveDialog3, &f.SaveDialog5, &yd.SaveDialog1}) {
+    MainWindow& f = fx.MakeForm();
+    DotMaskWindow yd(&f);
+    QCOMPARE(QtNameFilters(f.exportTiffDialog.Filter), QStringList{"Tiff (*.tif)"});
+    for (const FileDialog* d :
+         {&f.openPsdDialog, &f.openProjectDialog, &f.saveProjectDialog, &f.exportTiffDialog,
+          &f.exportGifDialog, &f.exportPsdDialog, &yd.saveMaskDialog}) {
       const QStringList filters = QtNameFilters(d->Filter);
       QVERIFY(!filters.isEmpty());
       for (const QString& filter : filters) QVERIFY2(filter.count('(') == 1, qPrintable(filter));
     }
-    QCOMPARE(QtNameFilters(f.OpenDialog1.Filter),
+    QCOMPARE(QtNameFilters(f.openProjectDialog.Filter),
              (QStringList{"rimo2;rimo (*.rimo2 *.rimo)", "rimo2 (*.rimo2)", "rimo (*.rimo)"}));
   }
 
   void cancelledDialogChangesNothing() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
-    f.N6->trigger();
+    ImportPsd(f);
     QCOMPARE(f.Doc.PsdLoaded, 0);
     QCOMPARE(f.windowTitle(), QString("Lentora 10.1.3"));
     QCOMPARE(fx.Dialogs.Beeps, 0);
@@ -179,27 +183,27 @@ class ImportTest : public QObject {
   // selected; CurrentLayer follows the selection.
   void smallerDocumentBringsTheLayerIntoRange() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
-    f.StringGrid1->SetCurrentCell(2, 5);
+    f.layerTable->SetCurrentCell(2, 5);
     QCOMPARE(f.Ctl.CurrentLayer, 0);
-    f.StringGrid1->SetCurrentCell(2, 2);
+    f.layerTable->SetCurrentCell(2, 2);
     QCOMPARE(f.Ctl.CurrentLayer, 3);
     Import(fx, "im_rgb_rle.psd");
     QCOMPARE(f.Doc.LayerCount, uint16_t{3});
-    QCOMPARE(f.StringGrid1->Row(), 2);
+    QCOMPARE(f.layerTable->Row(), 2);
     QCOMPARE(f.Ctl.CurrentLayer, 1);
     Import(fx, "im_five_layers_1600.psd");
-    f.StringGrid1->SetCurrentCell(2, 5);
+    f.layerTable->SetCurrentCell(2, 5);
     Import(fx, "im_rgb_rle.psd");
-    QCOMPARE(f.StringGrid1->Row(), 3);
+    QCOMPARE(f.layerTable->Row(), 3);
     QCOMPARE(f.Ctl.CurrentLayer, 0);
     QCOMPARE(fx.Dialogs.Beeps, 4);
   }
 
   void brokenFileLeavesAWindowWithoutDocument() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
     Import(fx, "broken_truncated.psd");
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
@@ -209,21 +213,22 @@ class ImportTest : public QObject {
     QCOMPARE(f.Doc.LayerCount, uint16_t{0});
     QVERIFY(f.Doc.LayerBitmaps.empty());
     QVERIFY(f.Doc.ComposedBitmap.Empty());
-    QCOMPARE(f.StringGrid1->RowCount(), 1);
-    QVERIFY(f.Image1->Picture().isNull());
+    QCOMPARE(f.layerTable->RowCount(), 1);
+    QVERIFY(f.pictureView->Picture().isNull());
     QVERIFY(!IsHourglassShown());
     QCOMPARE(f.windowTitle(), QString("Lentora 10.1.3"));
-    QCOMPARE(f.StatusBar1->PanelText(10), QString(" Please import *.psd"));
+    QCOMPARE(f.statusPanels->PanelText(10), QString(" Please import *.psd"));
     QCOMPARE(f.Ctl.AppState, 0);
-    for (QToolButton* off : {f.SpeedButton3, f.SpeedButton4, f.SpeedButton9, f.SpeedButton29,
-                             f.SpeedButton5, f.SpeedButton13, f.SpeedButton15})
+    for (QToolButton* off : {f.zoomInButton, f.zoomOutButton, f.previewButton, f.exportTiffButton,
+                             f.glassesButton, f.beginLineButton, f.saveProjectButton})
       QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-    for (QAction* off : {f.N7, f.ExportGif1, f.PSD1, f.N3, f.N4, f.Saveproject1})
+    for (QAction* off : {f.exportTiffAction, f.exportGifAction, f.exportPsdAction,
+                         f.importSettingsAction, f.exportSettingsAction, f.saveProjectAction})
       QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-    QVERIFY(!f.GroupBox2->isEnabled());
+    QVERIFY(!f.rightPanel->isEnabled());
     // Commands that need a document do nothing now.
-    f.RadioGroup1->SetItemIndex(1);
-    f.RadioGroup1->SetItemIndex(0);
+    f.layerViewChoice->SetItemIndex(1);
+    f.layerViewChoice->SetItemIndex(0);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     // And the next import works again.
     Import(fx, "im_five_layers_1600.psd");
@@ -233,10 +238,10 @@ class ImportTest : public QObject {
 
   void missingFileIsReported() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/nowhere.psd");
-    f.SpeedButton1->setEnabled(true);
-    f.SpeedButton1->click();
+    f.importPsdButton->setEnabled(true);
+    ImportPsd(f, Via::ToolBar);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QCOMPARE(f.Doc.PsdLoaded, 0);
   }

@@ -9,6 +9,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 
 using namespace lentora;
 using namespace lentora::test;
@@ -16,18 +17,18 @@ using namespace lentora::test;
 namespace {
 
 // Every text the switch writes or exchanges, except status panel 10.
-QStringList Texts(TForm1& f) {
+QStringList Texts(MainWindow& f) {
   QStringList out;
-  for (const TForm1::SwappableText& s : f.SwappableTexts) out << s.Caption() << s.Hint;
-  for (int c = 0; c < 3; ++c) out << f.StringGrid1->Cells(c, 0);
-  for (int p : {0, 1, 2, 4, 6, 8}) out << f.StatusBar1->PanelText(p);
-  out << f.RadioGroup1->ItemText(0) << f.RadioGroup1->ItemText(1) << f.SpeedButton14->text()
-      << f.Lang.StatusImportText << f.Lang.StatusReadyText << f.Lang.StatusPreviewText
-      << f.Lang.StatusStoppedText << f.Lang.StatusAnaglyphText;
+  for (const MainWindow::SwappableText& s : f.SwappableTexts) out << s.Caption() << s.Hint;
+  for (int c = 0; c < 3; ++c) out << f.layerTable->Cells(c, 0);
+  for (int p : {0, 1, 2, 4, 6, 8}) out << f.statusPanels->PanelText(p);
+  out << f.layerViewChoice->ItemText(0) << f.layerViewChoice->ItemText(1)
+      << f.languageButton->text() << f.Lang.StatusImportText << f.Lang.StatusReadyText
+      << f.Lang.StatusPreviewText << f.Lang.StatusStoppedText << f.Lang.StatusAnaglyphText;
   return out;
 }
 
-void PressCtrlAltC(TForm1& f) {
+void PressCtrlAltC(MainWindow& f) {
   QTest::keyClick(&f, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
 }
 
@@ -39,38 +40,38 @@ class LanguageTest : public QObject {
  private slots:
   void ctrlAltCTwiceRestoresEveryText() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     fx.ShowActive();
-    f.RadioGroup1->SetItemIndex(1);
+    f.layerViewChoice->SetItemIndex(1);
     const QStringList before = Texts(f);
 
     PressCtrlAltC(f);
     QCOMPARE(f.Lang.LanguageChinese, uint8_t{1});
-    QCOMPARE(f.N2->title(), QString("文件(&F)"));
-    QCOMPARE(f.N9->text(), QString("退出(&Q)"));
-    QCOMPARE(f.Languages1->text(), QString("语言 英文/中文"));
-    QCOMPARE(f.PageControl1->tabText(0), QString("多层设置"));
-    QCOMPARE(f.PageControl2->tabText(1), QString("输出设置"));
-    QCOMPARE(f.Label7->text(), QString("线数:"));
-    QCOMPARE(f.Label23->text(), QString("Y dpi\uFF1A"));
-    QCOMPARE(f.BitBtn6->text(), QString("停止"));
-    QCOMPARE(f.StringGrid1->Cells(1, 0), QString("群组"));
-    QCOMPARE(f.RadioGroup1->ItemText(0), QString("全部"));
-    QCOMPARE(f.RadioGroup1->ItemIndex(), 1);  // the selection stays
-    QCOMPARE(f.SpeedButton14->text(), QString("英文"));
-    QCOMPARE(f.StatusBar1->PanelText(2), QString("尺寸(厘米):"));
-    QCOMPARE(f.StatusBar1->PanelText(4), QString("DPI:"));
-    QCOMPARE(f.StatusBar1->PanelText(10), QString(" 请导入Psd图档"));
+    QCOMPARE(f.fileMenu->title(), QString("文件(&F)"));
+    QCOMPARE(f.quitAction->text(), QString("退出(&Q)"));
+    QCOMPARE(f.switchLanguageAction->text(), QString("语言 英文/中文"));
+    QCOMPARE(f.pageTabs->tabText(0), QString("多层设置"));
+    QCOMPARE(f.settingsTabs->tabText(1), QString("输出设置"));
+    QCOMPARE(f.lpiLabel->text(), QString("线数:"));
+    QCOMPARE(f.verticalDpiLabel->text(), QString("Y dpi\uFF1A"));
+    QCOMPARE(f.layerStopButton->text(), QString("停止"));
+    QCOMPARE(f.layerTable->Cells(1, 0), QString("群组"));
+    QCOMPARE(f.layerViewChoice->ItemText(0), QString("全部"));
+    QCOMPARE(f.layerViewChoice->ItemIndex(), 1);  // the selection stays
+    QCOMPARE(f.languageButton->text(), QString("英文"));
+    QCOMPARE(f.statusPanels->PanelText(2), QString("尺寸(厘米):"));
+    QCOMPARE(f.statusPanels->PanelText(4), QString("DPI:"));
+    QCOMPARE(f.statusPanels->PanelText(10), QString(" 请导入Psd图档"));
     QCOMPARE(f.Lang.StatusStoppedText, QString(" 请输出立体图片\u3002或重新设置立体参数\u3002"));
     // Controls that keep their caption in both languages.
-    QCOMPARE(f.WebLink1->text(), QString("https://lentora.example/"));
-    QCOMPARE(f.SpeedButton9->toolTip(), QString("Preview"));
+    QCOMPARE(f.webPageAction->text(), QString("https://lentora.example/"));
+    QCOMPARE(f.previewButton->toolTip(), QString("Preview"));
     QCOMPARE(f.windowTitle(), QString("Lentora 10.1.3"));
 
     PressCtrlAltC(f);
     QCOMPARE(f.Lang.LanguageChinese, uint8_t{0});
     QCOMPARE(Texts(f), before);
-    QCOMPARE(f.StatusBar1->PanelText(10), QString(" Please import *.psd"));
+    QCOMPARE(f.statusPanels->PanelText(10), QString(" Please import *.psd"));
   }
 
   void statusTextFollowsAppState_data() {
@@ -89,13 +90,13 @@ class LanguageTest : public QObject {
     QFETCH(QString, chinese);
     QFETCH(QString, english);
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     f.Ctl.AppState = state;
-    f.Languages1->trigger();
-    QCOMPARE(f.StatusBar1->PanelText(10), chinese);
+    SwitchLanguage(f);
+    QCOMPARE(f.statusPanels->PanelText(10), chinese);
     QCOMPARE(f.Lang.StatusText, chinese);
-    f.Languages1->trigger();
-    QCOMPARE(f.StatusBar1->PanelText(10), english);
+    SwitchLanguage(f);
+    QCOMPARE(f.statusPanels->PanelText(10), english);
   }
 };
 

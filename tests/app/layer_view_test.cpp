@@ -5,6 +5,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 #include "document/single_layer_view.h"
 #include "platform/rounding.h"
 
@@ -14,13 +15,12 @@ using namespace lentora::test;
 namespace {
 
 void Import(AppFixture& fx, const std::string& file) {
-  fx.Dialogs.FileAnswers.push_back(std::string(LENTORA_TEST_DATA) + "/" + file);
-  fx.Form().N6->trigger();
+  ImportPsd(fx, std::string(LENTORA_TEST_DATA) + "/" + file);
   QCOMPARE(fx.Dialogs.Errors().size(), size_t{0});
 }
 
 // The displayed (24-bit) picture's blue byte at (x, y).
-int Shown(TForm1& f, int x, int y) {
+int Shown(MainWindow& f, int x, int y) {
   return f.Doc.ComposedBitmap.ScanLine(y)[3 * x];
 }
 
@@ -32,12 +32,12 @@ class LayerViewTest : public QObject {
  private slots:
   void oneLayerOverTheCheckerboard() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
-    f.StringGrid1->SetCurrentCell(2, 2);  // the half-transparent box, layer index 3
-    f.RadioGroup1->SetItemIndex(1);
+    f.layerTable->SetCurrentCell(2, 2);  // the half-transparent box, layer index 3
+    f.layerViewChoice->SetItemIndex(1);
     QCOMPARE(f.Ctl.CurrentLayer, 3);
-    QVERIFY(f.SpeedButton13->isEnabled());
+    QVERIFY(f.beginLineButton->isEnabled());
     QCOMPARE(f.Doc.ComposedBitmap.Width(), 1200);
     QCOMPARE(f.Doc.ComposedBitmap.Height(), 800);
     // Outside the layer: grey 200 and white cells, the top-left one 7 x 7.
@@ -60,46 +60,46 @@ class LayerViewTest : public QObject {
     QCOMPARE(Shown(f, 10, 30),
              static_cast<int>(RoundDiv(checker * (255 - a) + pic.ScanLine(0)[3 * 55] * a, 255)));
 
-    f.RadioGroup1->SetItemIndex(0);  // all layers again
-    QVERIFY(!f.SpeedButton13->isEnabled());
+    f.layerViewChoice->SetItemIndex(0);  // all layers again
+    QVERIFY(!f.beginLineButton->isEnabled());
     QVERIFY(Shown(f, 0, 0) != 200 || Shown(f, 7, 0) != 255);
   }
 
   void cmykCellsShowAsGrey157() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_cmyk_rle.psd");
-    f.StringGrid1->SetCurrentCell(2, 1);  // the disc, partly outside the canvas
-    f.RadioGroup1->SetItemIndex(1);
+    f.layerTable->SetCurrentCell(2, 1);  // the disc, partly outside the canvas
+    f.layerViewChoice->SetItemIndex(1);
     QCOMPARE(Shown(f, 0, 0), 157);
     QCOMPARE(Shown(f, 7, 0), 255);
   }
 
   void tableClickFollowsTheRow() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
-    f.StringGrid1->SetCurrentCell(1, 4);  // the "Group" cell moves on to "Offset"
-    QCOMPARE(f.StringGrid1->Col(), 2);
-    QCOMPARE(f.StringGrid1->Row(), 4);
+    f.layerTable->SetCurrentCell(1, 4);  // the "Group" cell moves on to "Offset"
+    QCOMPARE(f.layerTable->Col(), 2);
+    QCOMPARE(f.layerTable->Row(), 4);
     QCOMPARE(f.Ctl.CurrentLayer, 1);
-    const QImage before = f.Image1->Picture();
-    f.StringGrid1->SetCurrentCell(2, 1);  // Layer View "All": the picture stays
+    const QImage before = f.pictureView->Picture();
+    f.layerTable->SetCurrentCell(2, 1);  // Layer View "All": the picture stays
     QCOMPARE(f.Ctl.CurrentLayer, 4);
-    QCOMPARE(f.Image1->Picture(), before);
-    f.RadioGroup1->SetItemIndex(1);
-    const QImage sun = f.Image1->Picture();
-    f.StringGrid1->SetCurrentCell(2, 5);  // "One": the new layer shows at once
-    QVERIFY(f.Image1->Picture() != sun);
+    QCOMPARE(f.pictureView->Picture(), before);
+    f.layerViewChoice->SetItemIndex(1);
+    const QImage sun = f.pictureView->Picture();
+    f.layerTable->SetCurrentCell(2, 5);  // "One": the new layer shows at once
+    QVERIFY(f.pictureView->Picture() != sun);
     // A click with the mouse on a "Group" cell lands on the offset too.
     fx.ShowActive();
-    const QRect cell = f.StringGrid1->visualItemRect(f.StringGrid1->item(2, 1));
-    QTest::mouseClick(f.StringGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(f.StringGrid1->Col(), 2);
-    QCOMPARE(f.StringGrid1->Row(), 3);
+    const QRect cell = f.layerTable->visualItemRect(f.layerTable->item(2, 1));
+    QTest::mouseClick(f.layerTable->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(f.layerTable->Col(), 2);
+    QCOMPARE(f.layerTable->Row(), 3);
     QCOMPARE(f.Ctl.CurrentLayer, 2);
     // The highlight is on the Offset cell, the current one.
-    QCOMPARE(f.StringGrid1->selectedItems(), QList<QTableWidgetItem*>{f.StringGrid1->item(2, 2)});
+    QCOMPARE(f.layerTable->selectedItems(), QList<QTableWidgetItem*>{f.layerTable->item(2, 2)});
   }
 };
 

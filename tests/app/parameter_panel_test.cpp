@@ -9,6 +9,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 
 using namespace lentora;
 using namespace lentora::test;
@@ -17,24 +18,24 @@ namespace {
 
 // A window as an import leaves it for these rules: five layers in the table, the panel enabled,
 // the output commands enabled as a preview would.
-void PrepareForm(TForm1& f) {
-  f.GroupBox2->setEnabled(true);
-  f.PageControl2->setEnabled(true);
-  f.StringGrid1->setEnabled(true);
+void PrepareForm(MainWindow& f) {
+  f.rightPanel->setEnabled(true);
+  f.settingsTabs->setEnabled(true);
+  f.layerTable->setEnabled(true);
   f.Doc.LayerCount = 5;
-  f.StringGrid1->SetRowCount(6);
-  for (int r = 1; r <= 5; ++r) f.StringGrid1->SetCells(0, r, QString::number(r));
-  f.StringGrid1->SetCells(0, 3, "3 <F>");
+  f.layerTable->SetRowCount(6);
+  for (int r = 1; r <= 5; ++r) f.layerTable->SetCells(0, r, QString::number(r));
+  f.layerTable->SetCells(0, 3, "3 <F>");
   f.Params.FocusRow = 3;
-  f.SpeedButton29->setEnabled(true);
-  f.N7->setEnabled(true);
-  f.SpeedButton5->setEnabled(true);
+  f.exportTiffButton->setEnabled(true);
+  f.exportTiffAction->setEnabled(true);
+  f.glassesButton->setEnabled(true);
   f.Ctl.SettingsChanged = 0;
 }
 
-QStringList Marks(TForm1& f) {
+QStringList Marks(MainWindow& f) {
   QStringList out;
-  for (int r = 1; r <= 5; ++r) out << f.StringGrid1->Cells(0, r);
+  for (int r = 1; r <= 5; ++r) out << f.layerTable->Cells(0, r);
   return out;
 }
 
@@ -70,14 +71,14 @@ class ParameterPanelTest : public QObject {
     QFETCH(qint64, lpi);
     QFETCH(bool, error);
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     PrepareForm(f);
-    f.Edit5->setText(typed);
-    Leave(f.Edit5);
-    QCOMPARE(f.Edit5->text(), shown);
+    f.lpiField->setText(typed);
+    Leave(f.lpiField);
+    QCOMPARE(f.lpiField->text(), shown);
     QCOMPARE(f.Params.Lpi, lpi);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t(error ? 1 : 0));
-    QVERIFY(f.SpeedButton29->isEnabled());  // nothing is disabled by this rule
+    QVERIFY(f.exportTiffButton->isEnabled());  // nothing is disabled by this rule
     QCOMPARE(f.Ctl.SettingsChanged, 0);
   }
 
@@ -105,20 +106,20 @@ class ParameterPanelTest : public QObject {
     QFETCH(qint64, depth);
     QFETCH(bool, error);
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     PrepareForm(f);
-    f.Edit3->setText("1.5");
-    f.SpeedButton29->setEnabled(true);
-    f.SpeedButton5->setEnabled(true);
+    f.depthField->setText("1.5");
+    f.exportTiffButton->setEnabled(true);
+    f.glassesButton->setEnabled(true);
     f.Ctl.SettingsChanged = 0;
-    f.Edit3->setText(typed);
-    QCOMPARE(f.Edit3->text(), shown);
+    f.depthField->setText(typed);
+    QCOMPARE(f.depthField->text(), shown);
     QCOMPARE(f.Params.GlobalDepth, depth);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t(error ? 1 : 0));
     // A conversion error comes before the disabling: nothing changes.
-    QCOMPARE(f.SpeedButton29->isEnabled(), error);
-    QCOMPARE(f.SpeedButton5->isEnabled(), error);
-    QVERIFY(f.N7->isEnabled());
+    QCOMPARE(f.exportTiffButton->isEnabled(), error);
+    QCOMPARE(f.glassesButton->isEnabled(), error);
+    QVERIFY(f.exportTiffAction->isEnabled());
     QCOMPARE(f.Ctl.SettingsChanged, error ? 0 : 1);
   }
 
@@ -155,16 +156,16 @@ class ParameterPanelTest : public QObject {
     QFETCH(bool, disabled);
     QFETCH(bool, error);
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     PrepareForm(f);
-    f.Edit2->setText(typed);
-    Leave(f.Edit2);
-    QCOMPARE(f.Edit2->text(), shown);
+    f.focusLayerField->setText(typed);
+    Leave(f.focusLayerField);
+    QCOMPARE(f.focusLayerField->text(), shown);
     QCOMPARE(f.Params.FocusRow, row);
     QCOMPARE(Marks(f), marks);
-    QCOMPARE(f.SpeedButton29->isEnabled(), !disabled);
-    QCOMPARE(f.N7->isEnabled(), !disabled);
-    QCOMPARE(f.SpeedButton5->isEnabled(), !disabled);
+    QCOMPARE(f.exportTiffButton->isEnabled(), !disabled);
+    QCOMPARE(f.exportTiffAction->isEnabled(), !disabled);
+    QCOMPARE(f.glassesButton->isEnabled(), !disabled);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t(error ? 1 : 0));
     QCOMPARE(f.Ctl.SettingsChanged, 0);
   }
@@ -193,48 +194,48 @@ class ParameterPanelTest : public QObject {
     QFETCH(QString, shown);
     QFETCH(bool, error);
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     PrepareForm(f);
-    f.Edit11->setText(typed);
-    Leave(f.Edit11);
-    QCOMPARE(f.Edit11->text(), shown);
+    f.verticalScaleField->setText(typed);
+    Leave(f.verticalScaleField);
+    QCOMPARE(f.verticalScaleField->text(), shown);
     QCOMPARE(f.Params.VCompress, uint8_t{1});  // the export reads the field
     QCOMPARE(fx.Dialogs.Errors().size(), size_t(error ? 1 : 0));
   }
 
   void viewsRuleRefillsAndDisables() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     PrepareForm(f);
-    f.Edit4->setText("");
-    QCOMPARE(f.Edit4->text(), QString("7"));
-    QVERIFY(!f.SpeedButton29->isEnabled());
-    QVERIFY(!f.N7->isEnabled());
-    QVERIFY(!f.SpeedButton5->isEnabled());
+    f.anglesField->setText("");
+    QCOMPARE(f.anglesField->text(), QString("7"));
+    QVERIFY(!f.exportTiffButton->isEnabled());
+    QVERIFY(!f.exportTiffAction->isEnabled());
+    QVERIFY(!f.glassesButton->isEnabled());
     QCOMPARE(f.Ctl.SettingsChanged, 1);
   }
 
   void heightFollowsWidth() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     PrepareForm(f);
     f.Doc.AspectRatio = 14142;
-    f.Edit9->setText("21");
-    QCOMPARE(f.Edit10->text(), QString("14.8493848112007"));
+    f.outputWidthField->setText("21");
+    QCOMPARE(f.outputHeightField->text(), QString("14.8493848112007"));
     f.Doc.AspectRatio = 10000;
     // Every keystroke converts the text typed so far.
-    f.Edit9->clear();
+    f.outputWidthField->clear();
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});  // the emptied field
-    QCOMPARE(f.Edit10->text(), QString("14.8493848112007"));
-    f.Edit9->setFocus();
-    QTest::keyClicks(f.Edit9, "12.5");
-    QCOMPARE(f.Edit10->text(), QString("12.5"));
+    QCOMPARE(f.outputHeightField->text(), QString("14.8493848112007"));
+    f.outputWidthField->setFocus();
+    QTest::keyClicks(f.outputWidthField, "12.5");
+    QCOMPARE(f.outputHeightField->text(), QString("12.5"));
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QCOMPARE(f.Params.OutWidthCm, Fixed{50000});  // not set while typing
     f.Doc.AspectRatio = 0;
-    f.Edit9->setText("3");
+    f.outputWidthField->setText("3");
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
-    QCOMPARE(f.Edit10->text(), QString("12.5"));
+    QCOMPARE(f.outputHeightField->text(), QString("12.5"));
   }
 
   // A text the program puts into a field is shown from its start: the height of a 10 cm width
@@ -242,14 +243,15 @@ class ParameterPanelTest : public QObject {
   // rule and by the rules of a field that is left.
   void filledFieldsShowTheStartOfTheirText() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
-    for (QLineEdit* e : {f.Edit5, f.Edit4, f.Edit2, f.Edit3, f.Edit9, f.Edit10, f.Edit11})
+    MainWindow& f = fx.MakeForm();
+    for (QLineEdit* e : {f.lpiField, f.anglesField, f.focusLayerField, f.depthField,
+                         f.outputWidthField, f.outputHeightField, f.verticalScaleField})
       QVERIFY2(e->cursorPosition() == 0, qPrintable(e->objectName()));
     fx.Dialogs.FileAnswers.push_back(std::string(LENTORA_TEST_DATA) + "/im_five_layers_1600.psd");
-    f.N6->trigger();
+    ImportPsd(f);
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(f.Edit10->cursorPosition(), 0);
-    QCOMPARE(f.Edit2->cursorPosition(), 0);
+    QCOMPARE(f.outputHeightField->cursorPosition(), 0);
+    QCOMPARE(f.focusLayerField->cursorPosition(), 0);
 
     f.Doc.AspectRatio = 15000;
     struct Case {
@@ -258,11 +260,11 @@ class ParameterPanelTest : public QObject {
       QLineEdit* filled;
       const char* shown;
     };
-    const Case cases[] = {{f.Edit9, "10", f.Edit10, "6.66666666666667"},
-                          {f.Edit9, "5", f.Edit10, "3.33333333333333"},
-                          {f.Edit5, "300", f.Edit5, "75.55"},
-                          {f.Edit11, "40", f.Edit11, "16"},
-                          {f.Edit2, "99", f.Edit2, "0"}};
+    const Case cases[] = {{f.outputWidthField, "10", f.outputHeightField, "6.66666666666667"},
+                          {f.outputWidthField, "5", f.outputHeightField, "3.33333333333333"},
+                          {f.lpiField, "300", f.lpiField, "75.55"},
+                          {f.verticalScaleField, "40", f.verticalScaleField, "16"},
+                          {f.focusLayerField, "99", f.focusLayerField, "0"}};
     for (const Case& c : cases) {
       c.typed->setFocus();
       c.typed->selectAll();
@@ -278,13 +280,13 @@ class ParameterPanelTest : public QObject {
   // field keeps what was typed.
   void typingANegativeDepth() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     PrepareForm(f);
-    f.Edit3->selectAll();
-    f.Edit3->setFocus();
-    QTest::keyClicks(f.Edit3, "-2");
+    f.depthField->selectAll();
+    f.depthField->setFocus();
+    QTest::keyClicks(f.depthField, "-2");
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    QCOMPARE(f.Edit3->text(), QString("-2"));
+    QCOMPARE(f.depthField->text(), QString("-2"));
     QCOMPARE(f.Params.GlobalDepth, Fixed{-20000});
   }
 };

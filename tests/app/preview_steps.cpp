@@ -1,4 +1,5 @@
 #include "preview_steps.h"
+#include "commands.h"
 
 #include <QAction>
 #include <QTimer>
@@ -12,8 +13,7 @@ std::string Data(const std::string& name) {
 }
 
 void Import(AppFixture& fx, const std::string& file) {
-  fx.Dialogs.FileAnswers.push_back(file.find('/') == std::string::npos ? Data(file) : file);
-  fx.Form().N6->trigger();
+  ImportPsd(fx, file.find('/') == std::string::npos ? Data(file) : file);
 }
 
 std::string CopyFixture(AppFixture& fx, const std::string& file) {
@@ -23,19 +23,19 @@ std::string CopyFixture(AppFixture& fx, const std::string& file) {
   return to;
 }
 
-void RunPreview(TForm1& f, const std::function<void(int tick)>& onTick, int maxTicks) {
+void RunPreview(MainWindow& f, const std::function<void(int tick)>& onTick, int maxTicks) {
   QObject watch;
   int tick = 0;
-  QObject::connect(f.Timer1, &QTimer::timeout, &watch, [&] {
+  QObject::connect(f.frameTimer, &QTimer::timeout, &watch, [&] {
     ++tick;
     if (onTick) onTick(tick);
-    if (tick >= maxTicks && f.SpeedButton2->isEnabled()) f.SpeedButton2->click();
+    if (tick >= maxTicks && f.stopButton->isEnabled()) Stop(f, Via::ToolBar);
   });
-  f.N18->trigger();
+  Preview(f);
 }
 
-void PreviewAndStop(TForm1& f) {
-  RunPreview(f, [&](int) { f.SpeedButton2->click(); });
+void PreviewAndStop(MainWindow& f) {
+  RunPreview(f, [&](int) { Stop(f, Via::ToolBar); });
 }
 
 }  // namespace lentora::test

@@ -1,5 +1,5 @@
 // Steps the preview and export tests share: importing a fixture, and running the Preview command
-// while a callback watches the animation. The callback runs at every tick of Timer1, that is at
+// while a callback watches the animation. The callback runs at every tick of frameTimer, that is at
 // the end of every frame step, after the timer has switched itself off and before the next frame
 // is loaded; it may run commands (Stop, Export tiff, another Preview) inside the animation.
 #pragma once
@@ -22,9 +22,9 @@ std::string CopyFixture(AppFixture& fx, const std::string& file);
 
 // Starts Preview with F9's menu item and returns when it returns. onTick(n) gets the tick number
 // from 1; after maxTicks ticks Stop is clicked, so a broken stop never hangs the test.
-void RunPreview(TForm1& f, const std::function<void(int tick)>& onTick, int maxTicks = 100);
+void RunPreview(MainWindow& f, const std::function<void(int tick)>& onTick, int maxTicks = 100);
 
 // Runs a preview and stops it at its first tick.
-void PreviewAndStop(TForm1& f);
+void PreviewAndStop(MainWindow& f);
 
 }  // namespace lentora::test

@@ -17,6 +17,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 #include "platform/bmp.h"
 #include "platform/cursor.h"
 #include "platform/rounding.h"
@@ -35,20 +36,20 @@ struct Enabling {
   bool exportTiffMenu = exportTiff;
 };
 
-Enabling Read(TForm1& f) {
+Enabling Read(MainWindow& f) {
   bool path = false;
-  for (QToolButton* b :
-       {f.SpeedButton10, f.SpeedButton6, f.SpeedButton7, f.SpeedButton8, f.SpeedButton13})
+  for (QToolButton* b : {f.undoVertexButton, f.deleteLineButton, f.deleteLevelButton,
+                         f.deleteAllLinesButton, f.beginLineButton})
     path = path || b->isEnabled();
-  return {f.SpeedButton29->isEnabled(),
-          f.SpeedButton5->isEnabled(),
-          f.SpeedButton1->isEnabled(),
-          f.GroupBox2->isEnabled(),
+  return {f.exportTiffButton->isEnabled(),
+          f.glassesButton->isEnabled(),
+          f.importPsdButton->isEnabled(),
+          f.rightPanel->isEnabled(),
           path,
-          f.SpeedButton2->isEnabled(),
-          f.ExportGif1->isEnabled(),
-          f.SpeedButton9->isEnabled(),
-          f.N7->isEnabled()};
+          f.stopButton->isEnabled(),
+          f.exportGifAction->isEnabled(),
+          f.previewButton->isEnabled(),
+          f.exportTiffAction->isEnabled()};
 }
 
 #define COMPARE_ENABLING(got, want)               \
@@ -67,20 +68,20 @@ Enabling Read(TForm1& f) {
 
 // The picture the window shows for a view file.
 QImage Shown(const std::string& file) {
-  TImage image;
+  PictureView image;
   image.SetPicture(LoadBmp(file));
   return image.Picture();
 }
 
 // The view (1..7) whose preview file the picture shows, 0 for none.
-int ViewShown(TForm1& f) {
+int ViewShown(MainWindow& f) {
   for (int v = 1; v <= kViewCount; ++v)
-    if (f.Image1->Picture() == Shown(ViewFile(f.Doc.WorkDir, v))) return v;
+    if (f.pictureView->Picture() == Shown(ViewFile(f.Doc.WorkDir, v))) return v;
   return 0;
 }
 
-int LabelLeft(TForm1& f, int view) {
-  const double w = f.ScrollBox1->width();
+int LabelLeft(MainWindow& f, int view) {
+  const double w = f.pictureArea->width();
   return static_cast<int>(view == 0 ? Round(w / 2) - 20 : Round(w / 2 - 20 - view * 50.0 / 7));
 }
 
@@ -124,10 +125,10 @@ class PreviewTest : public QObject {
  private slots:
   void enablingThroughPreviewAndStop() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
     QVERIFY(fx.Dialogs.Errors().empty());
-    f.SpeedButton13->setEnabled(true);  // as showing one layer leaves it
+    f.beginLineButton->setEnabled(true);  // as showing one layer leaves it
 
     Enabling composed{};
     int status = -1;
@@ -137,24 +138,24 @@ class PreviewTest : public QObject {
       if (tick == 1) {
         composed = Read(f);
         status = f.Ctl.AppState;
-        statusText = f.StatusBar1->PanelText(10);
-        labelShown = !f.Label24->isHidden();
+        statusText = f.statusPanels->PanelText(10);
+        labelShown = !f.frontLabel->isHidden();
       }
-      if (tick == 3) f.N25->trigger();  // F10
+      if (tick == 3) Stop(f);  // F10
     });
     QVERIFY(fx.Dialogs.Errors().empty());
     // Views composed: Export tiff, the anaglyph and Stop on; Import and the panel off.
     COMPARE_ENABLING(composed, (Enabling{true, true, false, false, false, true, false, true}));
-    QVERIFY(f.SpeedButton11->isEnabled());
+    QVERIFY(f.stereoPairButton->isEnabled());
     QCOMPARE(status, int{kAppPreviewing});
     QCOMPARE(statusText, QString(" Please stop preview"));
     QVERIFY(labelShown);
     // Stopped and returned: Import and the panel back, Export Gif on, the path commands still off.
     COMPARE_ENABLING(Read(f), (Enabling{true, true, true, true, false, false, true, true}));
     QCOMPARE(f.Ctl.AppState, int{kAppStopped});
-    QCOMPARE(f.StatusBar1->PanelText(10),
+    QCOMPARE(f.statusPanels->PanelText(10),
              QString(" Please export tiff file, or change 3d settings."));
-    QVERIFY(f.Label24->isHidden());
+    QVERIFY(f.frontLabel->isHidden());
     QVERIFY(!IsHourglassShown());
     QCOMPARE(f.Ctl.StopAnimation, kStopAnimationValue);
     for (int k = 1; k <= kViewCount; ++k) {
@@ -169,7 +170,7 @@ class PreviewTest : public QObject {
     bool checked = false;
     Enabling starting{};
     QObject watch;
-    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &watch, [&](int v) {
+    QObject::connect(f.progressBar, &QProgressBar::valueChanged, &watch, [&](int v) {
       if (v >= 23 && !checked) {
         checked = true;
         starting = Read(f);
@@ -182,7 +183,7 @@ class PreviewTest : public QObject {
 
   void framesRockThroughTheViewsWithTheLabel() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     fx.ShowActive();
     Import(fx, "im_five_layers_1600.psd");
     std::vector<int> views, lefts;
@@ -191,7 +192,7 @@ class PreviewTest : public QObject {
         f,
         [&](int) {
           views.push_back(ViewShown(f));
-          lefts.push_back(f.Label24->x());
+          lefts.push_back(f.frontLabel->x());
           counters.push_back(f.View.FrameCounter);
         },
         18);
@@ -212,35 +213,35 @@ class PreviewTest : public QObject {
 
   void nestedPreviewEndsWithOneStop() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
     int composites = 0;
     QObject watch;
-    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, &watch, [&](int v) {
+    QObject::connect(f.progressBar, &QProgressBar::valueChanged, &watch, [&](int v) {
       if (v == 10) ++composites;
     });
     int stoppedAt = 0, ticks = 0;
     RunPreview(f, [&](int tick) {
       ticks = tick;
-      if (tick == 3) f.N18->trigger();  // a second preview inside the first
+      if (tick == 3) Preview(f);  // a second preview inside the first
       if (tick == 6) {
         stoppedAt = tick;
-        f.SpeedButton2->click();
+        Stop(f, Via::ToolBar);
       }
     });
     QCOMPARE(composites, 2);
     QCOMPARE(stoppedAt, 6);
     QCOMPARE(ticks, 6);  // neither loop stepped again
-    QVERIFY(!f.Timer1->isActive());
-    QVERIFY(f.Label24->isHidden());
-    QVERIFY(f.ExportGif1->isEnabled());
-    QVERIFY(f.SpeedButton1->isEnabled());
+    QVERIFY(!f.frameTimer->isActive());
+    QVERIFY(f.frontLabel->isHidden());
+    QVERIFY(f.exportGifAction->isEnabled());
+    QVERIFY(f.importPsdButton->isEnabled());
     QVERIFY(fx.Dialogs.Errors().empty());
   }
 
   void closingDuringTheAnimation() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     fx.ShowActive();
     Import(fx, "im_five_layers_1600.psd");
     int ticks = 0;
@@ -261,7 +262,7 @@ class PreviewTest : public QObject {
   // animation ends by itself at the end of that frame step.
   void failedImportDuringTheAnimationEndsIt() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
     int ticks = 0;
     RunPreview(f, [&](int tick) {
@@ -272,9 +273,9 @@ class PreviewTest : public QObject {
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QCOMPARE(ticks, 2);
     QCOMPARE(f.Doc.PsdLoaded, 0);
-    QVERIFY(f.Label24->isHidden());
-    QVERIFY(!f.SpeedButton2->isEnabled());
-    QVERIFY(!f.ExportGif1->isEnabled());
+    QVERIFY(f.frontLabel->isHidden());
+    QVERIFY(!f.stopButton->isEnabled());
+    QVERIFY(!f.exportGifAction->isEnabled());
     QCOMPARE(f.Ctl.AppState, int{kAppNothing});
   }
 
@@ -282,7 +283,7 @@ class PreviewTest : public QObject {
   // old document is shown after the import; the window is that of a fresh import.
   void importDuringTheAnimationEndsItFirst() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
     int ticks = 0;
     RunPreview(f, [&](int tick) {
@@ -292,19 +293,19 @@ class PreviewTest : public QObject {
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(ticks, 2);
     QVERIFY(f.windowTitle().endsWith("gimp_rgb.psd"));
-    QCOMPARE(f.Image1->Picture().size(), QSize(f.Doc.PreviewWidth, f.Doc.PreviewHeight));
-    QVERIFY(f.Image1->Picture().size() != QSize(1200, 800));  // no view of the old document
-    QVERIFY(f.Label24->isHidden());
+    QCOMPARE(f.pictureView->Picture().size(), QSize(f.Doc.PreviewWidth, f.Doc.PreviewHeight));
+    QVERIFY(f.pictureView->Picture().size() != QSize(1200, 800));  // no view of the old document
+    QVERIFY(f.frontLabel->isHidden());
     QCOMPARE(f.Ctl.StopAnimation, kStopAnimationValue);
     QCOMPARE(f.Ctl.AppState, int{kAppImported});
-    QCOMPARE(f.StatusBar1->PanelText(10), f.Lang.StatusReadyText);
+    QCOMPARE(f.statusPanels->PanelText(10), f.Lang.StatusReadyText);
     // Imported, not previewed: Preview and Import on; Stop, the exports and the anaglyph off.
     COMPARE_ENABLING(Read(f), (Enabling{false, false, true, true, false, false, false, true}));
   }
 
   void keysDoNothingWhileTheirCommandsAreDisabled() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     fx.ShowActive();
     QTest::keyClick(&f, Qt::Key_F9);
     QTest::keyClick(&f, Qt::Key_F10);
@@ -318,12 +319,12 @@ class PreviewTest : public QObject {
     QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(f.Ctl.AppState, int{kAppImported});
     QCOMPARE(fx.Dialogs.Log.size(), size_t{1});  // the import's dialog only
-    QVERIFY(f.SpeedButton1->isEnabled());
+    QVERIFY(f.importPsdButton->isEnabled());
 
     // F9 reaches the preview once it is enabled.
     int ticks = 0;
     QObject watch;
-    QObject::connect(f.Timer1, &QTimer::timeout, &watch, [&] {
+    QObject::connect(f.frameTimer, &QTimer::timeout, &watch, [&] {
       if (++ticks == 2) QTest::keyClick(&f, Qt::Key_F10);
     });
     QTest::keyClick(&f, Qt::Key_F9);
@@ -343,10 +344,10 @@ class PreviewTest : public QObject {
     QTest::newRow("cell beyond 32 bits") << "cell"
                                          << "4294967296"
                                          << "'4294967296' is not a valid integer value";
-    QTest::newRow("focus row") << "Edit2"
+    QTest::newRow("focus row") << "focusLayerField"
                                << "x"
                                << "'x' is not a valid integer value";
-    QTest::newRow("lpi") << "Edit5"
+    QTest::newRow("lpi") << "lpiField"
                          << "4,5"
                          << "'4,5' is not a valid floating point value";
   }
@@ -355,16 +356,16 @@ class PreviewTest : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, error);
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
     PreviewAndStop(f);
     const int stateBefore = f.Ctl.AppState;
     QString before;
     if (field == "cell") {
-      before = f.StringGrid1->Cells(2, 2);
-      f.StringGrid1->SetCells(2, 2, text);
+      before = f.layerTable->Cells(2, 2);
+      f.layerTable->SetCells(2, 2, text);
     } else {
-      QLineEdit* e = field == "Edit2" ? f.Edit2 : f.Edit5;
+      QLineEdit* e = field == "focusLayerField" ? f.focusLayerField : f.lpiField;
       before = e->text();
       e->setText(text);
     }
@@ -384,9 +385,9 @@ class PreviewTest : public QObject {
     f.Doc.Layers[0].Kind = kKindOrdinary;
     // Corrected, the preview runs.
     if (field == "cell")
-      f.StringGrid1->SetCells(2, 2, before);
+      f.layerTable->SetCells(2, 2, before);
     else
-      (field == "Edit2" ? f.Edit2 : f.Edit5)->setText(before);
+      (field == "focusLayerField" ? f.focusLayerField : f.lpiField)->setText(before);
     PreviewAndStop(f);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QCOMPARE(f.Ctl.AppState, int{kAppStopped});
@@ -394,14 +395,14 @@ class PreviewTest : public QObject {
 
   void emptyFieldsGetTheirDefaults() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
-    f.Edit5->setText("");
-    f.Edit3->setText("");      // its change rule refills it at once
-    f.Edit3->setText("12.5");  // outside -10..10: the panel keeps 2.0, the preview the text
+    f.lpiField->setText("");
+    f.depthField->setText("");      // its change rule refills it at once
+    f.depthField->setText("12.5");  // outside -10..10: the panel keeps 2.0, the preview the text
     QCOMPARE(f.Params.GlobalDepth, Fixed{20000});
     PreviewAndStop(f);
-    QCOMPARE(f.Edit5->text(), QString("75.55"));
+    QCOMPARE(f.lpiField->text(), QString("75.55"));
     QCOMPARE(f.Params.Lpi, Fixed{755500});
     QCOMPARE(f.Params.GlobalDepth, Fixed{125000});
     QVERIFY(fx.Dialogs.Errors().empty());
@@ -410,7 +411,7 @@ class PreviewTest : public QObject {
   // A depth change marks every drawn-depth layer for a rebuild at the next preview.
   void drawnDepthLayersAreRebuilt() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
     f.Doc.LayerPaths.assign(f.Doc.LayerCount, Tnlayer(kDepthLevels));
     f.Doc.LayerPaths[2][3].push_back({{100, 100}, {500, 120}, {400, 600}});
@@ -430,7 +431,7 @@ class PreviewTest : public QObject {
     const auto first = written();
     PreviewAndStop(f);
     QCOMPARE(written(), first);
-    f.Edit3->setText("1.5");
+    f.depthField->setText("1.5");
     QCOMPARE(f.Ctl.SettingsChanged, 1);
     PreviewAndStop(f);
     QVERIFY(fx.Dialogs.Errors().empty());
@@ -442,7 +443,7 @@ class PreviewTest : public QObject {
   // leaves it, without Export tiff.
   void failedRebuildLeavesTheLayerMarked() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
     f.Doc.LayerPaths.assign(f.Doc.LayerCount, Tnlayer(kDepthLevels));
     f.Doc.Layers[1].Kind = kKindDrawnStale;
@@ -453,14 +454,14 @@ class PreviewTest : public QObject {
     COMPARE_ENABLING(Read(f), (Enabling{false, false, true, true, false, false, false, true}));
     QCOMPARE(f.Ctl.AppState, int{kAppImported});
     QVERIFY(!IsHourglassShown());
-    QCOMPARE(f.ProgressBar1->value(), 0);
+    QCOMPARE(f.progressBar->value(), 0);
   }
 
   // Preview on a full work disk: the failed view is not left behind half written, so the work
   // folder holds whole views only.
   void fullDiskLeavesNoTruncatedView() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
     // Room for the masks, not for a whole view.
     const auto viewBytes = static_cast<rlim_t>(f.Doc.PreviewWidth) * 3 * f.Doc.PreviewHeight;
@@ -469,7 +470,7 @@ class PreviewTest : public QObject {
       RunPreview(f, {});
     }
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    QVERIFY(!f.SpeedButton29->isEnabled());
+    QVERIFY(!f.exportTiffButton->isEnabled());
     for (const auto& entry : std::filesystem::directory_iterator(f.Doc.WorkDir)) {
       const std::string name = entry.path().filename().string();
       if (name.rfind("vw", 0) == 0) QVERIFY2(WholeBmp(entry.path().string()), name.c_str());
@@ -479,14 +480,14 @@ class PreviewTest : public QObject {
 
   void grayDocumentsAnimateTheirDisplayCopies() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, "im_gray_rle.psd");
     QCOMPARE(f.Doc.ColorMode, kModeGray);
     QImage shown;
     RunPreview(f, [&](int tick) {
       if (tick == 2) {
-        shown = f.Image1->Picture();
-        f.SpeedButton2->click();
+        shown = f.pictureView->Picture();
+        Stop(f, Via::ToolBar);
       }
     });
     QVERIFY(fx.Dialogs.Errors().empty());

@@ -11,6 +11,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "commands.h"
 #include "project/project_file.h"
 
 using namespace lentora;
@@ -31,14 +32,13 @@ std::string CopyFiveLayers(AppFixture& fx, const std::string& folder) {
 }
 
 void Import(AppFixture& fx, const std::string& path) {
-  fx.Dialogs.FileAnswers.push_back(path);
-  fx.Form().N6->trigger();
+  ImportPsd(fx, path);
   QVERIFY(fx.Dialogs.Errors().empty());
 }
 
-QStringList Column(TForm1& f, int col) {
+QStringList Column(MainWindow& f, int col) {
   QStringList out;
-  for (int r = 1; r < f.StringGrid1->RowCount(); ++r) out << f.StringGrid1->Cells(col, r);
+  for (int r = 1; r < f.layerTable->RowCount(); ++r) out << f.layerTable->Cells(col, r);
   return out;
 }
 
@@ -55,17 +55,17 @@ Tnnlayer SomePaths() {
 }
 
 // Parameters, offsets, depth settings and paths that differ from the import's.
-void MakeChanges(TForm1& f) {
-  f.Edit5->setText("50");
-  f.Edit2->setText("2");
-  f.Edit3->setText("1.5");
-  f.ComboBox2->setCurrentText("720");
-  f.Edit9->setText("21");
-  f.Edit10->setText("14.25");  // as the user may type it: no longer 21 / aspect ratio
-  f.Edit11->setText("3");
-  f.ComboBox1->setCurrentIndex(1);
+void MakeChanges(MainWindow& f) {
+  f.lpiField->setText("50");
+  f.focusLayerField->setText("2");
+  f.depthField->setText("1.5");
+  f.outputDpiBox->setCurrentText("720");
+  f.outputWidthField->setText("21");
+  f.outputHeightField->setText("14.25");  // as the user may type it: no longer 21 / aspect ratio
+  f.verticalScaleField->setText("3");
+  f.colourModeBox->setCurrentIndex(1);
   const QStringList offsets{"-80", "-40", "0", "45", "90"};
-  for (int r = 1; r <= 5; ++r) f.StringGrid1->SetCells(2, r, offsets[r - 1]);
+  for (int r = 1; r <= 5; ++r) f.layerTable->SetCells(2, r, offsets[r - 1]);
   f.Doc.Layers[1].BaseLevel = 3;
   f.Doc.Layers[1].Smooth = 9;
   f.Doc.Layers[1].Depth = 25000;
@@ -89,12 +89,12 @@ class ProjectTest : public QObject {
  private slots:
   void savesBesideThePsdAndOpensOverAnotherDocument() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
     MakeChanges(f);
     const int shown = static_cast<int>(fx.Dialogs.Log.size());
-    f.Saveproject1->trigger();
+    SaveProject(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(static_cast<int>(fx.Dialogs.Log.size()), shown);  // no dialog, no message
     const std::string project = fx.Root() + "/work/pic.rimo2";
@@ -106,7 +106,7 @@ class ProjectTest : public QObject {
     const int beeps = fx.Dialogs.Beeps;
     fx.Dialogs.YesNoAnswers.push_back(true);
     fx.Dialogs.FileAnswers.push_back(project);
-    f.Openproject1->trigger();
+    OpenProject(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     const auto& question = fx.Dialogs.Log.at(fx.Dialogs.Log.size() - 2);
     QCOMPARE(question.kind, ScriptedDialogs::Kind::Question);
@@ -118,19 +118,19 @@ class ProjectTest : public QObject {
 
     QCOMPARE(f.Doc.PsdFileName, psd);
     QCOMPARE(f.Doc.LayerCount, uint16_t{5});
-    QCOMPARE(f.Edit5->text(), QString("50"));
-    QCOMPARE(f.Edit2->text(), QString("2"));
-    QCOMPARE(f.Edit3->text(), QString("1.5"));
+    QCOMPARE(f.lpiField->text(), QString("50"));
+    QCOMPARE(f.focusLayerField->text(), QString("2"));
+    QCOMPARE(f.depthField->text(), QString("1.5"));
     QCOMPARE(f.Params.GlobalDepth, Fixed{15000});
     QCOMPARE(f.Params.Lpi, Fixed{500000});
     QCOMPARE(f.Params.FocusRow, 2);
-    QCOMPARE(f.ComboBox2->currentText(), QString("720"));
+    QCOMPARE(f.outputDpiBox->currentText(), QString("720"));
     QCOMPARE(f.Params.OutDpi, Fixed{7200000});
-    QCOMPARE(f.Edit9->text(), QString("21"));
-    QCOMPARE(f.Edit10->text(), QString("14.25"));
+    QCOMPARE(f.outputWidthField->text(), QString("21"));
+    QCOMPARE(f.outputHeightField->text(), QString("14.25"));
     QCOMPARE(f.Params.OutHeightCm, Fixed{142500});
-    QCOMPARE(f.Edit11->text(), QString("3"));
-    QCOMPARE(f.ComboBox1->currentIndex(), 1);
+    QCOMPARE(f.verticalScaleField->text(), QString("3"));
+    QCOMPARE(f.colourModeBox->currentIndex(), 1);
     QCOMPARE(Column(f, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
     QCOMPARE(Column(f, 0), (QStringList{"1", "2 <F>", "3", "4", "5"}));
     QCOMPARE(Column(f, 1), (QStringList{"", "+", "", "+", ""}));
@@ -149,14 +149,15 @@ class ProjectTest : public QObject {
     QVERIFY(f.Doc.LayerPaths[0] == Tnlayer(kDepthLevels));
     QCOMPARE(f.windowTitle(), QString("Lentora 10.1.3    pic.psd    pic.rimo2"));
     QCOMPARE(fx.Dialogs.Beeps, beeps + 2);  // the import's and the command's
-    for (QAction* on : {f.Saveproject1, f.N3, f.N4}) QVERIFY(on->isEnabled());
-    QVERIFY(f.SpeedButton15->isEnabled());
-    QVERIFY(!f.SpeedButton29->isEnabled());
+    for (QAction* on : {f.saveProjectAction, f.importSettingsAction, f.exportSettingsAction})
+      QVERIFY(on->isEnabled());
+    QVERIFY(f.saveProjectButton->isEnabled());
+    QVERIFY(!f.exportTiffButton->isEnabled());
     QCOMPARE(f.Ctl.SettingsChanged, 1);
 
     // Saved again, the project is the same file apart from the time of saving.
     const std::string before = ReadFile(project);
-    f.Saveproject1->trigger();
+    SaveProject(f);
     const std::string after = ReadFile(project);
     auto withoutLine7 = [](const std::string& s) {
       size_t at = 0;
@@ -168,13 +169,13 @@ class ProjectTest : public QObject {
 
   void answeringNoKeepsTheDocument() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     Import(fx, Data("im_rgb_rle.psd"));
     const int beeps = fx.Dialogs.Beeps;
     const size_t shown = fx.Dialogs.Log.size();
     fx.Dialogs.YesNoAnswers.push_back(false);
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/never.rimo2");
-    f.Openproject1->trigger();
+    OpenProject(f);
     QCOMPARE(fx.Dialogs.Log.size(), shown + 1);  // the question alone
     QCOMPARE(f.Doc.PsdFileName, Data("im_rgb_rle.psd"));
     QCOMPARE(fx.Dialogs.Beeps, beeps);
@@ -183,56 +184,57 @@ class ProjectTest : public QObject {
 
   void noQuestionWithoutDocumentAndACancelledDialogEndsTheCommand() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
-    f.SpeedButton12->click();
+    OpenProject(f, Via::ToolBar);
     QCOMPARE(fx.Dialogs.Log.size(), size_t{1});
     QCOMPARE(fx.Dialogs.Log[0].kind, ScriptedDialogs::Kind::Open);
     QCOMPARE(fx.Dialogs.Beeps, 0);
-    for (QAction* off : {f.Saveproject1, f.N3, f.N4}) QVERIFY(!off->isEnabled());
-    QVERIFY(!f.SpeedButton15->isEnabled());
+    for (QAction* off : {f.saveProjectAction, f.importSettingsAction, f.exportSettingsAction})
+      QVERIFY(!off->isEnabled());
+    QVERIFY(!f.saveProjectButton->isEnabled());
     // Without a document no project command reads or writes anything. Ctrl+F12 finds no
     // project to read, also when a file ".rimo2" lies in the present folder.
     fx.ShowActive();
-    f.Saveproject1->trigger();
-    f.N3->trigger();
-    f.N4->trigger();
+    SaveProject(f);
+    ImportSettings(f);
+    ExportSettings(f);
     QCOMPARE(fx.Dialogs.Log.size(), size_t{1});
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(fx.Root());
     WriteFile(fx.Root() + "/.rimo2", ProjectHead("pic.psd", 0));
-    const QString depth = f.Edit3->text(), title = f.windowTitle();
+    const QString depth = f.depthField->text(), title = f.windowTitle();
     QTest::keyClick(&f, Qt::Key_F12, Qt::ControlModifier);
     std::filesystem::current_path(before);
     QCOMPARE(fx.Dialogs.Messages(), std::vector<std::string>{"The file not found!"});
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(f.Edit3->text(), depth);
+    QCOMPARE(f.depthField->text(), depth);
     QCOMPARE(f.windowTitle(), title);
   }
 
   void findsThePsdBesideAMovedProject() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     CopyFiveLayers(fx, "moved");
     std::string text = ProjectHead("C:\\old\\pic.psd", 5);
     for (int i = 0; i < 5; ++i) text += std::to_string(10 * i) + "\r\n";
     WriteFile(fx.Root() + "/moved/pic.rimo2", text);
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/moved/pic.rimo2");
-    f.Openproject1->trigger();
+    OpenProject(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.Doc.PsdFileName, fx.Root() + "/moved/pic.psd");
     QCOMPARE(Column(f, 2), (QStringList{"40", "30", "20", "10", "0"}));
-    QCOMPARE(f.Edit5->text(), QString("60"));
-    QCOMPARE(f.ComboBox2->currentText(), QString("360"));
-    QCOMPARE(f.Edit11->text(), QString("2"));
-    QCOMPARE(f.ComboBox1->currentIndex(), 0);
+    QCOMPARE(f.lpiField->text(), QString("60"));
+    QCOMPARE(f.outputDpiBox->currentText(), QString("360"));
+    QCOMPARE(f.verticalScaleField->text(), QString("2"));
+    QCOMPARE(f.colourModeBox->currentIndex(), 0);
     QCOMPARE(Column(f, 0), (QStringList{"1", "2", "3", "4 <F>", "5"}));
 
     // A project whose PSD is not in its folder leaves the document as it was.
     WriteFile(fx.Root() + "/lonely/pic.rimo2", ProjectHead("/elsewhere/missing.psd", 5));
     fx.Dialogs.YesNoAnswers.push_back(true);
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/lonely/pic.rimo2");
-    f.Openproject1->trigger();
+    OpenProject(f);
     QCOMPARE(fx.Dialogs.Messages().back(), std::string("Can not found the specified psd file!"));
     QCOMPARE(f.Doc.PsdFileName, fx.Root() + "/moved/pic.psd");
     QCOMPARE(Column(f, 2), (QStringList{"40", "30", "20", "10", "0"}));
@@ -240,21 +242,21 @@ class ProjectTest : public QObject {
     // A name typed into the dialog that does not exist: the platform's error, nothing imported.
     fx.Dialogs.YesNoAnswers.push_back(true);
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/moved/none.rimo2");
-    f.Openproject1->trigger();
+    OpenProject(f);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QCOMPARE(f.Doc.PsdFileName, fx.Root() + "/moved/pic.psd");
   }
 
   void exportAndImportSettings() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
     MakeChanges(f);
     const std::string exported = fx.Root() + "/other/exported.rimo2";
     std::filesystem::create_directories(fx.Root() + "/other");
     fx.Dialogs.FileAnswers.push_back(exported);
-    f.N4->trigger();
+    ExportSettings(f);
     const FileDialogRequest& saveAsked = fx.Dialogs.Log.back().request;
     QCOMPARE(saveAsked.FileName, fx.Root() + "/work/pic.rimo2");
     QCOMPARE(saveAsked.Filter, std::string("rimo2|*.rimo2"));
@@ -267,12 +269,12 @@ class ProjectTest : public QObject {
     QCOMPARE(Column(f, 1), (QStringList{"", "", "", "", ""}));
     const int beeps = fx.Dialogs.Beeps;
     fx.Dialogs.FileAnswers.push_back(exported);
-    f.N3->trigger();
+    ImportSettings(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(fx.Dialogs.Log.back().request.FileName, fx.Root() + "/work/pic.rimo2");
     QCOMPARE(f.Doc.PsdFileName, psd);
     QCOMPARE(fx.Dialogs.Beeps, beeps);
-    QCOMPARE(f.Edit5->text(), QString("50"));
+    QCOMPARE(f.lpiField->text(), QString("50"));
     QCOMPARE(Column(f, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
     QCOMPARE(Column(f, 1), (QStringList{"", "+", "", "+", ""}));
     QVERIFY(f.Doc.LayerPaths[3] == SomePaths()[3]);
@@ -281,7 +283,7 @@ class ProjectTest : public QObject {
 
   void importDefaultSettingsByItsShortcut() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     fx.ShowActive();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
@@ -295,19 +297,19 @@ class ProjectTest : public QObject {
     QTest::keyClick(&f, Qt::Key_F12, Qt::ControlModifier);
     QCOMPARE(fx.Dialogs.Log.size(), shown);  // no dialog
     QCOMPARE(Column(f, 2), (QStringList{"7", "7", "7", "7", "7"}));
-    QCOMPARE(f.Edit3->text(), QString("2"));
+    QCOMPARE(f.depthField->text(), QString("2"));
 
     // The depth is taken without the range rule: 50 shows as 50, the depth in use is 2.0.
     text.replace(text.find(" 4  2.0"), 7, " 4  50");
     WriteFile(fx.Root() + "/work/pic.rimo2", text);
     QTest::keyClick(&f, Qt::Key_F12, Qt::ControlModifier);
-    QCOMPARE(f.Edit3->text(), QString("50"));
+    QCOMPARE(f.depthField->text(), QString("50"));
     QCOMPARE(f.Params.GlobalDepth, Fixed{20000});
   }
 
   void messagesOfTheErrorCases() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
     const QString title = f.windowTitle();
@@ -317,7 +319,7 @@ class ProjectTest : public QObject {
     std::string text = ProjectHead(psd, 4);
     for (int i = 0; i < 5; ++i) text += "5\r\n";
     WriteFile(project, text);
-    f.Importdefaultsettings1->trigger();
+    ImportDefaultSettings(f);
     QCOMPARE(fx.Dialogs.Messages().back(), std::string("The total number of layers is wrong!"));
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(Column(f, 2), (QStringList{"5", "5", "5", "5", "5"}));
@@ -326,23 +328,23 @@ class ProjectTest : public QObject {
     // caption stays.
     f.setWindowTitle(title);
     WriteFile(project, ProjectHead(psd, 5) + "1\r\n2\r\nx\r\n4\r\n5\r\n");
-    f.Importdefaultsettings1->trigger();
+    ImportDefaultSettings(f);
     QCOMPARE(fx.Dialogs.Errors(),
              std::vector<std::string>{"The project file \"" + project +
                                       "\" is damaged: Invalid numeric input: 'x'"});
     QCOMPARE(Column(f, 2), (QStringList{"5", "5", "5", "2", "1"}));
-    QCOMPARE(f.Edit5->text(), QString("60"));
+    QCOMPARE(f.lpiField->text(), QString("60"));
     QCOMPARE(f.windowTitle(), title);
 
     // A field of the window that is not a number: the old project stays as it was.
     const std::string old = ReadFile(project);
-    f.Edit5->setText("abc");
-    f.Saveproject1->trigger();
+    f.lpiField->setText("abc");
+    SaveProject(f);
     QCOMPARE(fx.Dialogs.Errors().back(), std::string("'abc' is not a valid floating point value"));
     QCOMPARE(ReadFile(project), old);
-    f.Edit5->setText("60");
-    f.StringGrid1->SetCells(2, 3, "1.5");
-    f.Saveproject1->trigger();
+    f.lpiField->setText("60");
+    f.layerTable->SetCells(2, 3, "1.5");
+    SaveProject(f);
     QCOMPARE(fx.Dialogs.Errors().back(), std::string("'1.5' is not a valid integer value"));
     QCOMPARE(ReadFile(project), old);
   }
@@ -350,25 +352,25 @@ class ProjectTest : public QObject {
   // A project cut short inside its records: reported by name, and the window stays as it was.
   void aProjectCutShortChangesNothing() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
     const std::string project = fx.Root() + "/work/pic.rimo2";
     WriteFile(project, ProjectHead(psd, 5) + "1\r\n2\r\n3\r\n4\r\n5\r\n7 5  1.0\r\n7 5\r\n");
-    f.Edit3->setText("3.5");
+    f.depthField->setText("3.5");
     const QStringList offsets = Column(f, 2);
-    const QString lpi = f.Edit5->text();
+    const QString lpi = f.lpiField->text();
     const Fixed depth = f.Params.GlobalDepth;
     f.Doc.Layers[0].BaseLevel = 3;
-    f.Importdefaultsettings1->trigger();
+    ImportDefaultSettings(f);
     QCOMPARE(
         fx.Dialogs.Errors(),
         std::vector<std::string>{"The project file \"" + project +
                                  "\" is damaged: it ends inside the depth settings of layer 2."});
     QVERIFY(fx.Dialogs.Messages().empty());
     QCOMPARE(Column(f, 2), offsets);
-    QCOMPARE(f.Edit5->text(), lpi);
-    QCOMPARE(f.Edit3->text(), QString("3.5"));
+    QCOMPARE(f.lpiField->text(), lpi);
+    QCOMPARE(f.depthField->text(), QString("3.5"));
     QCOMPARE(f.Params.GlobalDepth, depth);
     QCOMPARE(int(f.Doc.Layers[0].BaseLevel), 3);  // the first layer line is not taken either
   }
@@ -376,19 +378,19 @@ class ProjectTest : public QObject {
   // A project read while the DrawLine tab shows a layer: the editor works on the new paths.
   void readingWhileThePathEditorIsShown() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     fx.ShowActive();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
     f.Doc.LayerPaths = SomePaths();
-    f.Saveproject1->trigger();
+    SaveProject(f);
     f.Doc.LayerPaths.clear();
-    f.StringGrid1->SetCurrentCell(2, 2);  // layer 3
-    f.PageControl1->setCurrentWidget(f.TabSheet2);
+    f.layerTable->SetCurrentCell(2, 2);  // layer 3
+    f.pageTabs->setCurrentWidget(f.drawLinePage);
     QCOMPARE(f.Ctl.CurrentLayer, 3);
     QVERIFY(f.EditPaths() != nullptr);
     QVERIFY(*f.EditPaths() == Tnlayer(kDepthLevels));
-    f.Importdefaultsettings1->trigger();
+    ImportDefaultSettings(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[3]);
     QVERIFY(*f.EditPaths() == SomePaths()[3]);

@@ -38,21 +38,21 @@ class StartupTest : public QObject {
  private slots:
   void newSettingsFileIsCreatedAndShown() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     QCOMPARE(ReadFile(fx.SettingsPath()), kNewFile);
-    QCOMPARE(f.Edit5->text(), QString("42.4775"));
-    QCOMPARE(f.Edit4->text(), QString("7"));
-    QCOMPARE(f.ComboBox2->currentText(), QString("720"));
-    QCOMPARE(f.Edit9->text(), QString("5"));
-    QCOMPARE(f.Edit10->text(), QString("5"));
-    QCOMPARE(f.Edit11->text(), QString("1"));
-    QCOMPARE(f.Edit3->text(), QString("1"));
-    QCOMPARE(f.ComboBox1->currentIndex(), 2);
+    QCOMPARE(f.lpiField->text(), QString("42.4775"));
+    QCOMPARE(f.anglesField->text(), QString("7"));
+    QCOMPARE(f.outputDpiBox->currentText(), QString("720"));
+    QCOMPARE(f.outputWidthField->text(), QString("5"));
+    QCOMPARE(f.outputHeightField->text(), QString("5"));
+    QCOMPARE(f.verticalScaleField->text(), QString("1"));
+    QCOMPARE(f.depthField->text(), QString("1"));
+    QCOMPARE(f.colourModeBox->currentIndex(), 2);
     QCOMPARE(f.Params.GlobalDepth, Fixed{10000});
     QCOMPARE(f.windowTitle(), QString("Lentora 10.1.3"));
-    QCOMPARE(f.StatusBar1->PanelText(10), QString("  Please import *.psd."));
-    QCOMPARE(f.StatusBar1->PanelText(1), QString("Original info"));
-    QCOMPARE(f.StringGrid1->Cells(2, 0), QString("Offset"));
+    QCOMPARE(f.statusPanels->PanelText(10), QString("  Please import *.psd."));
+    QCOMPARE(f.statusPanels->PanelText(1), QString("Original info"));
+    QCOMPARE(f.layerTable->Cells(2, 0), QString("Offset"));
     QCOMPARE(f.Doc.AspectRatio, Fixed{10000});
     QCOMPARE(f.Ctl.SettingsChanged, 1);
     QCOMPARE(f.Doc.LayerCount, uint16_t{3});
@@ -65,14 +65,14 @@ class StartupTest : public QObject {
   void clampedFileIsRewrittenAtStart() {
     AppFixture fx;
     WriteFile(fx.SettingsPath(), SettingsText("1 2 3 -4 5 1 50", "8.9999 7 99 500.5 0 -1 33 9 9"));
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     QCOMPARE(ReadFile(fx.SettingsPath()),
              SettingsText("1 2 3 -4 5 1  5.00000000000000E+0001",
                           " 4.24775000000000E+0001 7  1.20000000000000E+0003  "
                           "5.00000000000000E+0000  5.00000000000000E+0000 2 1"));
-    QCOMPARE(f.Edit3->text(), QString("50"));
+    QCOMPARE(f.depthField->text(), QString("50"));
     QCOMPARE(f.Params.GlobalDepth, Fixed{20000});
-    QCOMPARE(f.ComboBox2->currentText(), QString("1200"));
+    QCOMPARE(f.outputDpiBox->currentText(), QString("1200"));
     // The language comes from "chinese.ini" alone, and at exit the language in use is written.
     QCOMPARE(f.Lang.LanguageChinese, uint8_t{0});
     fx.CloseForm();
@@ -85,25 +85,25 @@ class StartupTest : public QObject {
   void emptyFileTakesTheSubstitutes() {
     AppFixture fx;
     WriteFile(fx.SettingsPath(), "");
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     QCOMPARE(ReadFile(fx.SettingsPath()),
              SettingsText("0 0 0 0 0 0  1.00000000000000E+0000",
                           " 4.24775000000000E+0001 7  1.20000000000000E+0003  "
                           "5.00000000000000E+0000  5.00000000000000E+0000 0 1"));
-    QCOMPARE(f.ComboBox1->currentIndex(), 0);
+    QCOMPARE(f.colourModeBox->currentIndex(), 0);
   }
 
   void autoResolutionShowsAuto() {
     AppFixture fx;
     WriteFile(fx.SettingsPath(), SettingsText("0 0 0 0 0 0 1", "42.4775 7 10000 5 5 2 1"));
-    TForm1& f = fx.MakeForm();
-    QCOMPARE(f.ComboBox2->currentText(), QString("(Auto)"));
+    MainWindow& f = fx.MakeForm();
+    QCOMPARE(f.outputDpiBox->currentText(), QString("(Auto)"));
   }
 
   // The TIFF export puts 7 x LPI in place of "(Auto)"; the close handler turns it back.
   void closeTurnsSevenTimesLpiBackIntoAuto() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     f.Params.OutDpi = 7 * f.Params.Lpi;  // 297.3425
     fx.CloseForm();
     QVERIFY(ReadFile(fx.SettingsPath()).find("  1.00000000000000E+0004  ") != std::string::npos);
@@ -112,10 +112,10 @@ class StartupTest : public QObject {
   void chineseMarkerSelectsChinese() {
     AppFixture fx;
     WriteFile(fx.ProgramDir() + "/chinese.ini", "");
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     QCOMPARE(f.Lang.LanguageChinese, uint8_t{1});
-    QCOMPARE(f.N2->title(), QString("文件(&F)"));
-    QCOMPARE(f.StatusBar1->PanelText(10), QString(" 请导入Psd图档"));
+    QCOMPARE(f.fileMenu->title(), QString("文件(&F)"));
+    QCOMPARE(f.statusPanels->PanelText(10), QString(" 请导入Psd图档"));
     fx.CloseForm();
     QVERIFY(ReadFile(fx.SettingsPath()).rfind("0 0 0 0 0 1 ", 0) == 0);
   }
@@ -124,13 +124,13 @@ class StartupTest : public QObject {
     AppFixture fx;
     const std::string broken = "0 0 0 0 0 0 1\r\nabc 7 720 5 5 2 1\r\n";
     WriteFile(fx.SettingsPath(), broken);
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     const auto errors = fx.Dialogs.Errors();
     QCOMPARE(errors.size(), size_t{1});
     QVERIFY(errors[0].find("lentora101T.inf") != std::string::npos);
     QVERIFY(errors[0].find("abc") != std::string::npos);
-    QCOMPARE(f.Edit5->text(), QString("42.4775"));
-    QCOMPARE(f.ComboBox2->currentText(), QString("720"));
+    QCOMPARE(f.lpiField->text(), QString("42.4775"));
+    QCOMPARE(f.outputDpiBox->currentText(), QString("720"));
     QCOMPARE(ReadFile(fx.SettingsPath()), broken);  // left alone until the values are saved
     fx.CloseForm();
     QCOMPARE(ReadFile(fx.SettingsPath()), kNewFile);
@@ -139,11 +139,11 @@ class StartupTest : public QObject {
   void unwritableProgramFolderIsReportedAndTheProgramStarts() {
     AppFixture fx;
     fx.SetProgramDir(fx.Root() + "/gone");
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QVERIFY(fx.Dialogs.Errors()[0].find("cannot be written") != std::string::npos);
-    QCOMPARE(f.Edit5->text(), QString("42.4775"));
-    QCOMPARE(f.StatusBar1->PanelText(1), QString("Original info"));
+    QCOMPARE(f.lpiField->text(), QString("42.4775"));
+    QCOMPARE(f.statusPanels->PanelText(1), QString("Original info"));
     fx.CloseForm();  // the save fails again, is reported, and the window still closes
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
   }
@@ -172,7 +172,7 @@ class StartupTest : public QObject {
     fx.MapDrive('F', f);
     fx.MapDrive('E', e);
     fx.MapDrive('D', d);
-    TForm1& form = fx.MakeForm();
+    MainWindow& form = fx.MakeForm();
     const std::string root = fx.Root() + "/drive-" + drive.toStdString();
     QCOMPARE(form.Doc.WorkDir, root + "/pelutemp/");
     QCOMPARE(form.Imp.ViewGridDir, root + "/trevotemp/");
@@ -185,7 +185,7 @@ class StartupTest : public QObject {
     AppFixture fx;
     fx.MapDrive('G', 50'000'000'000, /*createFolder=*/false);
     const std::string d = fx.MapDrive('D', 0);
-    TForm1& form = fx.MakeForm();
+    MainWindow& form = fx.MakeForm();
     QCOMPARE(form.Doc.WorkDir, d + "/pelutemp/");
     QCOMPARE(form.Imp.ViewGridDir, d + "/trevotemp/");
     QVERIFY(fx.Dialogs.Errors().empty());
@@ -194,18 +194,18 @@ class StartupTest : public QObject {
   void missingWorkFolderIsReported() {
     AppFixture fx;
     fx.MapDrive('G', 50'000'000'000, /*createFolder=*/false);
-    TForm1& form = fx.MakeForm();
+    MainWindow& form = fx.MakeForm();
     QVERIFY(form.Doc.WorkDir.empty());
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QVERIFY(fx.Dialogs.Errors()[0].find("work folder") != std::string::npos);
-    QCOMPARE(form.Edit5->text(), QString("42.4775"));
+    QCOMPARE(form.lpiField->text(), QString("42.4775"));
     fx.CloseForm();
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
   }
 
   void closeEmptiesTheWorkFolderOnly() {
     AppFixture fx;
-    TForm1& f = fx.MakeForm();
+    MainWindow& f = fx.MakeForm();
     const std::string work = f.Doc.WorkDir;
     const std::string outside = fx.Root() + "/keep.txt";
     WriteFile(outside, "outside");
@@ -226,27 +226,27 @@ class StartupTest : public QObject {
 
   void splashClickRules() {
     AppFixture fx;
-    AboutBox = new TAboutBox;
-    TAboutBox* box = AboutBox;
+    lastAboutBox = new AboutBox;
+    AboutBox* box = lastAboutBox;
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box));
-    QVERIFY(box->Timer1->isActive());
-    ClickAt(box, QPoint(310, 392));  // the corners of Shape1
+    QVERIFY(box->splashTimer->isActive());
+    ClickAt(box, QPoint(310, 392));  // the corners of silentArea
     ClickAt(box, QPoint(590, 432));
     QVERIFY(box->isVisible());
-    QVERIFY(box->Timer1->isActive());
+    QVERIFY(box->splashTimer->isActive());
     ClickAt(box, QPoint(309, 392));  // just outside it
     QVERIFY(!box->isVisible());
-    QVERIFY(!box->Timer1->isActive());
+    QVERIFY(!box->splashTimer->isActive());
   }
 
   void splashTimerSwitchesItselfOff() {
     AppFixture fx;
-    TAboutBox box;
-    QCOMPARE(box.Timer1->interval(), 2000);
-    QVERIFY(box.Timer1->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!box.Timer1->isActive(), 4000);
-    QCOMPARE(box.ProgramIcon->Picture().size(), QSize(600, 450));
+    AboutBox box;
+    QCOMPARE(box.splashTimer->interval(), 2000);
+    QVERIFY(box.splashTimer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!box.splashTimer->isActive(), 4000);
+    QCOMPARE(box.pictureView->Picture().size(), QSize(600, 450));
   }
 };
 

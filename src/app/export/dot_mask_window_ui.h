@@ -19,32 +19,33 @@ class QPushButton;
 
 namespace lentora {
 
-class TForm1;
+class MainWindow;
 
-class TFormYD : public QWidget {
+class DotMaskWindow : public QWidget {
   Q_OBJECT
 
  public:
   // A window of its own that belongs to the main window (and ends with it).
-  explicit TFormYD(TForm1* owner);
+  explicit DotMaskWindow(MainWindow* owner);
 
-  QGroupBox* GroupBox1;  // "Settings"
-  QLabel *Label1, *Label2, *Label3, *Label4, *Label5;
-  QComboBox* ComboBox2;  // output DPI
-  QLineEdit* Edit2;      // width (cm)
-  QLineEdit* Edit3;      // height (cm), read-only: follows the width
-  QComboBox* ComboBox1;  // X LPI
-  QComboBox* ComboBox3;  // Y LPI
-  QPushButton *BitBtn5, *BitBtn2, *BitBtn1, *BitBtn3, *BitBtn4;
-  FileDialog SaveDialog1;
+  QGroupBox* settingsBox;  // "Settings"
+  QLabel *outputDpiLabel, *widthLabel, *heightLabel, *xLpiLabel, *yLpiLabel;
+  QComboBox* outputDpiBox;  // output DPI
+  QLineEdit* widthField;    // width (cm)
+  QLineEdit* heightField;   // height (cm), read-only: follows the width
+  QComboBox* xLpiBox;       // X LPI
+  QComboBox* yLpiBox;       // Y LPI
+  QPushButton *exportTiffButton, *okButton, *closeButton, *createBlackMaskButton,
+      *createGrayMaskButton;
+  FileDialog saveMaskDialog;
   Fixed XLpi = 0, YLpi = 0;  // of the last mask
 
-  void FormShow(QObject* Sender = nullptr);
-  void Edit2Change(QObject* Sender = nullptr);
-  void BitBtn3Click(QObject* Sender = nullptr);  // Create Mask black
-  void BitBtn1Click(QObject* Sender = nullptr);  // Close
-  void BitBtn5Click(QObject* Sender = nullptr);  // Export Yd3d Tiff
-  void BitBtn2Click(QObject* Sender = nullptr);  // OK ExportTIF (never shown)
+  void FitHeightToWidth(QObject* Sender = nullptr);
+  void WidthChanged(QObject* Sender = nullptr);
+  void CreateBlackMask(QObject* Sender = nullptr);      // Create Mask black
+  void CloseWindow(QObject* Sender = nullptr);          // Close
+  void CloseFromExportTiff(QObject* Sender = nullptr);  // Export Yd3d Tiff
+  void CloseFromOk(QObject* Sender = nullptr);          // OK ExportTIF (never shown)
 
   // Shows the window non-modally in the middle of w.
   void ShowCentredOn(QWidget* w);
@@ -54,10 +55,10 @@ class TFormYD : public QWidget {
 
  private:
   void HideAndShowMainWindow();
-  TForm1* owner_;
+  MainWindow* owner_;
 };
 
 // The dot-mask window of the running program (null where none was created).
-extern QPointer<TFormYD> FormYD;
+extern QPointer<DotMaskWindow> dotMaskWindow;
 
 }  // namespace lentora

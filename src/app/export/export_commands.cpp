@@ -29,23 +29,23 @@ std::string Text(const QLineEdit* e) {
 
 // ---- Export tiff
 
-void TForm1::BitBtn3Click(QObject*) {
+void MainWindow::ExportTiff(QObject*) {
   if (Doc.PsdLoaded != 1) return;
-  if (!SaveDialog2.Execute()) return;
+  if (!exportTiffDialog.Execute()) return;
   RequireRenderedDocument();
   // Every field is converted before anything changes: a text that is not a number is reported
   // and a running animation goes on.
   TiffExportJob job;
-  job.Lpi = FixedFromText(Text(Edit5));
+  job.Lpi = FixedFromText(Text(lpiField));
   job.Offsets = LayerTableOffsets();
   job.FocusOffset = FocusOffset(job.Offsets, Params.FocusRow);
   job.CenterView = View.CenterView;
   job.GlobalDepth = Params.GlobalDepth;
-  job.OutFile = SaveDialog2.FileName;
-  job.OutDpi = OutputDpiFromText(ComboBox2->currentText().toStdString(), job.Lpi);
-  job.OutWidthCm = FixedFromText(Text(Edit9));
-  job.OutHeightCm = FixedFromText(Text(Edit10));
-  job.VCompress = static_cast<uint8_t>(StrToInt(Text(Edit11)));  // kept in 8 bits
+  job.OutFile = exportTiffDialog.FileName;
+  job.OutDpi = OutputDpiFromText(outputDpiBox->currentText().toStdString(), job.Lpi);
+  job.OutWidthCm = FixedFromText(Text(outputWidthField));
+  job.OutHeightCm = FixedFromText(Text(outputHeightField));
+  job.VCompress = static_cast<uint8_t>(StrToInt(Text(verticalScaleField)));  // kept in 8 bits
 
   ShowHourglass();
   Params.Lpi = job.Lpi;
@@ -53,17 +53,17 @@ void TForm1::BitBtn3Click(QObject*) {
   // No command of the window runs while the interlacer lets it repaint; the window comes back
   // however the export ends.
   setEnabled(false);
-  GroupBox2->setEnabled(true);
+  rightPanel->setEnabled(true);
   struct Restore {
-    TForm1* f;
+    MainWindow* f;
     ~Restore() {
       f->setEnabled(true);
-      f->ProgressBar1->setValue(0);
+      f->progressBar->setValue(0);
       ShowNormalCursor();
     }
   } restore{this};
 
-  ListBox1.clear();
+  viewFileList.clear();
   Params.OutDpi = job.OutDpi;
   Params.OutWidthCm = job.OutWidthCm;
   Params.OutHeightCm = job.OutHeightCm;
@@ -76,66 +76,66 @@ void TForm1::BitBtn3Click(QObject*) {
     View.ProgressBase = view.ProgressBase;
     View.ProgressSpan = view.ProgressSpan;
   };
-  steps.ViewWritten = [this](const std::string& name) { ListBox1.push_back(name); };
-  steps.Progress = [this](int position) { ProgressBar1->setValue(position); };
+  steps.ViewWritten = [this](const std::string& name) { viewFileList.push_back(name); };
+  steps.Progress = [this](int position) { progressBar->setValue(position); };
   steps.PumpMessages = [] { PumpOutsideHandlers([] { QCoreApplication::processEvents(); }); };
   ExportViewsAndInterlace(Doc, View.Groups, job, Doc.ComposedBitmap, Doc.ComposedMask, steps);
 
-  ProgressBar1->setValue(100);
-  PSD1->setEnabled(true);
+  progressBar->setValue(100);
+  exportPsdAction->setEnabled(true);
   TheDialogs().Beep();
 }
 
 // Ctrl+E acts only while the tool button does.
-void TForm1::N7Click(QObject*) {
-  if (SpeedButton29->isEnabled()) BitBtn3Click(N7);
+void MainWindow::ExportTiffFromMenu(QObject*) {
+  if (exportTiffButton->isEnabled()) ExportTiff(exportTiffAction);
 }
 
 // ---- Export PSD: the views of the last TIFF export as layers
 
-void TForm1::PSD1Click(QObject*) {
-  if (!SaveDialog5.Execute()) return;
+void MainWindow::ExportPsd(QObject*) {
+  if (!exportPsdDialog.Execute()) return;
   ShowHourglass();
-  WritePsdFromViews(SaveDialog5.FileName, Doc.WorkDir, kViewCount, Doc.ColorMode);
+  WritePsdFromViews(exportPsdDialog.FileName, Doc.WorkDir, kViewCount, Doc.ColorMode);
   TheDialogs().Beep();
   ShowNormalCursor();
 }
 
-void TForm1::PSD2Click(QObject*) {}
+void MainWindow::ExportLinesPsd(QObject*) {}
 
 // ---- Export Gif: the views of the last preview, rocking back and forth
 
-void TForm1::ExportGif1Click(QObject*) {
-  SaveDialog3.FileName = ChangeFileExt(Doc.PsdFileName, ".gif");
-  if (!SaveDialog3.Execute()) return;
+void MainWindow::ExportGif(QObject*) {
+  exportGifDialog.FileName = ChangeFileExt(Doc.PsdFileName, ".gif");
+  if (!exportGifDialog.Execute()) return;
   ShowHourglass();
-  const int result =
-      ExportViewsGif({.FileName = SaveDialog3.FileName, .MaxWidth = 800, .Delay = 10}, Doc.WorkDir,
-                     Doc.ColorMode, [this](int position) { ProgressBar1->setValue(position); });
-  ProgressBar1->setValue(result);
+  const int result = ExportViewsGif(
+      {.FileName = exportGifDialog.FileName, .MaxWidth = 800, .Delay = 10}, Doc.WorkDir,
+      Doc.ColorMode, [this](int position) { progressBar->setValue(position); });
+  progressBar->setValue(result);
   TheDialogs().Beep();
   ShowNormalCursor();
 }
 
 // The grid GIF walks the border of a grid of views that nothing in the program makes (the grid
 // size stays 0 x 0), so only the first picture would be added.
-void TForm1::Exportyd3dGif1Click(QObject*) {
-  SaveDialog3.FileName = ChangeFileExt(Doc.PsdFileName, ".gif");
-  if (!SaveDialog3.Execute()) return;
+void MainWindow::ExportGridGif(QObject*) {
+  exportGifDialog.FileName = ChangeFileExt(Doc.PsdFileName, ".gif");
+  if (!exportGifDialog.Execute()) return;
   ShowHourglass();
-  const int result = ExportYd3dGif({.FileName = SaveDialog3.FileName, .MaxWidth = 800, .Delay = 10},
-                                   Imp.ViewGridDir, 0, 0,
-                                   [this](int position) { ProgressBar1->setValue(position); });
-  ProgressBar1->setValue(result);
+  const int result = ExportYd3dGif(
+      {.FileName = exportGifDialog.FileName, .MaxWidth = 800, .Delay = 10}, Imp.ViewGridDir, 0, 0,
+      [this](int position) { progressBar->setValue(position); });
+  progressBar->setValue(result);
   TheDialogs().Beep();
   ShowNormalCursor();
 }
 
 // ---- The dot-mask window
 
-void TForm1::Yd3doutputsetup1Click(QObject*) {
-  if (!FormYD) return;
-  FormYD->ShowCentredOn(this);
+void MainWindow::ShowDotMaskWindow(QObject*) {
+  if (!dotMaskWindow) return;
+  dotMaskWindow->ShowCentredOn(this);
 }
 
 }  // namespace lentora

@@ -46,14 +46,14 @@ Qt::CursorShape CursorShape(ToolCursor c) {
 
 }  // namespace
 
-Tnlayer* TForm1::EditPaths() {
+Tnlayer* MainWindow::EditPaths() {
   const int i = Editor.EditLayer;
   if (i < 0 || i >= static_cast<int>(Doc.LayerPaths.size())) return nullptr;
   Tnlayer& paths = Doc.LayerPaths[i];
   return static_cast<int>(paths.size()) >= kDepthLevels ? &paths : nullptr;
 }
 
-void TForm1::PointEditPathsAtCurrentLayer() {
+void MainWindow::PointEditPathsAtCurrentLayer() {
   // The paths are new: the selection names none of them.
   Editor.SelPathIds.clear();
   Editor.SelPathCopies.clear();
@@ -75,7 +75,7 @@ void TForm1::PointEditPathsAtCurrentLayer() {
   });
 }
 
-Tnlayer* TForm1::FollowCurrentLayer() {
+Tnlayer* MainWindow::FollowCurrentLayer() {
   const int layer = Ctl.CurrentLayer;
   // A member of a camera group carries no paths: its record holds its group, its table row the
   // group's letter.
@@ -94,7 +94,7 @@ Tnlayer* TForm1::FollowCurrentLayer() {
   return EditPaths();
 }
 
-bool TForm1::RunEditor(const std::function<void(PathEditor&)>& routine) {
+bool MainWindow::RunEditor(const std::function<void(PathEditor&)>& routine) {
   Tnlayer* paths = EditPaths();
   if (!paths || View.DrawMode != 1 || !Editor.SurfaceShown) return false;
   ShownLevels shown;
@@ -102,38 +102,38 @@ bool TForm1::RunEditor(const std::function<void(PathEditor&)>& routine) {
     shown[k] = !Editor.LevelCheckBoxes[k] || Editor.LevelCheckBoxes[k]->isChecked();
   const ScreenMapping mapping{View.ViewZoom, View.ViewOffsetX, View.ViewOffsetY};
   PathEditor editor(EditorView{Editor, *paths, Doc.OverlayBitmap, Doc.ComposedBitmap,
-                               Image1->Canvas(), shown, mapping, Image1->height()});
+                               pictureView->Canvas(), shown, mapping, pictureView->height()});
   routine(editor);
-  Image1->update();
+  pictureView->update();
   if (Editor.Cursor == ToolCursor::Default)
-    Image1->unsetCursor();
+    pictureView->unsetCursor();
   else
-    Image1->setCursor(CursorShape(Editor.Cursor));
+    pictureView->setCursor(CursorShape(Editor.Cursor));
   const EditorEffects& fx = editor.Effects;
-  if (fx.MoveLineButton) ToolButton4->setChecked(true);
-  if (fx.DrawLineButton) ToolButton1->setChecked(true);
+  if (fx.MoveLineButton) moveLineTool->setChecked(true);
+  if (fx.DrawLineButton) drawLineTool->setChecked(true);
   for (int i = 0; i < fx.Beeps; ++i) TheDialogs().Beep();
   if (fx.OrderLevelChanged) {
-    RadioGroup2->SetItemIndex(Editor.OrderLevel);
-    RadioGroup2Click(RadioGroup2);  // also when the item was selected already: the marker follows
+    orderChoice->SetItemIndex(Editor.OrderLevel);
+    ChooseOrderLevel(orderChoice);  // also when the item was selected already: the marker follows
   }
   return true;
 }
 
 // ---- Entering and leaving the tab
 
-void TForm1::TabSheet2Show(QObject*) {
+void MainWindow::EnterDrawLinePage(QObject*) {
   // Only a layer of a loaded document that belongs to no camera group carries paths.
   const int layer = Ctl.CurrentLayer;
   if (Doc.PsdLoaded != 1 || layer < 0 || layer >= Doc.LayerCount ||
       IsGroupKind(Doc.Layers[layer].Kind)) {
-    ToolBar2->hide();
-    PageControl1->setCurrentWidget(TabSheet1);  // runs the leave handler
+    pathToolBar->hide();
+    pageTabs->setCurrentWidget(setLayerPage);  // runs the leave handler
     return;
   }
-  Image1->setEnabled(true);
+  pictureView->setEnabled(true);
   View.DrawMode = 1;
-  Button3Click(RadioGroup1);
+  ShowCurrentLayerAlone(layerViewChoice);
   if (static_cast<int>(Doc.LayerPaths.size()) < Doc.LayerCount)
     Doc.LayerPaths.resize(Doc.LayerCount);
   // The editor works on the layer's own entry from the start, so a project saved while the tab
@@ -148,11 +148,11 @@ void TForm1::TabSheet2Show(QObject*) {
     Editor.SelPointIds.clear();
     Editor.SelectionLayer = Ctl.CurrentLayer;
   }
-  RadioGroup1->SetItemIndex(1);
+  layerViewChoice->SetItemIndex(1);
   Editor.SurfaceShown = true;
   RunEditor([](PathEditor& e) { e.DrawPathOverlay(); });
-  if (const std::optional<ScreenMapping> fit =
-          FitMapping(Image1->width(), Image1->height(), Doc.PreviewWidth, Doc.PreviewHeight)) {
+  if (const std::optional<ScreenMapping> fit = FitMapping(
+          pictureView->width(), pictureView->height(), Doc.PreviewWidth, Doc.PreviewHeight)) {
     View.ViewZoom = fit->Zoom;
     View.ViewOffsetX = fit->OffsetX;
     View.ViewOffsetY = fit->OffsetY;
@@ -162,61 +162,64 @@ void TForm1::TabSheet2Show(QObject*) {
     e.BuildPathHitMap();
     e.RestoreToolMap();
   });
-  for (QToolButton* b : {SpeedButton10, SpeedButton6, SpeedButton7, SpeedButton8})
+  for (QToolButton* b :
+       {undoVertexButton, deleteLineButton, deleteLevelButton, deleteAllLinesButton})
     b->setEnabled(true);
-  SpeedButton13->setEnabled(false);
+  beginLineButton->setEnabled(false);
   // The pressed tool button is the tool the next click on the picture uses; a free transform,
   // which has no button, goes on.
   if (Editor.PathTool != kToolFreeTransform) {
     struct ToolChoice {
       QToolButton* button;
       uint8_t tool;
-      void (TForm1::*choose)(QObject*);
+      void (MainWindow::*choose)(QObject*);
     };
-    const ToolChoice choices[] = {{ToolButton1, kToolDrawLine, &TForm1::ToolButton1Click},
-                                  {ToolButton2, kToolAddPoint, &TForm1::ToolButton2Click},
-                                  {ToolButton3, kToolDeletePoint, &TForm1::ToolButton3Click},
-                                  {ToolButton4, kToolMoveLine, &TForm1::ToolButton4Click},
-                                  {ToolButton5, kToolMovePoint, &TForm1::ToolButton5Click}};
+    const ToolChoice choices[] = {
+        {drawLineTool, kToolDrawLine, &MainWindow::ChooseDrawLine},
+        {addPointTool, kToolAddPoint, &MainWindow::ChooseAddPoint},
+        {deletePointTool, kToolDeletePoint, &MainWindow::ChooseDeletePoint},
+        {moveLineTool, kToolMoveLine, &MainWindow::ChooseMoveLine},
+        {movePointTool, kToolMovePoint, &MainWindow::ChooseMovePoint}};
     for (const ToolChoice& c : choices)
       if (c.button->isChecked() && Editor.PathTool != c.tool) (this->*c.choose)(c.button);
   }
   const Tlayer& l = Doc.Layers[Ctl.CurrentLayer];
-  SetFieldText(Edit1, QString::fromStdString(FixedToText(l.Depth)));
-  TrackBar2->setValue(l.Smooth);
-  TrackBar3->setValue(l.BaseLevel);
-  ToolBar2->show();
+  SetFieldText(layerDepthField, QString::fromStdString(FixedToText(l.Depth)));
+  smoothSlider->setValue(l.Smooth);
+  baseLevelSlider->setValue(l.BaseLevel);
+  pathToolBar->show();
 }
 
-void TForm1::TabSheet2Hide(QObject*) {
+void MainWindow::LeaveDrawLinePage(QObject*) {
   Ctl.StopLayerPreview = kStopLayerPreviewValue;
-  Image1->setEnabled(false);
+  pictureView->setEnabled(false);
   View.DrawMode = 0;
   Editor.SurfaceShown = false;
   Editor.EditLayer = -1;  // the layer's entry keeps its levels
-  for (QToolButton* b : {SpeedButton10, SpeedButton6, SpeedButton7, SpeedButton8})
+  for (QToolButton* b :
+       {undoVertexButton, deleteLineButton, deleteLevelButton, deleteAllLinesButton})
     b->setEnabled(false);
-  SpeedButton13->setEnabled(true);
-  ToolBar2->hide();
+  beginLineButton->setEnabled(true);
+  pathToolBar->hide();
   Editor.DrawPointCount = 0;
-  Image1->unsetCursor();
+  pictureView->unsetCursor();
 }
 
 // ---- Order level and View check boxes
 
-void TForm1::RadioGroup2Click(QObject*) {
-  const int item = RadioGroup2->ItemIndex();
+void MainWindow::ChooseOrderLevel(QObject*) {
+  const int item = orderChoice->ItemIndex();
   if (item < 0) return;
   Editor.OrderLevel = static_cast<uint8_t>(std::min(item, kDepthLevels));
   if (Editor.OrderLevel == kDepthLevels) {
     // The empty item below "15" stands for the back level.
     Editor.OrderLevel = kDepthLevels - 1;
-    RadioGroup2->SetItemIndex(kDepthLevels - 1);
+    orderChoice->SetItemIndex(kDepthLevels - 1);
   }
-  Panel4->move(Panel4->x(), 22 * Editor.OrderLevel + 44);
+  orderMarker->move(orderMarker->x(), 22 * Editor.OrderLevel + 44);
 }
 
-void TForm1::Button11Click(QObject*) {
+void MainWindow::RedrawPathOverlay(QObject*) {
   RunEditor([](PathEditor& e) {
     e.DrawPathOverlay();
     e.BuildPathHitMap();
@@ -226,65 +229,65 @@ void TForm1::Button11Click(QObject*) {
 
 // ---- Tool buttons
 
-void TForm1::ToolButton1Click(QObject*) {
+void MainWindow::ChooseDrawLine(QObject*) {
   RunEditor([](PathEditor& e) { e.ChooseDrawLine(); });
 }
 
-void TForm1::ToolButton2Click(QObject*) {
+void MainWindow::ChooseAddPoint(QObject*) {
   RunEditor([](PathEditor& e) { e.ChooseAddPoint(); });
 }
 
-void TForm1::ToolButton3Click(QObject*) {
+void MainWindow::ChooseDeletePoint(QObject*) {
   RunEditor([](PathEditor& e) { e.ChooseDeletePoint(); });
 }
 
-void TForm1::ToolButton4Click(QObject*) {
+void MainWindow::ChooseMoveLine(QObject*) {
   RunEditor([](PathEditor& e) { e.ChooseMoveLine(); });
 }
 
-void TForm1::ToolButton5Click(QObject*) {
+void MainWindow::ChooseMovePoint(QObject*) {
   RunEditor([](PathEditor& e) { e.ChooseMovePoint(); });
 }
 
 // ---- The picture's mouse
 
-void TForm1::Image1MouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
-                             int Y) {
+void MainWindow::PictureMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                                  int X, int Y) {
   RunEditor([&](PathEditor& e) { e.MouseDown(Button, Shift & Qt::ShiftModifier, X, Y); });
 }
 
-void TForm1::Image1MouseMove(QObject*, Qt::KeyboardModifiers Shift, int X, int Y) {
+void MainWindow::PictureMouseMove(QObject*, Qt::KeyboardModifiers Shift, int X, int Y) {
   RunEditor([&](PathEditor& e) { e.MouseMove(Shift & Qt::ShiftModifier, X, Y); });
 }
 
-void TForm1::Image1MouseUp(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
-                           int Y) {
+void MainWindow::PictureMouseUp(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                                int X, int Y) {
   RunEditor([&](PathEditor& e) { e.MouseUp(Button, Shift & Qt::ShiftModifier, X, Y); });
 }
 
-void TForm1::Image1DblClick(QObject*) {
+void MainWindow::PictureDoubleClick(QObject*) {
   RunEditor([](PathEditor& e) { e.DoubleClick(); });
 }
 
 // ---- Begin line and Undo
 
-void TForm1::SpeedButton13Click(QObject*) {
-  ToolButton1->setChecked(true);  // so the tab comes back with the Draw Line tool
-  if (PageControl1->currentWidget() == TabSheet2) {
-    TabSheet2Hide(TabSheet2);
-    TabSheet2Show(TabSheet2);
+void MainWindow::BeginLine(QObject*) {
+  drawLineTool->setChecked(true);  // so the tab comes back with the Draw Line tool
+  if (pageTabs->currentWidget() == drawLinePage) {
+    LeaveDrawLinePage(drawLinePage);
+    EnterDrawLinePage(drawLinePage);
   } else {
-    PageControl1->setCurrentWidget(TabSheet2);
+    pageTabs->setCurrentWidget(drawLinePage);
   }
   // The tool is chosen and the selection dropped also when the tab was refused.
-  ToolButton1->setChecked(true);
+  drawLineTool->setChecked(true);
   Editor.SelPathIds.clear();
   Editor.SelPathCopies.clear();
   Editor.PathTool = kToolDrawLine;
   RunEditor([](PathEditor& e) { e.ChooseDrawLine(); });
 }
 
-void TForm1::SpeedButton10Click(QObject*) {
+void MainWindow::UndoVertex(QObject*) {
   RunEditor([](PathEditor& e) { e.Undo(); });
 }
 

@@ -7,16 +7,16 @@
 namespace lentora {
 
 // Composes view View.ViewIndex at the layers' View.LayerX into ComposedBitmap and ComposedMask:
-// at full size when the sender is BitBtn3, else at preview size.
-void TForm1::Button2Click(QObject* Sender) {
+// at full size when the sender is exportTiffSender, else at preview size.
+void MainWindow::ComposeCurrentView(QObject* Sender) {
   if (Doc.PsdLoaded != 1 || View.LayerX.size() < Doc.LayerCount) return;
   const ViewRequest request{View.ViewIndex, View.LayerX, View.ProgressBase, View.ProgressSpan};
-  const ComposeSize size = Sender == BitBtn3 ? ComposeSize::Full : ComposeSize::Preview;
+  const ComposeSize size = Sender == exportTiffSender ? ComposeSize::Full : ComposeSize::Preview;
   ComposeView(Doc, View.Groups, request, size, Doc.ComposedBitmap, Doc.ComposedMask,
-              [this](int position) { ProgressBar1->setValue(position); });
+              [this](int position) { progressBar->setValue(position); });
 }
 
-void TForm1::Button8Click(QObject*) {
+void MainWindow::RebuildCameraGroups(QObject*) {
   View.Groups = BuildCameraGroups(Doc.Layers, Doc.LayerCount);
 }
 

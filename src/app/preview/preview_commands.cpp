@@ -51,19 +51,19 @@ int FrameView(int counter) {
 
 // ---- What the preview and the exports share
 
-std::vector<int32_t> TForm1::LayerTableOffsets() const {
+std::vector<int32_t> MainWindow::LayerTableOffsets() const {
   std::vector<int32_t> offsets(Doc.LayerCount);
   for (int i = 0; i < Doc.LayerCount; ++i)
-    offsets[i] = StrToInt32(StringGrid1->Cells(2, Doc.LayerCount - i).toStdString());
+    offsets[i] = StrToInt32(layerTable->Cells(2, Doc.LayerCount - i).toStdString());
   return offsets;
 }
 
-int32_t TForm1::FocusOffset(const std::vector<int32_t>& offsets, int focusRow) const {
+int32_t MainWindow::FocusOffset(const std::vector<int32_t>& offsets, int focusRow) const {
   if (focusRow < 1 || focusRow > Doc.LayerCount) return 0;
   return offsets[Doc.LayerCount - focusRow];
 }
 
-void TForm1::RequireRenderedDocument() const {
+void MainWindow::RequireRenderedDocument() const {
   if (!IsRenderedMode(Doc.ColorMode))
     throw PlatformError(
         "This document has no pictures to show or export: only Gray, RGB and "
@@ -73,42 +73,42 @@ void TForm1::RequireRenderedDocument() const {
 
 // ---- Preview
 
-void TForm1::SpeedButton9Click(QObject*) {
+void MainWindow::Preview(QObject*) {
   if (Doc.PsdLoaded != 1) return;
   RequireRenderedDocument();
   // Every text the preview converts is checked before anything changes, so a text that is not a
   // number is reported and leaves the window as it was, the table open for the correction.
-  const int focusRow = StrToInt32(Text(Edit2));
-  FixedFromText(Edit3->text().isEmpty() ? "1.0" : Text(Edit3));
-  FixedFromText(Edit5->text().isEmpty() ? "75.55" : Text(Edit5));
+  const int focusRow = StrToInt32(Text(focusLayerField));
+  FixedFromText(depthField->text().isEmpty() ? "1.0" : Text(depthField));
+  FixedFromText(lpiField->text().isEmpty() ? "75.55" : Text(lpiField));
   LayerTableOffsets();
 
   ShowHourglass();
-  SpeedButton29->setEnabled(false);
-  N7->setEnabled(false);
-  SpeedButton5->setEnabled(false);
+  exportTiffButton->setEnabled(false);
+  exportTiffAction->setEnabled(false);
+  glassesButton->setEnabled(false);
   Params.FocusRow = focusRow;
-  if (Edit4->text().isEmpty()) SetFieldText(Edit4, "7");
+  if (anglesField->text().isEmpty()) SetFieldText(anglesField, "7");
   if (Doc.PsdLoaded == 1 && Ctl.SettingsChanged == 1)
     for (Tlayer& l : Doc.Layers)
       if (l.Kind == kKindDrawnCurrent) l.Kind = kKindDrawnStale;
   Ctl.SettingsChanged = 0;
-  if (Edit3->text().isEmpty()) SetFieldText(Edit3, "1.0");
-  Params.GlobalDepth = FixedFromText(Text(Edit3));
-  if (Edit5->text().isEmpty()) SetFieldText(Edit5, "75.55");
-  Params.Lpi = FixedFromText(Text(Edit5));
+  if (depthField->text().isEmpty()) SetFieldText(depthField, "1.0");
+  Params.GlobalDepth = FixedFromText(Text(depthField));
+  if (lpiField->text().isEmpty()) SetFieldText(lpiField, "75.55");
+  Params.Lpi = FixedFromText(Text(lpiField));
 
   try {
     RebuildDrawnDepthLayers();
-    BitBtn2Click(BitBtn2);
+    ComposeAndAnimate(animateSender);
   } catch (...) {
     // Whatever failed, the window comes back as Stop leaves it: Import psd and the layer table
     // usable, every animation ended. Export tiff is enabled only once all seven views are
     // written; before that the document counts as imported, not previewed.
-    ProgressBar1->setValue(0);
+    progressBar->setValue(0);
     ShowNormalCursor();
-    const bool composed = SpeedButton29->isEnabled();
-    SpeedButton2Click(this);
+    const bool composed = exportTiffButton->isEnabled();
+    Stop(this);
     if (!composed) {
       Ctl.AppState = kAppImported;
       ShowStatusText();
@@ -117,13 +117,13 @@ void TForm1::SpeedButton9Click(QObject*) {
   }
   // Export Gif takes the views of this preview: an import inside the animation replaced them
   // (Export tiff is off again then), or, failing, left no document at all.
-  if (Doc.PsdLoaded == 1 && SpeedButton29->isEnabled()) ExportGif1->setEnabled(true);
+  if (Doc.PsdLoaded == 1 && exportTiffButton->isEnabled()) exportGifAction->setEnabled(true);
   ShowNormalCursor();
 }
 
 // Drawn-depth layers whose views are out of date get them now. A layer whose views fail stays
 // marked, so the next Preview tries again.
-void TForm1::RebuildDrawnDepthLayers() {
+void MainWindow::RebuildDrawnDepthLayers() {
   const Tnlayer noPaths(kDepthLevels);
   for (int i = 0; i < Doc.LayerCount; ++i) {
     Tlayer& layer = Doc.Layers[i];
@@ -133,7 +133,7 @@ void TForm1::RebuildDrawnDepthLayers() {
         static_cast<size_t>(i) < Doc.LayerPaths.size() ? Doc.LayerPaths[i] : noPaths;
     try {
       BuildDepthLayerViews(Doc, layer, paths, i + 1, Params.GlobalDepth,
-                           [this](int position) { ProgressBar1->setValue(position); });
+                           [this](int position) { progressBar->setValue(position); });
     } catch (...) {
       layer.Kind = kKindDrawnStale;
       throw;
@@ -141,26 +141,26 @@ void TForm1::RebuildDrawnDepthLayers() {
   }
 }
 
-void TForm1::BitBtn2Click(QObject*) {
+void MainWindow::ComposeAndAnimate(QObject*) {
   ComposePreviewViews();
   AnimateViews();
 }
 
 // The seven preview-size views into the work folder: "vw" in the document's format, "vwt" its
 // mask, "vwv" the display copy of Gray and CMYK views.
-void TForm1::ComposePreviewViews() {
+void MainWindow::ComposePreviewViews() {
   Ctl.AppState = kAppPreviewing;
-  for (QToolButton* b :
-       {SpeedButton1, SpeedButton10, SpeedButton6, SpeedButton7, SpeedButton8, SpeedButton13})
+  for (QToolButton* b : {importPsdButton, undoVertexButton, deleteLineButton, deleteLevelButton,
+                         deleteAllLinesButton, beginLineButton})
     b->setEnabled(false);
-  ProgressBar1->setValue(0);
-  Button8Click(BitBtn2);
-  ProgressBar1->setValue(10);
+  progressBar->setValue(0);
+  RebuildCameraGroups(animateSender);
+  progressBar->setValue(10);
   // Qt paints every widget double-buffered, so frames replace each other without flicker.
-  GroupBox2->setEnabled(false);
-  Params.FocusRow = StrToInt32(Text(Edit2));
+  rightPanel->setEnabled(false);
+  Params.FocusRow = StrToInt32(Text(focusLayerField));
   View.CenterView = kCenterView;
-  PageControl1->setCurrentIndex(0);  // leaving the DrawLine tab runs its hide handler
+  pageTabs->setCurrentIndex(0);  // leaving the DrawLine tab runs its hide handler
   View.ProgressSpan = 13;
   const std::vector<int32_t> offsets = LayerTableOffsets();
   const int32_t focus = FocusOffset(offsets, Params.FocusRow);
@@ -169,7 +169,7 @@ void TForm1::ComposePreviewViews() {
     View.LayerX = ComputeLayerX(Doc.Layers, Doc.LayerCount, offsets, focus, k, View.CenterView,
                                 Params.GlobalDepth);
     View.ViewIndex = k;
-    Button2Click(BitBtn2);
+    ComposeCurrentView(animateSender);
     SaveBmp(Doc.ComposedBitmap, ViewFile(Doc.WorkDir, k + 1));
     SaveBmp(Doc.ComposedMask, ViewMaskFile(Doc.WorkDir, k + 1));
     if (Doc.ColorMode == kModeCmyk || Doc.ColorMode == kModeGray) {
@@ -181,105 +181,105 @@ void TForm1::ComposePreviewViews() {
     }
   }
 
-  SpeedButton29->setEnabled(true);
-  N7->setEnabled(true);
-  SpeedButton5->setEnabled(true);
-  SpeedButton11->setEnabled(true);
-  SpeedButton2->setEnabled(true);
+  exportTiffButton->setEnabled(true);
+  exportTiffAction->setEnabled(true);
+  glassesButton->setEnabled(true);
+  stereoPairButton->setEnabled(true);
+  stopButton->setEnabled(true);
   Ctl.StopAnimation = 0;
   ShowStatusText();
-  PageControl1->setCurrentIndex(0);
-  RadioGroup1->SetItemIndex(0);  // runs the layer view's click when it changes the setting
-  ProgressBar1->setValue(0);
+  pageTabs->setCurrentIndex(0);
+  layerViewChoice->SetItemIndex(0);  // runs the layer view's click when it changes the setting
+  progressBar->setValue(0);
   ShowNormalCursor();
 }
 
 // Views 1..7, 7..1, ... from the work folder until StopAnimation reaches 601, with the red
 // "Front" label moving left as the view number grows, the way front layers move.
-void TForm1::AnimateViews() {
+void MainWindow::AnimateViews() {
   View.FrameCounter = 0;
   Ctl.StopAnimation = 0;
-  Label24->move(static_cast<int>(Round(ScrollBox1->width() / 2.0)) - 20, Label24->y());
-  Label24->show();
-  Label24->raise();
+  frontLabel->move(static_cast<int>(Round(pictureArea->width() / 2.0)) - 20, frontLabel->y());
+  frontLabel->show();
+  frontLabel->raise();
   struct HideLabel {
     QLabel* label;
     ~HideLabel() { label->hide(); }
-  } hide{Label24};
+  } hide{frontLabel};
   for (;;) {
     FrameStep();
     if (Ctl.StopAnimation >= kStopAnimationValue) break;
     View.FrameCounter = View.FrameCounter + 1 == 15 ? 1 : View.FrameCounter + 1;
     const int v = FrameView(View.FrameCounter);
-    Label24->move(static_cast<int>(Round(ScrollBox1->width() / 2.0 - 20 - v * 50.0 / 7.0)),
-                  Label24->y());
-    Image1->SetPicture(LoadBmp(Doc.ColorMode == kModeRgb ? ViewFile(Doc.WorkDir, v)
-                                                         : ViewDisplayFile(Doc.WorkDir, v)));
+    frontLabel->move(static_cast<int>(Round(pictureArea->width() / 2.0 - 20 - v * 50.0 / 7.0)),
+                     frontLabel->y());
+    pictureView->SetPicture(LoadBmp(Doc.ColorMode == kModeRgb ? ViewFile(Doc.WorkDir, v)
+                                                              : ViewDisplayFile(Doc.WorkDir, v)));
   }
   // However the animation ended (an export, closing the window), the window is left as Stop
   // leaves it; Stop itself, and an import that found no document, already turned Stop off.
-  if (SpeedButton2->isEnabled()) SpeedButton2Click(this);
+  if (stopButton->isEnabled()) Stop(this);
 }
 
 // Both animations step through their frames here. A frame step inside another (a preview started
 // during an animation) restarts the timer, so one tick ends both.
-void TForm1::FrameStep() {
-  Timer1->start();
+void MainWindow::FrameStep() {
+  frameTimer->start();
   PumpOutsideHandlers([this] {
-    while (Timer1->isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (frameTimer->isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   });
 }
 
 // One frame step ends when the timer has ticked once.
-void TForm1::Timer1Timer(QObject*) {
-  Timer1->stop();
+void MainWindow::FrameTimerFired(QObject*) {
+  frameTimer->stop();
 }
 
-void TForm1::TrackBar1Change(QObject*) {
-  Timer1->setInterval(TrackBar1->value() * 10);
+void MainWindow::PreviewSpeedChanged(QObject*) {
+  frameTimer->setInterval(previewSpeedSlider->value() * 10);
 }
 
 // ---- Stop
 
-void TForm1::SpeedButton2Click(QObject*) {
+void MainWindow::Stop(QObject*) {
   Ctl.StopAnimation = kStopAnimationValue;
   Ctl.AppState = kAppStopped;
-  SpeedButton1->setEnabled(true);
-  GroupBox2->setEnabled(true);
+  importPsdButton->setEnabled(true);
+  rightPanel->setEnabled(true);
   ShowStatusText();
-  SpeedButton2->setEnabled(false);
+  stopButton->setEnabled(false);
 }
 
 // F9 and F10 act only while their tool buttons do.
-void TForm1::N18Click(QObject*) {
-  if (SpeedButton9->isEnabled()) SpeedButton9Click(N18);
+void MainWindow::PreviewFromMenu(QObject*) {
+  if (previewButton->isEnabled()) Preview(previewAction);
 }
 
-void TForm1::N25Click(QObject*) {
-  if (SpeedButton2->isEnabled()) SpeedButton2Click(N25);
+void MainWindow::StopFromMenu(QObject*) {
+  if (stopButton->isEnabled()) Stop(stopPreviewAction);
 }
 
 // ---- Glasses preview
 
-void TForm1::SpeedButton5Click(QObject*) {
-  SpeedButton2Click(SpeedButton5);
+void MainWindow::GlassesPreview(QObject*) {
+  Stop(glassesButton);
   QThread::msleep(5);
   Bitmap anaglyph = AnaglyphFromViewFiles(Doc.WorkDir, Doc.ColorMode);
-  Image1->SetPicture(anaglyph);
-  OpenDialog1.FileName = ChangeFileExt(Doc.PsdFileName, ".rimo2");
+  pictureView->SetPicture(anaglyph);
+  openProjectDialog.FileName = ChangeFileExt(Doc.PsdFileName, ".rimo2");
   SaveBmp(anaglyph, AnaglyphFileName(Doc.PsdFileName), true);
   anaglyph.Clear();
   TheDialogs().ShowMessage(Lang.StatusAnaglyphText.toStdString());
 }
 
-void TForm1::N26Click(QObject*) {
-  if (SpeedButton5->isEnabled()) SpeedButton5Click(N26);
+void MainWindow::GlassesPreviewFromMenu(QObject*) {
+  if (glassesButton->isEnabled()) GlassesPreview(glassesPreviewAction);
 }
 
 // ---- Stereo pair (its button is never shown)
 
-void TForm1::SpeedButton11Click(QObject*) {
-  SpeedButton2Click(SpeedButton11);
+void MainWindow::ExportStereoPair(QObject*) {
+  Stop(stereoPairButton);
   QThread::msleep(5);
   const std::string pair = WriteStereoPair(Doc.WorkDir);
   TheDialogs().OpenPath(pair);

@@ -31,20 +31,20 @@ Centred Centre(int client, int size) {
 
 // Scroll ranges follow the new size (the scroll positions go back to 0), the control is centred
 // and the mapping is set from its height.
-void PlaceZoomedPicture(TForm1& f, int width, int height) {
-  f.Image1->resize(width, height);
-  f.ScrollBox1->horizontalScrollBar()->setValue(0);
-  f.ScrollBox1->verticalScrollBar()->setValue(0);
+void PlaceZoomedPicture(MainWindow& f, int width, int height) {
+  f.pictureView->resize(width, height);
+  f.pictureArea->horizontalScrollBar()->setValue(0);
+  f.pictureArea->verticalScrollBar()->setValue(0);
   // The scroll bars the new size needs come and go now, so the centring sees the client area
   // that is left beside them.
-  f.ScrollBox1->UpdateScrollRange();
-  QCoreApplication::sendPostedEvents(f.ScrollBox1, QEvent::MetaCall);
-  const Centred x = Centre(f.ScrollBox1->ClientWidth(), width);
-  const Centred y = Centre(f.ScrollBox1->ClientHeight(), height);
-  f.Image1->move(x.Edge, y.Edge);
-  f.ScrollBox1->UpdateScrollRange();
-  f.ScrollBox1->horizontalScrollBar()->setValue(x.Scroll);
-  f.ScrollBox1->verticalScrollBar()->setValue(y.Scroll);
+  f.pictureArea->UpdateScrollRange();
+  QCoreApplication::sendPostedEvents(f.pictureArea, QEvent::MetaCall);
+  const Centred x = Centre(f.pictureArea->ClientWidth(), width);
+  const Centred y = Centre(f.pictureArea->ClientHeight(), height);
+  f.pictureView->move(x.Edge, y.Edge);
+  f.pictureArea->UpdateScrollRange();
+  f.pictureArea->horizontalScrollBar()->setValue(x.Scroll);
+  f.pictureArea->verticalScrollBar()->setValue(y.Scroll);
   if (height > 0) f.View.ViewZoom = RoundDiv(Fixed{f.Doc.PreviewHeight} * kFixedOne, height);
   f.View.ViewOffsetX = 0;
   f.View.ViewOffsetY = 0;
@@ -52,63 +52,64 @@ void PlaceZoomedPicture(TForm1& f, int width, int height) {
 
 }  // namespace
 
-void TForm1::SpeedButton3Click(QObject*) {
+void MainWindow::ZoomIn(QObject*) {
   // Without a picture there are no proportions to keep: nothing to enlarge.
-  const QImage& picture = Image1->Picture();
+  const QImage& picture = pictureView->Picture();
   if (picture.isNull() || picture.width() == 0) return;
-  Image1->AlignClient = false;
-  const int width = static_cast<int>(Round(Image1->width() * 1.5));
+  pictureView->AlignClient = false;
+  const int width = static_cast<int>(Round(pictureView->width() * 1.5));
   const int height =
       static_cast<int>(Round(static_cast<double>(picture.height()) / picture.width() * width));
   PlaceZoomedPicture(*this, width, height);
 }
 
-void TForm1::SpeedButton4Click(QObject*) {
-  const int width = static_cast<int>(Round(Image1->width() / 1.5));
-  const int height = static_cast<int>(Round(Image1->height() / 1.5));
+void MainWindow::ZoomOut(QObject*) {
+  const int width = static_cast<int>(Round(pictureView->width() / 1.5));
+  const int height = static_cast<int>(Round(pictureView->height() / 1.5));
   PlaceZoomedPicture(*this, width, height);
 }
 
 // ---- Hand panning. The window sees every key first; the handlers do not swallow it.
 
-void TForm1::FormKeyDown(QObject*, int Key, Qt::KeyboardModifiers) {
-  if (Key == kSpaceKey) ScrollBox1->setFocus();
+void MainWindow::WindowKeyDown(QObject*, int Key, Qt::KeyboardModifiers) {
+  if (Key == kSpaceKey) pictureArea->setFocus();
 }
 
-void TForm1::FormKeyPress(QObject*, QChar Key) {
+void MainWindow::WindowKeyPress(QObject*, QChar Key) {
   // Enter during a free transform shows the tinted paths again (the path editor).
   if (Key == QChar(13)) RunEditor([](PathEditor& e) { e.EnterKey(); });
   if (Key == QChar(kSpaceKey)) {
-    ScrollBox1->setFocus();
-    Image1->setEnabled(false);
+    pictureArea->setFocus();
+    pictureView->setEnabled(false);
     ShowHandCursor();
     View.PanKeyDown = 1;
   }
 }
 
-void TForm1::FormKeyUp(QObject*, int Key, Qt::KeyboardModifiers) {
+void MainWindow::WindowKeyUp(QObject*, int Key, Qt::KeyboardModifiers) {
   if (Key != kSpaceKey) return;
   ShowNormalCursor();
   View.PanKeyDown = 0;
-  Image1->setEnabled(View.DrawMode == 1);
+  pictureView->setEnabled(View.DrawMode == 1);
 }
 
-void TForm1::ScrollBox1MouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+void MainWindow::PictureAreaMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X,
+                                      int Y) {
   View.PanStartX = X;
   View.PanStartY = Y;
-  View.PanScrollX = ScrollBox1->horizontalScrollBar()->value();
-  View.PanScrollY = ScrollBox1->verticalScrollBar()->value();
+  View.PanScrollX = pictureArea->horizontalScrollBar()->value();
+  View.PanScrollY = pictureArea->verticalScrollBar()->value();
   View.PanDragging = 1;
 }
 
-void TForm1::ScrollBox1MouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
+void MainWindow::PictureAreaMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
   if (View.PanKeyDown != 1 || View.PanDragging != 1) return;
   // The scroll bars keep their positions within their ranges.
-  ScrollBox1->horizontalScrollBar()->setValue(View.PanScrollX + View.PanStartX - X);
-  ScrollBox1->verticalScrollBar()->setValue(View.PanScrollY + View.PanStartY - Y);
+  pictureArea->horizontalScrollBar()->setValue(View.PanScrollX + View.PanStartX - X);
+  pictureArea->verticalScrollBar()->setValue(View.PanScrollY + View.PanStartY - Y);
 }
 
-void TForm1::ScrollBox1MouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+void MainWindow::PictureAreaMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
   View.PanDragging = 0;
 }
 

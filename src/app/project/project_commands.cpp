@@ -1,5 +1,5 @@
 // Open project, Save project, Import and Export settings, Import default settings, and the
-// project file's writer (Button13Click) and reader (Button12Click). The file format is
+// project file's writer (WriteProject) and reader (ReadProject). The file format is
 // project_file.h; these handlers take the values from the window and give them back.
 #include <QAction>
 #include <QComboBox>
@@ -35,11 +35,11 @@ std::string Text(const QString& s) {
 }
 
 // Every project command works on an imported document with layers.
-bool HasLayers(const TForm1& f) {
+bool HasLayers(const MainWindow& f) {
   return f.Doc.PsdLoaded == 1 && f.Doc.LayerCount > 0 && f.Doc.Layers.size() >= f.Doc.LayerCount;
 }
 
-std::string DefaultProjectName(const TForm1& f) {
+std::string DefaultProjectName(const MainWindow& f) {
   return ChangeFileExt(f.Doc.PsdFileName, ".rimo2");
 }
 
@@ -58,18 +58,18 @@ std::string SavedAtText() {
 
 // ---- The writer
 
-void TForm1::Button13Click(QObject*) {
+void MainWindow::WriteProject(QObject*) {
   const int n = Doc.LayerCount;
   ProjectFieldTexts texts;
-  texts.Lpi = Text(Edit5->text());
-  texts.FocusRow = Text(Edit2->text());
-  texts.Depth = Text(Edit3->text());
-  texts.OutDpi = Text(ComboBox2->currentText());
-  texts.OutWidthCm = Text(Edit9->text());
-  texts.OutHeightCm = Text(Edit10->text());
-  texts.ColorIndex = ComboBox1->currentIndex();
-  texts.VCompress = Text(Edit11->text());
-  for (int i = 0; i < n; ++i) texts.Offsets.push_back(Text(StringGrid1->Cells(2, n - i)));
+  texts.Lpi = Text(lpiField->text());
+  texts.FocusRow = Text(focusLayerField->text());
+  texts.Depth = Text(depthField->text());
+  texts.OutDpi = Text(outputDpiBox->currentText());
+  texts.OutWidthCm = Text(outputWidthField->text());
+  texts.OutHeightCm = Text(outputHeightField->text());
+  texts.ColorIndex = colourModeBox->currentIndex();
+  texts.VCompress = Text(verticalScaleField->text());
+  for (int i = 0; i < n; ++i) texts.Offsets.push_back(Text(layerTable->Cells(2, n - i)));
 
   ProjectFileContent content;
   content.PsdFileName = Doc.PsdFileName;
@@ -87,13 +87,13 @@ void TForm1::Button13Click(QObject*) {
   Params.FocusRow = content.FocusRow;
   Params.GlobalDepth = content.GlobalDepth;
   Params.OutDpi = content.OutDpi;
-  SaveProjectFile(SaveDialog1.FileName, content, Doc.LayerPaths);
+  SaveProjectFile(saveProjectDialog.FileName, content, Doc.LayerPaths);
 }
 
 // ---- The reader
 
-void TForm1::Button12Click(QObject*) {
-  const std::string path = OpenDialog1.FileName;
+void MainWindow::ReadProject(QObject*) {
+  const std::string path = openProjectDialog.FileName;
   if (!IsFile(path)) {
     TheDialogs().ShowMessage("The file not found!");
     return;
@@ -107,7 +107,7 @@ void TForm1::Button12Click(QObject*) {
   } catch (const PlatformError&) {
     failure = std::current_exception();
   }
-  SetFieldText(Edit3, "1.0");
+  SetFieldText(depthField, "1.0");
   // What was read stays, also when the reading stopped at a bad field.
   ApplyProjectReading(r);
   PointEditPathsAtCurrentLayer();
@@ -116,19 +116,19 @@ void TForm1::Button12Click(QObject*) {
                       ExtractFileName(path)));
 }
 
-void TForm1::ApplyProjectReading(const ProjectReadResult& r) {
+void MainWindow::ApplyProjectReading(const ProjectReadResult& r) {
   const int n = std::min<int>(Doc.LayerCount, static_cast<int>(Doc.Layers.size()));
   if (r.HasParameters) {
     Params.Lpi = r.Lpi;
     Params.FocusRow = r.FocusRow;
     Params.GlobalDepth = r.GlobalDepth;
-    SetFieldText(Edit5, Text(FixedToText(r.Lpi)));
-    SetFieldText(Edit4, "7");
-    SetFieldText(Edit2, QString::number(r.FocusRow));
-    SetFieldText(Edit3, Text(FixedToText(r.GlobalDepth)));  // the depth rule runs
+    SetFieldText(lpiField, Text(FixedToText(r.Lpi)));
+    SetFieldText(anglesField, "7");
+    SetFieldText(focusLayerField, QString::number(r.FocusRow));
+    SetFieldText(depthField, Text(FixedToText(r.GlobalDepth)));  // the depth rule runs
     // The focus mark follows the focus row that was read.
     const std::vector<std::string> numbers = RowNumberTexts(n, Params.FocusRow);
-    for (int row = 1; row <= n; ++row) StringGrid1->SetCells(0, row, Text(numbers[row - 1]));
+    for (int row = 1; row <= n; ++row) layerTable->SetCells(0, row, Text(numbers[row - 1]));
   }
   if (r.LayerCountWrong) TheDialogs().ShowMessage("The total number of layers is wrong!");
   if (r.HasOutput) {
@@ -137,15 +137,16 @@ void TForm1::ApplyProjectReading(const ProjectReadResult& r) {
     Params.OutHeightCm = r.OutHeightCm;
     Params.InterlaceColorOption = r.InterlaceColorOption;
     Params.VCompress = r.VCompress;
-    ComboBox2->setCurrentText(Text(OutDpiText(r.OutDpi)));
-    SetFieldText(Edit9, Text(FixedToText(r.OutWidthCm)));  // the height rule fills Edit10
-    SetFieldText(Edit10, Text(FixedToText(r.OutHeightCm)));
-    ComboBox1->setCurrentIndex(r.InterlaceColorOption < ComboBox1->count() ? r.InterlaceColorOption
-                                                                           : -1);
-    SetFieldText(Edit11, QString::number(r.VCompress));
+    outputDpiBox->setCurrentText(Text(OutDpiText(r.OutDpi)));
+    SetFieldText(outputWidthField,
+                 Text(FixedToText(r.OutWidthCm)));  // the height rule fills outputHeightField
+    SetFieldText(outputHeightField, Text(FixedToText(r.OutHeightCm)));
+    colourModeBox->setCurrentIndex(
+        r.InterlaceColorOption < colourModeBox->count() ? r.InterlaceColorOption : -1);
+    SetFieldText(verticalScaleField, QString::number(r.VCompress));
   }
   for (int i = 0; i < n && i < static_cast<int>(r.Offsets.size()); ++i)
-    if (r.Offsets[i]) StringGrid1->SetCells(2, n - i, QString::number(*r.Offsets[i]));
+    if (r.Offsets[i]) layerTable->SetCells(2, n - i, QString::number(*r.Offsets[i]));
   for (int i = 0; i < n && i < static_cast<int>(r.LayerSettings.size()); ++i) {
     if (!r.LayerSettings[i]) continue;
     Tlayer& l = Doc.Layers[i];
@@ -158,19 +159,19 @@ void TForm1::ApplyProjectReading(const ProjectReadResult& r) {
     for (int a = 0; a < n && a < static_cast<int>(r.DrawnLayers.size()); ++a) {
       if (!r.DrawnLayers[a]) continue;
       Doc.Layers[a].Kind = kKindDrawnStale;  // its depth views are rebuilt at the next preview
-      StringGrid1->SetCells(1, n - a, "+");
+      layerTable->SetCells(1, n - a, "+");
     }
   }
 }
 
 // ---- The commands
 
-void TForm1::SpeedButton12Click(QObject*) {
+void MainWindow::OpenProject(QObject*) {
   if (Doc.PsdLoaded == 1 && !TheDialogs().AskYesNo("continue?", "Confirm")) return;
-  OpenDialog1.InitialDir = ProgramFolder() + "/sample";
-  if (!OpenDialog1.Execute() || OpenDialog1.FileName.empty()) return;
-  SetFieldText(Edit3, "1.0");
-  const std::string project = OpenDialog1.FileName;
+  openProjectDialog.InitialDir = ProgramFolder() + "/sample";
+  if (!openProjectDialog.Execute() || openProjectDialog.FileName.empty()) return;
+  SetFieldText(depthField, "1.0");
+  const std::string project = openProjectDialog.FileName;
   // The PSD is looked for beside the project under the stored file name, and only opened.
   const std::string psd = FindProjectPsd(project, ReadProjectPsdPath(project));
   if (psd.empty()) {
@@ -178,43 +179,43 @@ void TForm1::SpeedButton12Click(QObject*) {
     return;
   }
   Doc.PsdFileName = psd;
-  BitBtn1Click(this);
+  RunImport(this);
   if (!HasLayers(*this)) return;
-  Button12Click(this);
-  SpeedButton15->setEnabled(true);
-  Saveproject1->setEnabled(true);
-  N3->setEnabled(true);
-  N4->setEnabled(true);
+  ReadProject(this);
+  saveProjectButton->setEnabled(true);
+  saveProjectAction->setEnabled(true);
+  importSettingsAction->setEnabled(true);
+  exportSettingsAction->setEnabled(true);
   TheDialogs().Beep();
 }
 
-void TForm1::Saveproject1Click(QObject*) {
+void MainWindow::SaveProject(QObject*) {
   if (!HasLayers(*this)) return;
-  SaveDialog1.FileName = DefaultProjectName(*this);
-  Button13Click(this);
+  saveProjectDialog.FileName = DefaultProjectName(*this);
+  WriteProject(this);
 }
 
-void TForm1::N4Click(QObject*) {
+void MainWindow::ExportSettings(QObject*) {
   if (!HasLayers(*this)) return;
-  SaveDialog1.FileName = DefaultProjectName(*this);
-  if (SaveDialog1.Execute()) Button13Click(this);
+  saveProjectDialog.FileName = DefaultProjectName(*this);
+  if (saveProjectDialog.Execute()) WriteProject(this);
 }
 
-void TForm1::N3Click(QObject*) {
+void MainWindow::ImportSettings(QObject*) {
   if (!HasLayers(*this)) return;
-  OpenDialog1.FileName = DefaultProjectName(*this);
-  if (OpenDialog1.Execute()) Button12Click(this);
+  openProjectDialog.FileName = DefaultProjectName(*this);
+  if (openProjectDialog.Execute()) ReadProject(this);
 }
 
-void TForm1::Opensettingsdefault1Click(QObject*) {
+void MainWindow::ImportDefaultSettings(QObject*) {
   // Before an import the default name is only ".rimo2" in the present folder, which is never
   // read into a document without layers: the command ends as for a missing file.
   if (!HasLayers(*this)) {
     TheDialogs().ShowMessage("The file not found!");
     return;
   }
-  OpenDialog1.FileName = DefaultProjectName(*this);
-  Button12Click(this);
+  openProjectDialog.FileName = DefaultProjectName(*this);
+  ReadProject(this);
 }
 
 }  // namespace lentora
