@@ -7,7 +7,8 @@
 // - ExportTiff: ExportViewsAndInterlace, the routine the window's Export tiff runs.
 // - Parts: the same three steps called one by one (ComposeView seven times, WriteViewBitmap and
 //   the mask's SaveBmp seven times, InterlaceViewsToTiff), each timed: compose_s, write_s,
-//   interlace_s and their sum parts_s.
+//   interlace_s and their sum parts_s. Here nothing overlaps; ExportTiff syncs each view file on a
+//   helper thread while it composes the next view, so it can take less than parts_s.
 // The true floors, the least work the hardware must do; the export is measured against their sum:
 // - ComposeFloor: for each of the seven views, every layer's picture and alpha work file read
 //   with read() in large calls into one buffer kept across iterations, and one memcpy of the

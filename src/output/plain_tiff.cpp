@@ -169,12 +169,20 @@ uint32_t WriteTiffHeader(FileWriter& stream, uint16_t samples, int32_t width, in
 }
 
 void WriteViewBitmap(const Bitmap& bmp, const std::string& fileName, Fixed xRes, Fixed yRes) {
-  const int bpp = bmp.BytesPerPixel();
-  if (bpp == 0)
+  if (bmp.BytesPerPixel() == 0)
     throw PlatformError("A picture without a pixel format cannot be saved: \"" + fileName + "\".");
-  const size_t rowBytes = static_cast<size_t>(bmp.Width()) * bpp;
   // Written beside the target and renamed at the end: a failed write leaves no partial view.
   FileWriter out(fileName, true);
+  WriteViewBitmapTo(bmp, out, xRes, yRes);
+  out.Commit();
+}
+
+void WriteViewBitmapTo(const Bitmap& bmp, FileWriter& out, Fixed xRes, Fixed yRes) {
+  const int bpp = bmp.BytesPerPixel();
+  if (bpp == 0)
+    throw PlatformError("A picture without a pixel format cannot be saved: \"" + out.Path() +
+                        "\".");
+  const size_t rowBytes = static_cast<size_t>(bmp.Width()) * bpp;
   WriteTiffHeader(out, static_cast<uint16_t>(bpp), bmp.Width(), bmp.Height(), xRes, yRes);
   // Rows go out in writes of about a megabyte, assembled (and turned to R, G, B) in a buffer the
   // thread keeps, so that the seven views of an export neither ask for fresh memory nor make a
@@ -213,7 +221,6 @@ void WriteViewBitmap(const Bitmap& bmp, const std::string& fileName, Fixed xRes,
     out.Write(batch.data(), rowBytes * static_cast<size_t>(n));
     y += n;
   }
-  out.Commit();
 }
 
 void ReadTiffInfo(const std::string& fileName, int32_t& width, int32_t& height, uint16_t& samples,

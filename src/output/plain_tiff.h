@@ -44,6 +44,10 @@ uint32_t WriteTiffHeader(FileWriter& stream, uint16_t samples, int32_t width, in
 // for a picture without one of these pixel formats.
 void WriteViewBitmap(const Bitmap& bmp, const std::string& fileName, Fixed xRes, Fixed yRes);
 
+// The same bytes into stream (from position 0), left for the caller to Commit: the picture may
+// be reused once this returns, while the stream's sync and rename run elsewhere.
+void WriteViewBitmapTo(const Bitmap& bmp, FileWriter& stream, Fixed xRes, Fixed yRes);
+
 // What the directory says. Defaults for missing tags: size 0 x 0, 4 samples, compression 1,
 // data offset 0.
 struct TiffInfo {

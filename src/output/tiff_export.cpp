@@ -1,7 +1,11 @@
 #include "output/tiff_export.h"
 
+#include <future>
+#include <memory>
+
 #include "output/interlacer.h"
 #include "output/plain_tiff.h"
+#include "platform/binary_io.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "platform/rounding.h"
@@ -20,6 +24,39 @@ Fixed CmToInches(Fixed cm) {
   return Round(static_cast<double>(cm) / 2.54);
 }
 
+namespace {
+
+// Once a view file's bytes are written they sit in the system's cache; making them durable (the
+// sync) and renaming the file into place only waits on the disk. That wait runs on a helper thread
+// while the next view is composed. One commit is in flight at a time, so the files land in view
+// order, and the last has landed before the interlacer reads them; a failed commit is raised on
+// the export's thread at the next view or at the end.
+class ViewFileCommits {
+ public:
+  ViewFileCommits() = default;
+  ViewFileCommits(const ViewFileCommits&) = delete;
+  ViewFileCommits& operator=(const ViewFileCommits&) = delete;
+  // A failure elsewhere still lets the commit in flight end before the export unwinds.
+  ~ViewFileCommits() {
+    if (pending_.valid()) pending_.wait();
+  }
+
+  // Waits for the file before (raising its failure), then starts committing this one.
+  void Start(std::unique_ptr<FileWriter> file) {
+    Finish();
+    pending_ = std::async(std::launch::async, [f = std::move(file)] { f->Commit(); });
+  }
+
+  void Finish() {
+    if (pending_.valid()) pending_.get();
+  }
+
+ private:
+  std::future<void> pending_;
+};
+
+}  // namespace
+
 Fixed OutputDpiFromText(const std::string& text, Fixed lpi) {
   if (text == "(Auto)") return kViewCount * lpi;
   return FixedFromText(text);
@@ -32,6 +69,7 @@ std::vector<std::string> WriteFullSizeViews(const Document& doc, const CameraGro
     throw PlatformError("Only Gray, RGB and CMYK documents have views to export (colour mode " +
                         std::to_string(doc.ColorMode) + ").");
   std::vector<std::string> names;
+  ViewFileCommits commits;
   for (int k = kViewCount - 1; k >= 0; --k) {
     ViewRequest view;
     view.ViewIndex = k;
@@ -42,11 +80,15 @@ std::vector<std::string> WriteFullSizeViews(const Document& doc, const CameraGro
     if (steps.BeforeView) steps.BeforeView(view);
     ComposeView(doc, groups, view, ComposeSize::Full, composed, mask, steps.Progress);
     const std::string name = FullViewFile(doc.WorkDir, k + 1);
-    WriteViewBitmap(composed, name, doc.Dpi, doc.Dpi);
+    // Written beside the target and renamed once synced: a failed write leaves no partial view.
+    auto file = std::make_unique<FileWriter>(name, true);
+    WriteViewBitmapTo(composed, *file, doc.Dpi, doc.Dpi);
+    commits.Start(std::move(file));
     names.push_back(name);
     if (steps.ViewWritten) steps.ViewWritten(name);
     SaveBmp(mask, FullViewMaskFile(doc.WorkDir, k + 1));
   }
+  commits.Finish();
   return names;
 }
 

@@ -35,7 +35,8 @@ struct TiffExportJob {
 struct TiffExportSteps {
   // Before each view is composed: where its layers lie and its stretch of the progress bar.
   std::function<void(const ViewRequest&)> BeforeView;
-  // After each view file and its mask are written, with the view file's name.
+  // After each view file's bytes are written, with the view file's name. The file is synced and
+  // renamed into place while the next view is composed; all of them are when the export returns.
   std::function<void(const std::string&)> ViewWritten;
   ProgressFn Progress;
   // Lets the window repaint at the interlacer's phase boundaries.
@@ -57,6 +58,7 @@ Fixed OutputDpiFromText(const std::string& text, Fixed lpi);
 // Composes views 7 down to 1 into composed and mask and writes each as its view file and mask.
 // Returns the view files in that order (the interlacer's list). Raises a PlatformError for a
 // colour mode other than Gray, RGB and CMYK and for any file that cannot be read or written.
+// Every view file is synced and in place when this returns.
 std::vector<std::string> WriteFullSizeViews(const Document& doc, const CameraGroups& groups,
                                             const TiffExportJob& job, Bitmap& composed,
                                             Bitmap& mask, const TiffExportSteps& steps = {});

@@ -3,6 +3,8 @@
 // views, and the interlaced output has the size of its parameters (read back by tiffinfo).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "document/psd_reader.h"
 #include "output/plain_tiff.h"
 #include "output/tiff_export.h"
@@ -97,6 +99,38 @@ TEST_P(TiffExportOf, WritesEveryViewAndInterlacesThem) {
 
 INSTANTIATE_TEST_SUITE_P(ColourModes, TiffExportOf,
                          ::testing::Values("im_rgb_rle.psd", "im_gray_rle.psd", "im_cmyk_rle.psd"));
+
+// A view that fails after the one before it was written: that view file still lands whole (its
+// sync and rename were under way), the failing one and the output never appear, and no temporary
+// file stays behind.
+TEST(TiffExport, AFailedViewLeavesTheViewsBeforeItInPlace) {
+  test::TempDir dir;
+  Document doc;
+  doc.WorkDir = dir.Path();
+  ReadPsdFile(test::DataFile("im_rgb_rle.psd"), dir.Path(), doc);
+  const CameraGroups groups = BuildCameraGroups(doc.Layers, doc.LayerCount);
+  TiffExportJob job;
+  job.Offsets.assign(doc.LayerCount, 0);
+  job.OutFile = dir.File("out.tif");
+  job.Lpi = 500000;
+  job.OutDpi = 7 * job.Lpi;
+  job.OutWidthCm = job.OutHeightCm = 25400;
+  TiffExportSteps steps;
+  steps.BeforeView = [&](const ViewRequest& v) {
+    if (v.ViewIndex == 5) std::filesystem::remove(LayerFile(doc.WorkDir, 1));
+  };
+  Bitmap composed, mask;
+  EXPECT_THROW(ExportViewsAndInterlace(doc, groups, job, composed, mask, steps), FileError);
+
+  Bitmap got;
+  ASSERT_TRUE(LoadTiffAsBitmap(FullViewFile(doc.WorkDir, 7), got));
+  EXPECT_EQ(got.Width(), doc.ImageWidth);
+  EXPECT_EQ(got.Height(), doc.ImageHeight);
+  EXPECT_FALSE(std::filesystem::exists(FullViewFile(doc.WorkDir, 6)));
+  EXPECT_FALSE(std::filesystem::exists(job.OutFile));
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(e.path().filename().string().find(".gjs."), std::string::npos) << e.path();
+}
 
 TEST(TiffExport, RefusesADocumentWithoutPictures) {
   test::TempDir dir;
