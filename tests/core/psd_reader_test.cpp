@@ -642,9 +642,12 @@ TEST(PsdReader, AnImportThatRunsOutLeavesNoWorkFileAndNamesTheFile) {
     int resource;
     int side;          // of the second layer
     const char* says;  // besides a file name
-  } cases[] = {        // a 48 MB picture: more than malloc may serve from memory it holds already
-               {"memory", RLIMIT_AS, 4000, "Not enough memory"},
-               {"disk", RLIMIT_FSIZE, 400, "ly2.gjs"}};
+  } cases[] = {
+      // A 108 MB picture: more than malloc may serve from memory it holds already, which
+      // includes the arenas of threads earlier tests started (each may grow to 64 MB inside
+      // address space it has reserved).
+      {"memory", RLIMIT_AS, 6000, "Not enough memory"},
+      {"disk", RLIMIT_FSIZE, 400, "ly2.gjs"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PsdDesc s;
