@@ -1,16 +1,24 @@
 #include "document/psd_reader.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "document/bmp_band_writer.h"
 #include "document/channel_rows.h"
 #include "document/psd_structure.h"
 #include "platform/binary_io.h"
-#include "platform/bmp.h"
+#include "platform/bitmap.h"
 #include "platform/errors.h"
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
@@ -20,6 +28,10 @@
 namespace lentora {
 namespace {
 
+// Rows decoded at a time before they go to the work files: small enough to be still in the
+// cache when they are written, large enough for few system calls.
+constexpr size_t kBandBytes = size_t{1} << 20;
+
 // Four bytes in memory order as one 32-bit value.
 inline uint32_t Bytes4(uint32_t b0, uint32_t b1, uint32_t b2, uint32_t b3) {
   if constexpr (std::endian::native == std::endian::little)
@@ -28,13 +40,43 @@ inline uint32_t Bytes4(uint32_t b0, uint32_t b1, uint32_t b2, uint32_t b3) {
     return b0 << 24 | b1 << 16 | b2 << 8 | b3;
 }
 
+#if defined(__SSE2__)
+// Four pixels of four bytes (the fourth zero) packed to twelve bytes, followed by four zeros.
+inline __m128i Pack4Of3(__m128i p) {
+  // In each half: the first pixel stays, the second moves down a byte.
+  const __m128i halves =
+      _mm_or_si128(_mm_and_si128(p, _mm_set1_epi64x(0xFFFFFF)),
+                   _mm_and_si128(_mm_srli_epi64(p, 8), _mm_set1_epi64x(0xFFFFFF000000)));
+  // The upper half's six bytes follow the lower half's.
+  return _mm_or_si128(_mm_move_epi64(halves), _mm_slli_si128(_mm_srli_si128(halves, 8), 6));
+}
+#endif
+
 // A picture row from one row of each colour channel. The rows never overlap the picture, which
 // lets the compiler keep the loops tight.
 void PutRow3(uint8_t* __restrict d, const uint8_t* __restrict r0, const uint8_t* __restrict r1,
              const uint8_t* __restrict r2, int w) {
+  int x = 0;
+#if defined(__SSE2__)
+  // Sixteen pixels at a time. Each store writes four bytes more than its four pixels; the next
+  // store, or the pixels after the block (at least two are left), overwrites them.
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 18 <= w; x += 16, d += 48) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + x));
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + x));
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r2 + x));
+    const __m128i bgLow = _mm_unpacklo_epi8(b, g), bgHigh = _mm_unpackhi_epi8(b, g);
+    const __m128i rLow = _mm_unpacklo_epi8(r, zero), rHigh = _mm_unpackhi_epi8(r, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Pack4Of3(_mm_unpacklo_epi16(bgLow, rLow)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 12), Pack4Of3(_mm_unpackhi_epi16(bgLow, rLow)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 24),
+                     Pack4Of3(_mm_unpacklo_epi16(bgHigh, rHigh)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 36),
+                     Pack4Of3(_mm_unpackhi_epi16(bgHigh, rHigh)));
+  }
+#endif
   // Four bytes stored per pixel, the fourth overwritten by the next pixel: one store instead of
   // three. The last pixel is stored byte by byte so that nothing is written past the row.
-  int x = 0;
   for (; x + 1 < w; ++x, d += 3) {
     const uint32_t v = Bytes4(r0[x], r1[x], r2[x], 0);
     std::memcpy(d, &v, 4);
@@ -48,25 +90,24 @@ void PutRow3(uint8_t* __restrict d, const uint8_t* __restrict r0, const uint8_t*
 
 void PutRow4(uint8_t* __restrict d, const uint8_t* __restrict r0, const uint8_t* __restrict r1,
              const uint8_t* __restrict r2, const uint8_t* __restrict r3, int w) {
-  for (int x = 0; x < w; ++x, d += 4) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 16 <= w; x += 16, d += 64) {
+    const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + x));
+    const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + x));
+    const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r2 + x));
+    const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r3 + x));
+    const __m128i low01 = _mm_unpacklo_epi8(c0, c1), high01 = _mm_unpackhi_epi8(c0, c1);
+    const __m128i low23 = _mm_unpacklo_epi8(c2, c3), high23 = _mm_unpackhi_epi8(c2, c3);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi16(low01, low23));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), _mm_unpackhi_epi16(low01, low23));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 32), _mm_unpacklo_epi16(high01, high23));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 48), _mm_unpackhi_epi16(high01, high23));
+  }
+#endif
+  for (; x < w; ++x, d += 4) {
     const uint32_t v = Bytes4(r0[x], r1[x], r2[x], r3[x]);
     std::memcpy(d, &v, 4);
-  }
-}
-
-// `rows` holds the rows in the order of the pixel's bytes (RGB: blue, green, red), a missing
-// channel as a row of zeros.
-void PutRow(uint8_t* dst, const uint8_t* const* rows, int bpp, int w) {
-  switch (bpp) {
-    case 1:
-      std::memcpy(dst, rows[0], size_t(w));
-      break;
-    case 3:
-      PutRow3(dst, rows[0], rows[1], rows[2], w);
-      break;
-    case 4:
-      PutRow4(dst, rows[0], rows[1], rows[2], rows[3], w);
-      break;
   }
 }
 
@@ -76,63 +117,173 @@ int ByteIndexOf(uint16_t mode, int c) {
   return mode == kModeRgb ? 2 - c : c;
 }
 
-// Gives pic the size and format, keeping its memory when they are unchanged: every pixel is
-// written afresh, and reusing the memory spares the system clearing it again for every layer.
-void Shape(Bitmap& pic, int w, int h, PixelFormat f) {
-  if (pic.Width() != w || pic.Height() != h || pic.Format() != f) pic.Reset(w, h, f);
-}
+// The rows of a full-size layer picture in memory that is kept: grown when a layer needs more,
+// never given back while its owner lives. Each row is padded to a multiple of 4 bytes, as in a
+// Bitmap and a BMP file; the padding is zeroed with the row.
+class FullSizeRows {
+ public:
+  // Gives the rows a size and format; their bytes are undefined until written.
+  void Shape(int width, int height, PixelFormat format) {
+    const size_t stride = Bitmap::StrideFor(width, format);
+    const size_t bytes = stride * size_t(height);
+    if (bytes > capacity_) {
+      data_.reset();
+      capacity_ = 0;
+      data_.reset(static_cast<uint8_t*>(std::malloc(bytes)));
+      if (!data_)
+        throw PlatformError("Not enough memory for a picture of " + std::to_string(width) + " x " +
+                            std::to_string(height) + " pixels.");
+      capacity_ = bytes;
+    }
+    width_ = width;
+    height_ = height;
+    format_ = format;
+    stride_ = stride;
+  }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return width_ == 0 || height_ == 0; }
+  int BytesPerPixel() const { return lentora::BytesPerPixel(format_); }
+  size_t Stride() const { return stride_; }
+  uint8_t* Row(int y) { return data_.get() + stride_ * size_t(y); }
+  const uint8_t* Row(int y) const { return data_.get() + stride_ * size_t(y); }
+  // The padding of row y.
+  void ZeroPadding(int y) {
+    const size_t used = size_t(width_) * size_t(BytesPerPixel());
+    std::memset(Row(y) + used, 0, stride_ - used);
+  }
+
+ private:
+  struct FreeDeleter {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t, FreeDeleter> data_;
+  size_t capacity_ = 0;
+  int width_ = 0, height_ = 0;
+  PixelFormat format_ = PixelFormat::None;
+  size_t stride_ = 0;
+};
+
+// The full-size working memory of an import.
+struct ImportBuffers {
+  FullSizeRows picture, alpha;  // the one layer held at full size
+  ChannelBuffers channels[5];   // the colour channels by pixel byte, then the transparency
+  std::vector<uint8_t> zeros;   // the row of a missing colour channel; only ever grown
+  std::vector<int> columns;     // the columns a preview samples
+};
 
 // Decodes the rows [first, first + picture height) of layer i into picture and alpha, a row of
-// every channel at a time.
-void DecodeLayer(FileReader& in, const PsdStructure& s, size_t i, int first, Bitmap& picture,
-                 Bitmap& alpha) {
+// every channel at a time, and writes each band of rows to the work files while it is still in
+// the cache.
+void DecodeLayer(FileReader& in, const PsdStructure& s, size_t i, int first, ImportBuffers& b,
+                 BmpBandWriter& pictureFile, BmpBandWriter& alphaFile) {
   const Tlayer& l = s.layers[i];
   const ChannelRoles& roles = s.roles[i];
+  const size_t w = size_t(l.Width);
+  FullSizeRows& picture = b.picture;
+  FullSizeRows& alpha = b.alpha;
   const int bpp = picture.BytesPerPixel();
-  const std::vector<uint8_t> zeros(size_t(l.Width), 0);
-  std::vector<std::unique_ptr<ChannelRows>> colour(static_cast<size_t>(bpp));
+  if (b.zeros.size() < w) b.zeros.resize(w);
+  std::optional<ChannelRows> colour[4];
   for (int c = 0; c < ColourChannelCount(s.colorMode); ++c) {
+    const int at = ByteIndexOf(s.colorMode, c);
     if (roles.colour[c] >= 0)
-      colour[size_t(ByteIndexOf(s.colorMode, c))] = std::make_unique<ChannelRows>(
-          in, s.channels[i][size_t(roles.colour[c])], l.Width, l.Height, first);
+      colour[at].emplace(in, s.channels[i][size_t(roles.colour[c])], l.Width, l.Height, first,
+                         b.channels[at]);
   }
-  std::unique_ptr<ChannelRows> transparency;
+  std::optional<ChannelRows> transparency;
   if (roles.alpha >= 0)
-    transparency = std::make_unique<ChannelRows>(in, s.channels[i][size_t(roles.alpha)], l.Width,
-                                                 l.Height, first);
-  std::vector<const uint8_t*> rows(static_cast<size_t>(bpp));
-  for (int y = 0; y < picture.Height(); ++y) {
-    for (size_t b = 0; b < rows.size(); ++b) rows[b] = colour[b] ? colour[b]->Next() : zeros.data();
-    PutRow(picture.ScanLine(y), rows.data(), bpp, l.Width);
-    // A layer without transparency is opaque.
-    if (transparency)
-      std::memcpy(alpha.ScanLine(y), transparency->Next(), size_t(l.Width));
-    else
-      std::memset(alpha.ScanLine(y), 255, size_t(l.Width));
+    transparency.emplace(in, s.channels[i][size_t(roles.alpha)], l.Width, l.Height, first,
+                         b.channels[4]);
+  const auto rowOf = [&](int k) { return colour[k] ? colour[k]->Next() : b.zeros.data(); };
+  const int band = int(std::max<size_t>(1, kBandBytes / picture.Stride()));
+  for (int top = 0; top < picture.Height(); top += band) {
+    const int count = std::min(band, picture.Height() - top);
+    for (int y = top; y < top + count; ++y) {
+      uint8_t* d = picture.Row(y);
+      switch (bpp) {
+        case 1:
+          if (colour[0])
+            colour[0]->NextInto(d);
+          else
+            std::memset(d, 0, w);
+          break;
+        case 3:
+          PutRow3(d, rowOf(0), rowOf(1), rowOf(2), l.Width);
+          break;
+        case 4:
+          PutRow4(d, rowOf(0), rowOf(1), rowOf(2), rowOf(3), l.Width);
+          break;
+      }
+      picture.ZeroPadding(y);
+      // A layer without transparency is opaque.
+      if (transparency)
+        transparency->NextInto(alpha.Row(y));
+      else
+        std::memset(alpha.Row(y), 255, w);
+      alpha.ZeroPadding(y);
+    }
+    pictureFile.WriteRows(top, count, picture.Row(top), picture.Stride());
+    alphaFile.WriteRows(top, count, alpha.Row(top), alpha.Stride());
+  }
+}
+
+// The preview rows [dstFirst, dstFirst + dst height) of a nearest-neighbour stretch of a picture
+// of srcRows rows to dstRows rows, from src holding its rows [srcFirst, srcFirst + src height).
+// The same sampling as StretchNearestRows (platform/bitmap.h): dst is zero where src is empty.
+void SamplePreview(const FullSizeRows& src, int64_t srcFirst, int64_t srcRows, Bitmap& dst,
+                   int64_t dstFirst, int64_t dstRows, std::vector<int>& columns) {
+  if (dst.Empty() || src.Empty()) return;
+  const int bpp = dst.BytesPerPixel();
+  const int64_t sw = src.Width(), dw = dst.Width();
+  columns.resize(size_t(dw));
+  for (int64_t x = 0; x < dw; ++x) columns[size_t(x)] = int(((2 * x + 1) * sw) / (2 * dw));
+  for (int y = 0; y < dst.Height(); ++y) {
+    const int64_t sy = NearestSourceRow(dstFirst + y, srcRows, dstRows) - srcFirst;
+    if (sy < 0 || sy >= src.Height()) throw PlatformError("Stretch outside the source rows.");
+    const uint8_t* s = src.Row(int(sy));
+    uint8_t* d = dst.ScanLine(y);
+    if (sw == dw) {  // every column sampled once
+      std::memcpy(d, s, size_t(dw) * size_t(bpp));
+      continue;
+    }
+    const int* sx = columns.data();
+    switch (bpp) {
+      case 1:
+        for (int64_t x = 0; x < dw; ++x) d[x] = s[sx[x]];
+        break;
+      case 3:
+        for (int64_t x = 0; x < dw; ++x) std::memcpy(d + 3 * x, s + 3 * sx[x], 3);
+        break;
+      case 4:
+        for (int64_t x = 0; x < dw; ++x) std::memcpy(d + 4 * x, s + 4 * sx[x], 4);
+        break;
+    }
   }
 }
 
 // Decodes the rows of layer i that can show (see shared/layer_rows.h), writes its work files
-// and makes its preview-size pictures. picture and alpha are working pictures handed from layer
-// to layer.
+// and makes its preview-size pictures.
 void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int32_t previewHeight,
-               const std::string& workDir, Bitmap& picture, Bitmap& alpha, Bitmap& preview,
+               const std::string& workDir, ImportBuffers& b, Bitmap& preview,
                Bitmap& previewAlpha) {
   const Tlayer& l = s.layers[i];
   const PixelFormat format = FormatForMode(s.colorMode);
   const RowSpan kept = KeptRows(l, s.height, scale, previewHeight);
   const RowSpan shown = ShownPreviewRows(l, scale, previewHeight);
-  Shape(picture, l.Width, kept.Count, format);
-  Shape(alpha, l.Width, kept.Count, PixelFormat::Bit8);
-  if (!picture.Empty()) DecodeLayer(in, s, i, kept.First, picture, alpha);
+  b.picture.Shape(l.Width, kept.Count, format);
+  b.alpha.Shape(l.Width, kept.Count, PixelFormat::Bit8);
   const int n = static_cast<int>(i) + 1;
-  SaveBmp(picture, LayerFile(workDir, n));
-  SaveBmp(alpha, LayerAlphaFile(workDir, n));
+  BmpBandWriter pictureFile(LayerFile(workDir, n), l.Width, kept.Count, format);
+  BmpBandWriter alphaFile(LayerAlphaFile(workDir, n), l.Width, kept.Count, PixelFormat::Bit8);
+  if (!b.picture.Empty()) DecodeLayer(in, s, i, kept.First, b, pictureFile, alphaFile);
+  pictureFile.Close();
+  alphaFile.Close();
   const int64_t previewRows = PreviewRowsOf(l.Height, scale);
   preview.Reset(PreviewSide(l.Width, scale), shown.Count, format);
-  StretchNearestRows(picture, kept.First, l.Height, preview, shown.First, previewRows);
+  SamplePreview(b.picture, kept.First, l.Height, preview, shown.First, previewRows, b.columns);
   previewAlpha.Reset(preview.Width(), preview.Height(), PixelFormat::Bit8);
-  StretchNearestRows(alpha, kept.First, l.Height, previewAlpha, shown.First, previewRows);
+  SamplePreview(b.alpha, kept.First, l.Height, previewAlpha, shown.First, previewRows, b.columns);
 }
 
 Fixed CentimetresOf(int32_t side, Fixed dpi) {
@@ -179,7 +330,16 @@ int32_t PreviewSide(int32_t side, Fixed scale) {
   return static_cast<int32_t>(Round(static_cast<double>(int64_t{side} * scale) / 10000.0));
 }
 
+struct PsdReader::Buffers : ImportBuffers {};
+
+PsdReader::PsdReader() : buffers_(std::make_unique<Buffers>()) {}
+PsdReader::~PsdReader() = default;
+
 void ReadPsdFile(const std::string& path, const std::string& workDir, Document& doc) {
+  PsdReader().Read(path, workDir, doc);
+}
+
+void PsdReader::Read(const std::string& path, const std::string& workDir, Document& doc) {
   FileReader in(path);
   PsdStructure s = ReadPsdStructure(in);
   CheckProportions(path, s);
@@ -192,10 +352,9 @@ void ReadPsdFile(const std::string& path, const std::string& workDir, Document& 
     // A failed import takes its work files with it: the work folder never holds part of one.
     size_t begun = 0;
     try {
-      Bitmap picture, alpha;  // the one layer held at full size
       for (size_t i = 0; i < count; ++i) {
         begun = i + 1;
-        ReadLayer(in, s, i, scale, previewHeight, workDir, picture, alpha, bitmaps[i], alphas[i]);
+        ReadLayer(in, s, i, scale, previewHeight, workDir, *buffers_, bitmaps[i], alphas[i]);
       }
     } catch (...) {
       for (size_t i = 0; i < begun; ++i) {
