@@ -4,7 +4,8 @@
 //
 // The floor is the least work the hardware must do for an import: read the document's bytes and
 // write the bytes of the same work files ("ly" and "lyt" for every layer, header and rows), both
-// in 1 MiB calls from buffers kept across iterations, with plain system calls and no decoding.
+// in 1 MiB calls from buffers kept across iterations, with plain system calls and no decoding;
+// each work file is a new file in place of the last iteration's.
 // Each size runs its floor right before the reader; compare ReadPsdFile/<size> with
 // IoFloor/<size> of the same run. ns_per_px is the time per pixel of every layer (linearity).
 //
@@ -92,7 +93,10 @@ void ReadWhole(const std::string& path, std::vector<uint8_t>& buffer) {
   close(fd);
 }
 
+// A new file in place of the last iteration's: rewriting a file truncated to nothing would make
+// ext4 send it to the disk when it is closed (auto_da_alloc).
 void WriteBytes(const std::string& path, uint64_t bytes, const std::vector<uint8_t>& buffer) {
+  unlink(path.c_str());
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) throw std::runtime_error("cannot create " + path);
   for (uint64_t left = bytes; left > 0;) {

@@ -17,9 +17,9 @@ namespace lentora {
 
 class BmpBandWriter {
  public:
-  // Creates (or empties) the file and writes its headers. Raises a FileError naming the file
-  // when it cannot be created or written, and a PlatformError when the picture is too large for
-  // a bitmap file.
+  // Creates the file, replacing any file of that name, and writes its headers. Raises a FileError
+  // naming the file when it cannot be created or written, and a PlatformError when the picture is
+  // too large for a bitmap file.
   BmpBandWriter(const std::string& path, int width, int height, PixelFormat format);
   ~BmpBandWriter();
   BmpBandWriter(const BmpBandWriter&) = delete;

@@ -117,13 +117,30 @@ int ByteIndexOf(uint16_t mode, int c) {
   return mode == kModeRgb ? 2 - c : c;
 }
 
+// Where decoded rows go: rows of width pixels, stride bytes apart (padded to a multiple of 4
+// bytes, as in a Bitmap and a BMP file; the padding is zeroed with the row).
+struct RowsOut {
+  uint8_t* top = nullptr;
+  size_t stride = 0;
+  int width = 0, height = 0, bytesPerPixel = 0;
+
+  static RowsOut Of(Bitmap& b) {
+    return {b.Bits(), b.Stride(), b.Width(), b.Height(), b.BytesPerPixel()};
+  }
+  bool Empty() const { return width == 0 || height == 0; }
+  uint8_t* Row(int y) const { return top + stride * size_t(y); }
+  void ZeroPadding(int y) const {
+    const size_t used = size_t(width) * size_t(bytesPerPixel);
+    std::memset(Row(y) + used, 0, stride - used);
+  }
+};
+
 // The rows of a full-size layer picture in memory that is kept: grown when a layer needs more,
-// never given back while its owner lives. Each row is padded to a multiple of 4 bytes, as in a
-// Bitmap and a BMP file; the padding is zeroed with the row.
+// never given back while its owner lives.
 class FullSizeRows {
  public:
-  // Gives the rows a size and format; their bytes are undefined until written.
-  void Shape(int width, int height, PixelFormat format) {
+  // Rows of this size and format; their bytes are undefined until written.
+  RowsOut Shape(int width, int height, PixelFormat format) {
     const size_t stride = Bitmap::StrideFor(width, format);
     const size_t bytes = stride * size_t(height);
     if (bytes > capacity_) {
@@ -135,22 +152,7 @@ class FullSizeRows {
                             std::to_string(height) + " pixels.");
       capacity_ = bytes;
     }
-    width_ = width;
-    height_ = height;
-    format_ = format;
-    stride_ = stride;
-  }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  bool Empty() const { return width_ == 0 || height_ == 0; }
-  int BytesPerPixel() const { return lentora::BytesPerPixel(format_); }
-  size_t Stride() const { return stride_; }
-  uint8_t* Row(int y) { return data_.get() + stride_ * size_t(y); }
-  const uint8_t* Row(int y) const { return data_.get() + stride_ * size_t(y); }
-  // The padding of row y.
-  void ZeroPadding(int y) {
-    const size_t used = size_t(width_) * size_t(BytesPerPixel());
-    std::memset(Row(y) + used, 0, stride_ - used);
+    return {data_.get(), stride, width, height, lentora::BytesPerPixel(format)};
   }
 
  private:
@@ -159,9 +161,6 @@ class FullSizeRows {
   };
   std::unique_ptr<uint8_t, FreeDeleter> data_;
   size_t capacity_ = 0;
-  int width_ = 0, height_ = 0;
-  PixelFormat format_ = PixelFormat::None;
-  size_t stride_ = 0;
 };
 
 // The full-size working memory of an import.
@@ -176,13 +175,11 @@ struct ImportBuffers {
 // every channel at a time, and writes each band of rows to the work files while it is still in
 // the cache.
 void DecodeLayer(FileReader& in, const PsdStructure& s, size_t i, int first, ImportBuffers& b,
-                 BmpBandWriter& pictureFile, BmpBandWriter& alphaFile) {
+                 const RowsOut& picture, const RowsOut& alpha, BmpBandWriter& pictureFile,
+                 BmpBandWriter& alphaFile) {
   const Tlayer& l = s.layers[i];
   const ChannelRoles& roles = s.roles[i];
   const size_t w = size_t(l.Width);
-  FullSizeRows& picture = b.picture;
-  FullSizeRows& alpha = b.alpha;
-  const int bpp = picture.BytesPerPixel();
   if (b.zeros.size() < w) b.zeros.resize(w);
   std::optional<ChannelRows> colour[4];
   for (int c = 0; c < ColourChannelCount(s.colorMode); ++c) {
@@ -196,12 +193,12 @@ void DecodeLayer(FileReader& in, const PsdStructure& s, size_t i, int first, Imp
     transparency.emplace(in, s.channels[i][size_t(roles.alpha)], l.Width, l.Height, first,
                          b.channels[4]);
   const auto rowOf = [&](int k) { return colour[k] ? colour[k]->Next() : b.zeros.data(); };
-  const int band = int(std::max<size_t>(1, kBandBytes / picture.Stride()));
-  for (int top = 0; top < picture.Height(); top += band) {
-    const int count = std::min(band, picture.Height() - top);
+  const int band = int(std::max<size_t>(1, kBandBytes / picture.stride));
+  for (int top = 0; top < picture.height; top += band) {
+    const int count = std::min(band, picture.height - top);
     for (int y = top; y < top + count; ++y) {
       uint8_t* d = picture.Row(y);
-      switch (bpp) {
+      switch (picture.bytesPerPixel) {
         case 1:
           if (colour[0])
             colour[0]->NextInto(d);
@@ -223,31 +220,28 @@ void DecodeLayer(FileReader& in, const PsdStructure& s, size_t i, int first, Imp
         std::memset(alpha.Row(y), 255, w);
       alpha.ZeroPadding(y);
     }
-    pictureFile.WriteRows(top, count, picture.Row(top), picture.Stride());
-    alphaFile.WriteRows(top, count, alpha.Row(top), alpha.Stride());
+    pictureFile.WriteRows(top, count, picture.Row(top), picture.stride);
+    alphaFile.WriteRows(top, count, alpha.Row(top), alpha.stride);
   }
 }
 
 // The preview rows [dstFirst, dstFirst + dst height) of a nearest-neighbour stretch of a picture
 // of srcRows rows to dstRows rows, from src holding its rows [srcFirst, srcFirst + src height).
-// The same sampling as StretchNearestRows (platform/bitmap.h): dst is zero where src is empty.
-void SamplePreview(const FullSizeRows& src, int64_t srcFirst, int64_t srcRows, Bitmap& dst,
+// The same sampling as StretchNearestRows (platform/bitmap.h): dst is left zero where src is
+// empty.
+void SamplePreview(const RowsOut& src, int64_t srcFirst, int64_t srcRows, Bitmap& dst,
                    int64_t dstFirst, int64_t dstRows, std::vector<int>& columns) {
   if (dst.Empty() || src.Empty()) return;
   const int bpp = dst.BytesPerPixel();
-  const int64_t sw = src.Width(), dw = dst.Width();
+  const int64_t sw = src.width, dw = dst.Width();
   columns.resize(size_t(dw));
   for (int64_t x = 0; x < dw; ++x) columns[size_t(x)] = int(((2 * x + 1) * sw) / (2 * dw));
+  const int* sx = columns.data();
   for (int y = 0; y < dst.Height(); ++y) {
     const int64_t sy = NearestSourceRow(dstFirst + y, srcRows, dstRows) - srcFirst;
-    if (sy < 0 || sy >= src.Height()) throw PlatformError("Stretch outside the source rows.");
+    if (sy < 0 || sy >= src.height) throw PlatformError("Stretch outside the source rows.");
     const uint8_t* s = src.Row(int(sy));
     uint8_t* d = dst.ScanLine(y);
-    if (sw == dw) {  // every column sampled once
-      std::memcpy(d, s, size_t(dw) * size_t(bpp));
-      continue;
-    }
-    const int* sx = columns.data();
     switch (bpp) {
       case 1:
         for (int64_t x = 0; x < dw; ++x) d[x] = s[sx[x]];
@@ -271,19 +265,34 @@ void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int
   const PixelFormat format = FormatForMode(s.colorMode);
   const RowSpan kept = KeptRows(l, s.height, scale, previewHeight);
   const RowSpan shown = ShownPreviewRows(l, scale, previewHeight);
-  b.picture.Shape(l.Width, kept.Count, format);
-  b.alpha.Shape(l.Width, kept.Count, PixelFormat::Bit8);
+  const int64_t previewRows = PreviewRowsOf(l.Height, scale);
+  const int previewWidth = PreviewSide(l.Width, scale);
+  // A preview at full size (pictures up to 1500 pixels wide) samples every kept row and column
+  // once: the layer is decoded straight into it.
+  const bool previewIsPicture = previewWidth == l.Width && previewRows == l.Height &&
+                                shown.First == kept.First && shown.Count == kept.Count;
+  RowsOut picture, alpha;
+  if (previewIsPicture) {
+    preview.Reset(previewWidth, shown.Count, format);
+    previewAlpha.Reset(previewWidth, shown.Count, PixelFormat::Bit8);
+    picture = RowsOut::Of(preview);
+    alpha = RowsOut::Of(previewAlpha);
+  } else {
+    picture = b.picture.Shape(l.Width, kept.Count, format);
+    alpha = b.alpha.Shape(l.Width, kept.Count, PixelFormat::Bit8);
+  }
   const int n = static_cast<int>(i) + 1;
   BmpBandWriter pictureFile(LayerFile(workDir, n), l.Width, kept.Count, format);
   BmpBandWriter alphaFile(LayerAlphaFile(workDir, n), l.Width, kept.Count, PixelFormat::Bit8);
-  if (!b.picture.Empty()) DecodeLayer(in, s, i, kept.First, b, pictureFile, alphaFile);
+  if (!picture.Empty())
+    DecodeLayer(in, s, i, kept.First, b, picture, alpha, pictureFile, alphaFile);
   pictureFile.Close();
   alphaFile.Close();
-  const int64_t previewRows = PreviewRowsOf(l.Height, scale);
-  preview.Reset(PreviewSide(l.Width, scale), shown.Count, format);
-  SamplePreview(b.picture, kept.First, l.Height, preview, shown.First, previewRows, b.columns);
-  previewAlpha.Reset(preview.Width(), preview.Height(), PixelFormat::Bit8);
-  SamplePreview(b.alpha, kept.First, l.Height, previewAlpha, shown.First, previewRows, b.columns);
+  if (previewIsPicture) return;
+  preview.Reset(previewWidth, shown.Count, format);
+  SamplePreview(picture, kept.First, l.Height, preview, shown.First, previewRows, b.columns);
+  previewAlpha.Reset(previewWidth, shown.Count, PixelFormat::Bit8);
+  SamplePreview(alpha, kept.First, l.Height, previewAlpha, shown.First, previewRows, b.columns);
 }
 
 Fixed CentimetresOf(int32_t side, Fixed dpi) {
