@@ -28,8 +28,8 @@
 namespace lentora {
 namespace {
 
-// Rows decoded at a time before they go to the work files: small enough to be still in the
-// cache when they are written, large enough for few system calls.
+// Rows decoded at a time: small enough to be still in the cache when they are written to the
+// work files and sampled for the previews, large enough for few system calls.
 constexpr size_t kBandBytes = size_t{1} << 20;
 
 // Four bytes in memory order as one 32-bit value.
@@ -127,17 +127,17 @@ struct RowsOut {
   static RowsOut Of(Bitmap& b) {
     return {b.Bits(), b.Stride(), b.Width(), b.Height(), b.BytesPerPixel()};
   }
-  bool Empty() const { return width == 0 || height == 0; }
   uint8_t* Row(int y) const { return top + stride * size_t(y); }
+  // The rows from row y on.
+  RowsOut From(int y) const { return {Row(y), stride, width, height - y, bytesPerPixel}; }
   void ZeroPadding(int y) const {
     const size_t used = size_t(width) * size_t(bytesPerPixel);
     std::memset(Row(y) + used, 0, stride - used);
   }
 };
 
-// The rows of a full-size layer picture in memory that is kept: grown when a layer needs more,
-// never given back while its owner lives.
-class FullSizeRows {
+// The rows of a band in memory that is kept from layer to layer: grown when a band needs more.
+class BandRows {
  public:
   // Rows of this size and format; their bytes are undefined until written.
   RowsOut Shape(int width, int height, PixelFormat format) {
@@ -163,101 +163,134 @@ class FullSizeRows {
   size_t capacity_ = 0;
 };
 
-// The full-size working memory of an import.
+// The working memory of an import, kept from layer to layer.
 struct ImportBuffers {
-  FullSizeRows picture, alpha;  // the one layer held at full size
-  ChannelBuffers channels[5];   // the colour channels by pixel byte, then the transparency
-  std::vector<uint8_t> zeros;   // the row of a missing colour channel; only ever grown
-  std::vector<int> columns;     // the columns a preview samples
+  BandRows picture, alpha;     // a band of the layer's picture and alpha
+  ChannelBuffers channels[5];  // the colour channels by pixel byte, then the transparency
+  std::vector<uint8_t> zeros;  // the row of a missing colour channel; only ever grown
+  std::vector<int> columns;    // the columns a preview samples
 };
 
-// Decodes the rows [first, first + picture height) of layer i into picture and alpha, a row of
-// every channel at a time, and writes each band of rows to the work files while it is still in
-// the cache.
-void DecodeLayer(FileReader& in, const PsdStructure& s, size_t i, int first, ImportBuffers& b,
-                 const RowsOut& picture, const RowsOut& alpha, BmpBandWriter& pictureFile,
-                 BmpBandWriter& alphaFile) {
-  const Tlayer& l = s.layers[i];
-  const ChannelRoles& roles = s.roles[i];
-  const size_t w = size_t(l.Width);
-  if (b.zeros.size() < w) b.zeros.resize(w);
-  std::optional<ChannelRows> colour[4];
-  for (int c = 0; c < ColourChannelCount(s.colorMode); ++c) {
-    const int at = ByteIndexOf(s.colorMode, c);
-    if (roles.colour[c] >= 0)
-      colour[at].emplace(in, s.channels[i][size_t(roles.colour[c])], l.Width, l.Height, first,
-                         b.channels[at]);
+// The rows [first, first + n) of layer i, decoded a row of every channel at a time.
+class LayerDecoder {
+ public:
+  LayerDecoder(FileReader& in, const PsdStructure& s, size_t i, int first, ImportBuffers& b)
+      : width_(s.layers[i].Width) {
+    const Tlayer& l = s.layers[i];
+    const ChannelRoles& roles = s.roles[i];
+    if (b.zeros.size() < size_t(width_)) b.zeros.resize(size_t(width_));
+    zeros_ = b.zeros.data();
+    for (int c = 0; c < ColourChannelCount(s.colorMode); ++c) {
+      const int at = ByteIndexOf(s.colorMode, c);
+      if (roles.colour[c] >= 0)
+        colour_[at].emplace(in, s.channels[i][size_t(roles.colour[c])], l.Width, l.Height, first,
+                            b.channels[at]);
+    }
+    if (roles.alpha >= 0)
+      transparency_.emplace(in, s.channels[i][size_t(roles.alpha)], l.Width, l.Height, first,
+                            b.channels[4]);
   }
-  std::optional<ChannelRows> transparency;
-  if (roles.alpha >= 0)
-    transparency.emplace(in, s.channels[i][size_t(roles.alpha)], l.Width, l.Height, first,
-                         b.channels[4]);
-  const auto rowOf = [&](int k) { return colour[k] ? colour[k]->Next() : b.zeros.data(); };
-  const int band = int(std::max<size_t>(1, kBandBytes / picture.stride));
-  for (int top = 0; top < picture.height; top += band) {
-    const int count = std::min(band, picture.height - top);
-    for (int y = top; y < top + count; ++y) {
+
+  // The next picture.height rows into picture and alpha.
+  void Decode(const RowsOut& picture, const RowsOut& alpha) {
+    const size_t w = size_t(width_);
+    for (int y = 0; y < picture.height; ++y) {
       uint8_t* d = picture.Row(y);
       switch (picture.bytesPerPixel) {
         case 1:
-          if (colour[0])
-            colour[0]->NextInto(d);
+          if (colour_[0])
+            colour_[0]->NextInto(d);
           else
             std::memset(d, 0, w);
           break;
         case 3:
-          PutRow3(d, rowOf(0), rowOf(1), rowOf(2), l.Width);
+          PutRow3(d, RowOf(0), RowOf(1), RowOf(2), width_);
           break;
         case 4:
-          PutRow4(d, rowOf(0), rowOf(1), rowOf(2), rowOf(3), l.Width);
+          PutRow4(d, RowOf(0), RowOf(1), RowOf(2), RowOf(3), width_);
           break;
       }
       picture.ZeroPadding(y);
       // A layer without transparency is opaque.
-      if (transparency)
-        transparency->NextInto(alpha.Row(y));
+      if (transparency_)
+        transparency_->NextInto(alpha.Row(y));
       else
         std::memset(alpha.Row(y), 255, w);
       alpha.ZeroPadding(y);
     }
-    pictureFile.WriteRows(top, count, picture.Row(top), picture.stride);
-    alphaFile.WriteRows(top, count, alpha.Row(top), alpha.stride);
   }
-}
 
-// The preview rows [dstFirst, dstFirst + dst height) of a nearest-neighbour stretch of a picture
-// of srcRows rows to dstRows rows, from src holding its rows [srcFirst, srcFirst + src height).
-// The same sampling as StretchNearestRows (platform/bitmap.h): dst is left zero where src is
-// empty.
-void SamplePreview(const RowsOut& src, int64_t srcFirst, int64_t srcRows, Bitmap& dst,
-                   int64_t dstFirst, int64_t dstRows, std::vector<int>& columns) {
-  if (dst.Empty() || src.Empty()) return;
-  const int bpp = dst.BytesPerPixel();
-  const int64_t sw = src.width, dw = dst.Width();
-  columns.resize(size_t(dw));
-  for (int64_t x = 0; x < dw; ++x) columns[size_t(x)] = int(((2 * x + 1) * sw) / (2 * dw));
-  const int* sx = columns.data();
-  for (int y = 0; y < dst.Height(); ++y) {
-    const int64_t sy = NearestSourceRow(dstFirst + y, srcRows, dstRows) - srcFirst;
-    if (sy < 0 || sy >= src.height) throw PlatformError("Stretch outside the source rows.");
-    const uint8_t* s = src.Row(int(sy));
-    uint8_t* d = dst.ScanLine(y);
-    switch (bpp) {
-      case 1:
-        for (int64_t x = 0; x < dw; ++x) d[x] = s[sx[x]];
-        break;
-      case 3:
-        for (int64_t x = 0; x < dw; ++x) std::memcpy(d + 3 * x, s + 3 * sx[x], 3);
-        break;
-      case 4:
-        for (int64_t x = 0; x < dw; ++x) std::memcpy(d + 4 * x, s + 4 * sx[x], 4);
-        break;
+ private:
+  const uint8_t* RowOf(int k) { return colour_[k] ? colour_[k]->Next() : zeros_; }
+
+  int width_;
+  const uint8_t* zeros_;
+  std::optional<ChannelRows> colour_[4];
+  std::optional<ChannelRows> transparency_;
+};
+
+// A preview made a band of full-size rows at a time by nearest-neighbour sampling, as
+// StretchNearestRows (platform/bitmap.h) makes it from the whole picture: preview row y takes
+// the layer row under its centre, its columns likewise.
+class PreviewSampler {
+ public:
+  // The preview holds rows [shownFirst, shownFirst + height) of the layer's previewRows preview
+  // rows; the bands come from rows [keptFirst, ...) of its layerRows rows.
+  PreviewSampler(int layerWidth, int64_t layerRows, int64_t keptFirst, int64_t shownFirst,
+                 int64_t previewRows, int previewWidth, std::vector<int>& columns)
+      : layerRows_(layerRows),
+        keptFirst_(keptFirst),
+        shownFirst_(shownFirst),
+        previewRows_(previewRows),
+        columns_(columns) {
+    const int64_t sw = layerWidth, dw = previewWidth;
+    columns.resize(size_t(dw));
+    for (int64_t x = 0; x < dw; ++x) columns[size_t(x)] = int(((2 * x + 1) * sw) / (2 * dw));
+  }
+
+  // Samples the preview rows that fall on the band of kept rows [first, first + band height);
+  // k tells the preview of the picture (0) from that of the alpha (1).
+  void Band(const RowsOut& band, int first, Bitmap& preview, int k) {
+    const int bpp = preview.BytesPerPixel();
+    const int64_t dw = preview.Width();
+    const int* sx = columns_.data();
+    for (int& y = next_[k]; y < preview.Height(); ++y) {
+      const int64_t sy = SourceRow(y) - first;
+      if (sy >= band.height) break;
+      if (sy < 0) throw PlatformError("Stretch outside the source rows.");
+      const uint8_t* s = band.Row(int(sy));
+      uint8_t* d = preview.ScanLine(y);
+      switch (bpp) {
+        case 1:
+          for (int64_t x = 0; x < dw; ++x) d[x] = s[sx[x]];
+          break;
+        case 3:
+          for (int64_t x = 0; x < dw; ++x) std::memcpy(d + 3 * x, s + 3 * sx[x], 3);
+          break;
+        case 4:
+          for (int64_t x = 0; x < dw; ++x) std::memcpy(d + 4 * x, s + 4 * sx[x], 4);
+          break;
+      }
     }
   }
-}
 
-// Decodes the rows of layer i that can show (see shared/layer_rows.h), writes its work files
-// and makes its preview-size pictures.
+  // Raises the stretch's error when a preview row lies past the kept rows.
+  void Finish(const Bitmap& preview) const {
+    if (next_[0] < preview.Height()) throw PlatformError("Stretch outside the source rows.");
+  }
+
+ private:
+  int64_t SourceRow(int y) const {
+    return NearestSourceRow(shownFirst_ + y, layerRows_, previewRows_) - keptFirst_;
+  }
+
+  int64_t layerRows_, keptFirst_, shownFirst_, previewRows_;
+  std::vector<int>& columns_;
+  int next_[2] = {0, 0};  // the next preview row of the picture and of the alpha
+};
+
+// Decodes the rows of layer i that can show (see shared/layer_rows.h) a band at a time, writes
+// each band to the work files and samples the previews from it while it is still in the cache.
 void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int32_t previewHeight,
                const std::string& workDir, ImportBuffers& b, Bitmap& preview,
                Bitmap& previewAlpha) {
@@ -267,32 +300,45 @@ void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int
   const RowSpan shown = ShownPreviewRows(l, scale, previewHeight);
   const int64_t previewRows = PreviewRowsOf(l.Height, scale);
   const int previewWidth = PreviewSide(l.Width, scale);
-  // A preview at full size (pictures up to 1500 pixels wide) samples every kept row and column
-  // once: the layer is decoded straight into it.
-  const bool previewIsPicture = previewWidth == l.Width && previewRows == l.Height &&
-                                shown.First == kept.First && shown.Count == kept.Count;
-  RowsOut picture, alpha;
-  if (previewIsPicture) {
-    preview.Reset(previewWidth, shown.Count, format);
-    previewAlpha.Reset(previewWidth, shown.Count, PixelFormat::Bit8);
-    picture = RowsOut::Of(preview);
-    alpha = RowsOut::Of(previewAlpha);
-  } else {
-    picture = b.picture.Shape(l.Width, kept.Count, format);
-    alpha = b.alpha.Shape(l.Width, kept.Count, PixelFormat::Bit8);
-  }
+  preview.Reset(previewWidth, shown.Count, format);
+  previewAlpha.Reset(previewWidth, shown.Count, PixelFormat::Bit8);
   const int n = static_cast<int>(i) + 1;
   BmpBandWriter pictureFile(LayerFile(workDir, n), l.Width, kept.Count, format);
   BmpBandWriter alphaFile(LayerAlphaFile(workDir, n), l.Width, kept.Count, PixelFormat::Bit8);
-  if (!picture.Empty())
-    DecodeLayer(in, s, i, kept.First, b, picture, alpha, pictureFile, alphaFile);
+  if (l.Width > 0 && kept.Count > 0) {
+    // A preview at full size (pictures up to 1500 pixels wide) samples every kept row and column
+    // once: the layer is decoded straight into it.
+    const bool previewIsPicture = previewWidth == l.Width && previewRows == l.Height &&
+                                  shown.First == kept.First && shown.Count == kept.Count;
+    const int band =
+        int(std::clamp<size_t>(kBandBytes / pictureFile.Stride(), 1, size_t(kept.Count)));
+    RowsOut picture, alpha;
+    if (!previewIsPicture) {
+      picture = b.picture.Shape(l.Width, band, format);
+      alpha = b.alpha.Shape(l.Width, band, PixelFormat::Bit8);
+    }
+    PreviewSampler sampler(l.Width, l.Height, kept.First, shown.First, previewRows, previewWidth,
+                           b.columns);
+    LayerDecoder decoder(in, s, i, kept.First, b);
+    for (int top = 0; top < kept.Count; top += band) {
+      const int count = std::min(band, kept.Count - top);
+      if (previewIsPicture) {
+        picture = RowsOut::Of(preview).From(top);
+        alpha = RowsOut::Of(previewAlpha).From(top);
+      }
+      picture.height = alpha.height = count;
+      decoder.Decode(picture, alpha);
+      pictureFile.WriteRows(top, count, picture.top, picture.stride);
+      alphaFile.WriteRows(top, count, alpha.top, alpha.stride);
+      if (!previewIsPicture) {
+        sampler.Band(picture, top, preview, 0);
+        sampler.Band(alpha, top, previewAlpha, 1);
+      }
+    }
+    if (!previewIsPicture) sampler.Finish(preview);
+  }
   pictureFile.Close();
   alphaFile.Close();
-  if (previewIsPicture) return;
-  preview.Reset(previewWidth, shown.Count, format);
-  SamplePreview(picture, kept.First, l.Height, preview, shown.First, previewRows, b.columns);
-  previewAlpha.Reset(previewWidth, shown.Count, PixelFormat::Bit8);
-  SamplePreview(alpha, kept.First, l.Height, previewAlpha, shown.First, previewRows, b.columns);
 }
 
 Fixed CentimetresOf(int32_t side, Fixed dpi) {
@@ -339,16 +385,7 @@ int32_t PreviewSide(int32_t side, Fixed scale) {
   return static_cast<int32_t>(Round(static_cast<double>(int64_t{side} * scale) / 10000.0));
 }
 
-struct PsdReader::Buffers : ImportBuffers {};
-
-PsdReader::PsdReader() : buffers_(std::make_unique<Buffers>()) {}
-PsdReader::~PsdReader() = default;
-
 void ReadPsdFile(const std::string& path, const std::string& workDir, Document& doc) {
-  PsdReader().Read(path, workDir, doc);
-}
-
-void PsdReader::Read(const std::string& path, const std::string& workDir, Document& doc) {
   FileReader in(path);
   PsdStructure s = ReadPsdStructure(in);
   CheckProportions(path, s);
@@ -361,9 +398,10 @@ void PsdReader::Read(const std::string& path, const std::string& workDir, Docume
     // A failed import takes its work files with it: the work folder never holds part of one.
     size_t begun = 0;
     try {
+      ImportBuffers buffers;
       for (size_t i = 0; i < count; ++i) {
         begun = i + 1;
-        ReadLayer(in, s, i, scale, previewHeight, workDir, *buffers_, bitmaps[i], alphas[i]);
+        ReadLayer(in, s, i, scale, previewHeight, workDir, buffers, bitmaps[i], alphas[i]);
       }
     } catch (...) {
       for (size_t i = 0; i < begun; ++i) {

@@ -640,23 +640,24 @@ TEST(PsdReader, AnImportThatRunsOutLeavesNoWorkFileAndNamesTheFile) {
   struct Case {
     const char* what;
     int resource;
-    int side;          // of the second layer
-    const char* says;  // besides a file name
+    int width, height;  // of the picture and its second layer
+    const char* says;   // besides a file name
   } cases[] = {
-      // A 108 MB picture: more than malloc may serve from memory it holds already, which
-      // includes the arenas of threads earlier tests started (each may grow to 64 MB inside
-      // address space it has reserved).
-      {"memory", RLIMIT_AS, 6000, "Not enough memory"},
-      {"disk", RLIMIT_FSIZE, 400, "ly2.gjs"}};
+      // The import holds no layer at full size, but a picture up to 1500 pixels wide keeps its
+      // previews at full size: here 108 MB, more than malloc may serve from memory it holds
+      // already, which includes the arenas of threads earlier tests started (each may grow to
+      // 64 MB inside address space it has reserved).
+      {"memory", RLIMIT_AS, 1500, 24000, "Not enough memory"},
+      {"disk", RLIMIT_FSIZE, 400, 400, "ly2.gjs"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PsdDesc s;
-    s.width = c.side;
-    s.height = c.side;
+    s.width = c.width;
+    s.height = c.height;
     s.mergedImage = false;
     s.layers.push_back(MakeLayer(0, 0, 4, 4, {-1, 0, 1, 2}, Sample));
     s.layers.push_back(MakeLayer(
-        0, 0, c.side, c.side, {-1, 0}, [](int, int, int) { return 99; }, true));
+        0, 0, c.width, c.height, {-1, 0}, [](int, int, int) { return 99; }, true));
     Reading r;
     test::WriteAll(r.psd, test::BuildPsd(s));
     const rlim_t limit = c.resource == RLIMIT_AS ? VirtualMemoryBytes() + (24 << 20) : 200000;
