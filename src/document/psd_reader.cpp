@@ -3,6 +3,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
+#define LENTORA_SSSE3_ROWS 1
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -52,11 +56,63 @@ inline __m128i Pack4Of3(__m128i p) {
 }
 #endif
 
+#if defined(LENTORA_SSSE3_ROWS)
+// Byte j of the three 16-byte blocks that hold sixteen pixels of three bytes is byte j / 3 of
+// channel j % 3: for each block and channel, the channel byte that goes to each place (or none).
+struct Interleave3 {
+  alignas(16) uint8_t select[3][3][16];
+  constexpr Interleave3() : select() {
+    for (int block = 0; block < 3; ++block)
+      for (int c = 0; c < 3; ++c)
+        for (int j = 0; j < 16; ++j) {
+          const int at = 16 * block + j;
+          select[block][c][j] = at % 3 == c ? uint8_t(at / 3) : uint8_t{0x80};
+        }
+  }
+};
+constexpr Interleave3 kInterleave3;
+
+// One 16-byte block of interleaved pixels from sixteen bytes of each channel.
+__attribute__((target("ssse3"))) inline __m128i Block3(__m128i b, __m128i g, __m128i r, int block) {
+  const auto* select = kInterleave3.select[block];
+  return _mm_or_si128(
+      _mm_or_si128(
+          _mm_shuffle_epi8(b, _mm_load_si128(reinterpret_cast<const __m128i*>(select[0]))),
+          _mm_shuffle_epi8(g, _mm_load_si128(reinterpret_cast<const __m128i*>(select[1])))),
+      _mm_shuffle_epi8(r, _mm_load_si128(reinterpret_cast<const __m128i*>(select[2]))));
+}
+
+// Sixteen pixels at a time by byte shuffles, on processors that have them; returns the pixels
+// stored.
+__attribute__((target("ssse3"))) int PutRow3Shuffled(uint8_t* __restrict d,
+                                                     const uint8_t* __restrict r0,
+                                                     const uint8_t* __restrict r1,
+                                                     const uint8_t* __restrict r2, int w) {
+  int x = 0;
+  for (; x + 16 <= w; x += 16, d += 48) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + x));
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + x));
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r2 + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Block3(b, g, r, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), Block3(b, g, r, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 32), Block3(b, g, r, 2));
+  }
+  return x;
+}
+#endif
+
 // A picture row from one row of each colour channel. The rows never overlap the picture, which
 // lets the compiler keep the loops tight.
 void PutRow3(uint8_t* __restrict d, const uint8_t* __restrict r0, const uint8_t* __restrict r1,
              const uint8_t* __restrict r2, int w) {
   int x = 0;
+#if defined(LENTORA_SSSE3_ROWS)
+  static const bool shuffles = __builtin_cpu_supports("ssse3");
+  if (shuffles) {
+    x = PutRow3Shuffled(d, r0, r1, r2, w);
+    d += 3 * x;
+  }
+#endif
 #if defined(__SSE2__)
   // Sixteen pixels at a time. Each store writes four bytes more than its four pixels; the next
   // store, or the pixels after the block (at least two are left), overwrites them.
