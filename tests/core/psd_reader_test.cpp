@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "psd_builder.h"
+#include "shared/layer_rows.h"
 #include "shared/work_files.h"
 #include "test_support.h"
 
@@ -593,6 +595,90 @@ TEST(PsdReader, KeepsOnlyTheLayerRowsOnThePicture) {
         wrong += alpha.ScanLine(y)[x] != Sample(-1, x, c.first + y);
       }
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The import decodes a layer a band of rows at a time, writes each band to its place in the work
+// files and samples the previews from it. Whatever the mode, width (row padding, pixels left
+// after the sixteen-pixel steps), channels present and rows cut off, the work files hold the
+// bytes SaveBmp writes for the kept rows, and the previews are the stretch of the whole kept
+// picture.
+TEST(PsdReader, BandsMakeTheWholePictureWorkFilesAndPreviews) {
+  struct Case {
+    const char* what;
+    uint16_t mode;
+    int docW, docH;
+    int left, top, w, h;
+    std::vector<int16_t> ids;
+    bool packed;
+  } cases[] = {
+      {"rgb, sampled preview, rows cut above and below",
+       3,
+       1601,
+       900,
+       -5,
+       -30,
+       1617,
+       960,
+       {-1, 0, 1, 2},
+       true},
+      {"rgb, raw, no green and no transparency", 3, 1601, 900, 0, 100, 1603, 700, {2, 0}, false},
+      {"grey, sampled preview", 1, 2001, 600, 0, 0, 2001, 600, {-1, 0}, true},
+      {"cmyk, sampled preview", 4, 1502, 500, 0, -10, 1502, 530, {-1, 0, 1, 2, 3}, true},
+      {"rgb, full-size preview", 3, 1000, 700, 3, -40, 997, 800, {-1, 0, 1, 2}, true},
+      {"grey, full-size preview, raw, opaque", 1, 999, 300, 0, 0, 999, 300, {0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PsdDesc s;
+    s.mode = c.mode;
+    s.width = c.docW;
+    s.height = c.docH;
+    s.mergedImage = false;
+    s.layers.push_back(MakeLayer(c.left, c.top, c.w, c.h, c.ids, Sample, c.packed));
+    Reading r;
+    r.Read(test::BuildPsd(s));
+    const Tlayer& l = r.doc.Layers[0];
+    const RowSpan kept = KeptRows(r.doc, l);
+    const RowSpan shown = ShownPreviewRows(r.doc, l);
+    ASSERT_GT(kept.Count, 0);
+
+    const std::string files[2] = {LayerFile(r.work, 1), LayerAlphaFile(r.work, 1)};
+    const Bitmap pic = LoadBmp(files[0]), alpha = LoadBmp(files[1]);
+    for (const std::string& f : files) {
+      const std::string again = r.dir.File("again.bmp");
+      SaveBmp(LoadBmp(f), again);
+      EXPECT_EQ(test::ReadAll(f), test::ReadAll(again)) << f;
+    }
+    ASSERT_EQ(pic.Height(), kept.Count);
+    ASSERT_EQ(pic.Width(), c.w);
+    const auto has = [&](int id) { return std::count(c.ids.begin(), c.ids.end(), id) > 0; };
+    const int colours = c.mode == 1 ? 1 : c.mode == 3 ? 3 : 4;
+    int wrong = 0;
+    for (int y = 0; y < kept.Count; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        for (int ch = 0; ch < colours; ++ch) {
+          const int at = c.mode == 3 ? 2 - ch : ch;  // RGB is stored blue, green, red
+          const uint8_t want = has(int16_t(ch)) ? Sample(ch, x, kept.First + y) : 0;
+          wrong += pic.ScanLine(y)[colours * x + at] != want;
+        }
+        const uint8_t opaque = has(-1) ? Sample(-1, x, kept.First + y) : 255;
+        wrong += alpha.ScanLine(y)[x] != opaque;
+      }
+    EXPECT_EQ(wrong, 0);
+
+    const int64_t previewRows = PreviewRowsOf(l.Height, r.doc.PreviewScale);
+    const Bitmap* previews[2] = {&r.doc.LayerBitmaps[0], &r.doc.LayerAlphas[0]};
+    const Bitmap* sources[2] = {&pic, &alpha};
+    for (int k = 0; k < 2; ++k) {
+      Bitmap want(previews[k]->Width(), shown.Count, sources[k]->Format());
+      StretchNearestRows(*sources[k], kept.First, l.Height, want, shown.First, previewRows);
+      ASSERT_EQ(previews[k]->Height(), want.Height());
+      ASSERT_EQ(previews[k]->Format(), want.Format());
+      for (int y = 0; y < want.Height(); ++y)
+        ASSERT_EQ(std::memcmp(previews[k]->ScanLine(y), want.ScanLine(y), want.Stride()), 0)
+            << "preview " << k << " row " << y;
+    }
   }
 }
 
