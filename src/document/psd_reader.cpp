@@ -308,7 +308,7 @@ class PreviewSampler {
   // k tells the preview of the picture (0) from that of the alpha (1).
   void Band(const RowsOut& band, int first, Bitmap& preview, int k) {
     const int bpp = preview.BytesPerPixel();
-    const int64_t dw = preview.Width();
+    const int64_t sw = band.width, dw = preview.Width();
     const int* sx = columns_.data();
     for (int& y = next_[k]; y < preview.Height(); ++y) {
       const int64_t sy = SourceRow(y) - first;
@@ -320,9 +320,19 @@ class PreviewSampler {
         case 1:
           for (int64_t x = 0; x < dw; ++x) d[x] = s[sx[x]];
           break;
-        case 3:
-          for (int64_t x = 0; x < dw; ++x) std::memcpy(d + 3 * x, s + 3 * sx[x], 3);
+        case 3: {
+          // Four bytes moved per pixel, the fourth overwritten by the next pixel. In a preview
+          // no wider than its layer every sampled column but the last has a pixel after it in
+          // the row. The last pixel is moved byte by byte.
+          int64_t x = 0;
+          for (; x + 1 < dw && dw <= sw; ++x) {
+            uint32_t v;
+            std::memcpy(&v, s + 3 * sx[x], 4);
+            std::memcpy(d + 3 * x, &v, 4);
+          }
+          for (; x < dw; ++x) std::memcpy(d + 3 * x, s + 3 * sx[x], 3);
           break;
+        }
         case 4:
           for (int64_t x = 0; x < dw; ++x) std::memcpy(d + 4 * x, s + 4 * sx[x], 4);
           break;
