@@ -16,6 +16,7 @@
 //   LENTORA_BENCH_PSD=doc.psd /usr/bin/time -v build/bench_psd_reader --benchmark_filter='^File/'
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -70,15 +71,25 @@ void Count(benchmark::State& state, const bench::SyntheticPsd& d, const std::str
       benchmark::Counter(pixels * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+long MinorFaults() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return use.ru_minflt;
+}
+
+// faults: first touches of fresh memory per import (each costs microseconds on a virtual
+// machine).
 void ReadPsd(benchmark::State& state) {
   const bench::SyntheticPsd desc = DescOf(state);
   const std::string path = DocumentFile(desc);
   const std::string work = WorkFolder();
+  const long faults = MinorFaults();
   for (auto _ : state) {
     Document doc;
     ReadPsdFile(path, work, doc);
     benchmark::DoNotOptimize(doc.LayerBitmaps.data());
   }
+  state.counters["faults"] = double(MinorFaults() - faults) / double(state.iterations());
   Count(state, desc, path);
 }
 
@@ -151,13 +162,16 @@ const bool kRegistered = [] {
         ->UseRealTime();
   const std::vector<std::vector<int64_t>> sizes = {
       {1500, 1000, 5}, {6000, 4000, 5}, {6000, 4000, 10}, {12000, 8000, 5}};
+  // A warm-up first, so that the work files the run replaces are there as in the program.
   for (const auto& size : sizes) {
     benchmark::RegisterBenchmark("IoFloor", IoFloor)
         ->Args(size)
+        ->MinWarmUpTime(0.5)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("ReadPsdFile", ReadPsd)
         ->Args(size)
+        ->MinWarmUpTime(0.5)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
