@@ -9,13 +9,17 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "document/bmp_band_writer.h"
@@ -35,6 +39,8 @@ namespace {
 // Rows decoded at a time: small enough to be still in the cache when they are written to the
 // work files and sampled for the previews, large enough for few system calls.
 constexpr size_t kBandBytes = size_t{1} << 20;
+// Layers read at the same time: decoding one layer overlaps writing another's work files.
+constexpr size_t kImportThreads = 2;
 
 // Four bytes in memory order as one 32-bit value.
 inline uint32_t Bytes4(uint32_t b0, uint32_t b1, uint32_t b2, uint32_t b3) {
@@ -407,6 +413,52 @@ void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int
   alphaFile.Close();
 }
 
+// Reads every layer, a few at a time on worker threads. Each thread reads whole layers with a
+// file reader and buffers of its own, so the work files and previews come out as on one thread;
+// the memory held grows with the threads, never with the layers. Raises the error of the first
+// layer that failed, as reading the layers in order would.
+void ReadLayers(FileReader& in, const PsdStructure& s, Fixed scale, int32_t previewHeight,
+                const std::string& workDir, abitmap& bitmaps, abitmap& alphas) {
+  const size_t count = s.layers.size();
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::vector<std::exception_ptr> errors(count);
+  // Layers are taken in order, so every layer before one that failed has been taken and is
+  // finished before the error is raised.
+  const auto work = [&](FileReader& reader) {
+    ImportBuffers buffers;
+    for (size_t i; !failed && (i = next++) < count;) {
+      try {
+        ReadLayer(reader, s, i, scale, previewHeight, workDir, buffers, bitmaps[i], alphas[i]);
+      } catch (...) {
+        errors[i] = std::current_exception();
+        failed = true;
+      }
+    }
+  };
+  const size_t threads =
+      std::min<size_t>({count, kImportThreads, std::max(1u, std::thread::hardware_concurrency())});
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) {
+    try {
+      pool.emplace_back([&] {
+        try {
+          FileReader own(in.Path());
+          work(own);
+        } catch (...) {
+          // Without a reader of its own the thread takes no layer; the others read them all.
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones running share the layers
+    }
+  }
+  work(in);
+  for (std::thread& t : pool) t.join();
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
 Fixed CentimetresOf(int32_t side, Fixed dpi) {
   return FixedFromReal(static_cast<double>(side) / FixedToReal(dpi) * 2.54);
 }
@@ -462,15 +514,10 @@ void ReadPsdFile(const std::string& path, const std::string& workDir, Document& 
   abitmap alphas(count);
   if (IsRenderedMode(s.colorMode)) {
     // A failed import takes its work files with it: the work folder never holds part of one.
-    size_t begun = 0;
     try {
-      ImportBuffers buffers;
-      for (size_t i = 0; i < count; ++i) {
-        begun = i + 1;
-        ReadLayer(in, s, i, scale, previewHeight, workDir, buffers, bitmaps[i], alphas[i]);
-      }
+      ReadLayers(in, s, scale, previewHeight, workDir, bitmaps, alphas);
     } catch (...) {
-      for (size_t i = 0; i < begun; ++i) {
+      for (size_t i = 0; i < count; ++i) {
         const int n = static_cast<int>(i) + 1;
         std::remove(LayerFile(workDir, n).c_str());
         std::remove(LayerAlphaFile(workDir, n).c_str());
