@@ -756,5 +756,25 @@ TEST(PsdReader, AnImportThatRunsOutLeavesNoWorkFileAndNamesTheFile) {
   }
 }
 
+// Layers are read a few at a time; when several fail, the error is the first failing layer's,
+// as when they are read in order, and no work file is left.
+TEST(PsdReader, OfSeveralFailingLayersTheFirstIsNamed) {
+  PsdDesc s;
+  s.width = 400;
+  s.height = 400;
+  s.mergedImage = false;
+  s.layers.push_back(MakeLayer(0, 0, 4, 4, {-1, 0, 1, 2}, Sample));
+  for (int k = 0; k < 4; ++k)  // each too large for the file size limit
+    s.layers.push_back(MakeLayer(0, 0, 400, 400, {-1, 0}, Sample, true));
+  Reading r;
+  test::WriteAll(r.psd, test::BuildPsd(s));
+  for (int run = 0; run < 5; ++run) {
+    const std::string said =
+        InChild(RLIMIT_FSIZE, 200000, [&] { ReadPsdFile(r.psd, r.work, r.doc); });
+    EXPECT_NE(said.find("ly2.gjs"), std::string::npos) << said;
+    EXPECT_EQ(r.WorkFileCount(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace lentora
