@@ -1,19 +1,27 @@
-// ReadPsdFile against its I/O floor. A 6000 x 4000 RGB document of 5 (and of 10) PackBits layers
-// is made once in a temporary folder (bench/synthetic_psd.h) and kept between runs. The floor does
-// only the I/O the reader cannot avoid: it reads the document's bytes and writes the bytes of the
-// same work files ("ly" and "lyt" for every layer, row by row through the same writer), with no
-// decoding. Compare ReadPsdFile/<layers> with IoFloor/<layers> of the same run.
+// ReadPsdFile against its true floor. Synthetic RGB documents of PackBits layers (every layer
+// covers the canvas) are made once in a temporary folder (bench/synthetic_psd.h) and kept between
+// runs: 1500 x 1000, 6000 x 4000 and 12000 x 8000 of 5 layers, and 6000 x 4000 of 10 layers.
 //
-//   build/bench_psd_reader --benchmark_repetitions=3
-//   /usr/bin/time -v build/bench_psd_reader --benchmark_filter='ReadPsdFile/5/'
-//   /usr/bin/time -v build/bench_psd_reader --benchmark_filter='ReadPsdFile/10/'
+// The floor is the least work the hardware must do for an import: read the document's bytes and
+// write the bytes of the same work files ("ly" and "lyt" for every layer, header and rows), both
+// in 1 MiB calls from buffers kept across iterations, with plain system calls and no decoding;
+// each work file is a new file in place of the last iteration's.
+// Each size runs its floor right before the reader; compare ReadPsdFile/<size> with
+// IoFloor/<size> of the same run. ns_per_px is the time per pixel of every layer (linearity).
+//
+//   build/bench_psd_reader --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+//   /usr/bin/time -v build/bench_psd_reader --benchmark_filter='ReadPsdFile/6000/4000/5/'
 //
 // Any other document (for example one of tests/tools/hostile_psd.py) is imported once by
 //   LENTORA_BENCH_PSD=doc.psd /usr/bin/time -v build/bench_psd_reader --benchmark_filter='^File/'
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,14 +34,13 @@
 namespace lentora {
 namespace {
 
-constexpr int kWidth = 6000, kHeight = 4000;
-
 // The work files (about 1 GB for 10 layers) are removed when the program ends; the documents
-// are kept for the next run.
+// are kept for the next run. The folder is the process's own, so that runs at the same time do
+// not share work files.
 std::string WorkFolder() {
   static const struct Folder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / "lentora-bench-psd" / "work";
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "lentora-bench-psd" /
+                                 ("work-" + std::to_string(getpid()));
     Folder() { std::filesystem::create_directories(path); }
     ~Folder() {
       std::error_code ec;
@@ -43,9 +50,13 @@ std::string WorkFolder() {
   return folder.path.string() + "/";
 }
 
-// The document with this many layers, read once so that both runs find it in the page cache.
-std::string DocumentFile(int layers) {
-  const std::string path = bench::SyntheticPsdFile({kWidth, kHeight, layers});
+bench::SyntheticPsd DescOf(const benchmark::State& state) {
+  return {int(state.range(0)), int(state.range(1)), int(state.range(2))};
+}
+
+// The document, read once so that both runs find it in the page cache.
+std::string DocumentFile(const bench::SyntheticPsd& desc) {
+  const std::string path = bench::SyntheticPsdFile(desc);
   FileReader in(path);
   std::vector<uint8_t> chunk(size_t{1} << 20);
   while (in.ReadSome(chunk.data(), chunk.size()) > 0) {
@@ -53,44 +64,79 @@ std::string DocumentFile(int layers) {
   return path;
 }
 
+void Count(benchmark::State& state, const bench::SyntheticPsd& d, const std::string& path) {
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+  const double pixels = double(d.width) * d.height * d.layers * double(state.iterations());
+  state.counters["ns_per_px"] =
+      benchmark::Counter(pixels * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+long MinorFaults() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return use.ru_minflt;
+}
+
+// faults: first touches of fresh memory per import (each costs microseconds on a virtual
+// machine).
 void ReadPsd(benchmark::State& state) {
-  const std::string path = DocumentFile(int(state.range(0)));
+  const bench::SyntheticPsd desc = DescOf(state);
+  const std::string path = DocumentFile(desc);
   const std::string work = WorkFolder();
+  const long faults = MinorFaults();
   for (auto _ : state) {
     Document doc;
     ReadPsdFile(path, work, doc);
     benchmark::DoNotOptimize(doc.LayerBitmaps.data());
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+  state.counters["faults"] = double(MinorFaults() - faults) / double(state.iterations());
+  Count(state, desc, path);
 }
 
-// Writes a BMP-sized file of `rows` rows of `stride` bytes after a header of `head` bytes.
-void WriteLike(const std::string& name, uint64_t head, size_t stride, int rows,
-               const std::vector<uint8_t>& row) {
-  FileWriter out(name, false);
-  out.Write(row.data(), head);
-  for (int y = 0; y < rows; ++y) out.Write(row.data(), stride);
-  out.Commit();
+// The floor's I/O: whole files in 1 MiB system calls from one kept buffer.
+constexpr size_t kCall = size_t{1} << 20;
+
+void ReadWhole(const std::string& path, std::vector<uint8_t>& buffer) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) throw std::runtime_error("cannot open " + path);
+  while (read(fd, buffer.data(), kCall) > 0) {
+  }
+  close(fd);
+}
+
+// A new file in place of the last iteration's: rewriting a file truncated to nothing would make
+// ext4 send it to the disk when it is closed (auto_da_alloc).
+void WriteBytes(const std::string& path, uint64_t bytes, const std::vector<uint8_t>& buffer) {
+  unlink(path.c_str());
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot create " + path);
+  for (uint64_t left = bytes; left > 0;) {
+    const ssize_t n = write(fd, buffer.data(), size_t(std::min<uint64_t>(left, kCall)));
+    if (n <= 0) throw std::runtime_error("cannot write " + path);
+    left -= uint64_t(n);
+  }
+  close(fd);
 }
 
 void IoFloor(benchmark::State& state) {
-  const int layers = int(state.range(0));
-  const std::string path = DocumentFile(layers);
+  const bench::SyntheticPsd desc = DescOf(state);
+  const std::string path = DocumentFile(desc);
   const std::string work = WorkFolder();
-  std::vector<uint8_t> chunk(size_t{1} << 20);
-  const size_t pictureStride = Bitmap::StrideFor(kWidth, PixelFormat::Bit24);
-  const size_t alphaStride = Bitmap::StrideFor(kWidth, PixelFormat::Bit8);
-  std::vector<uint8_t> row(pictureStride + 2048, 0x5A);
+  // The work files' sizes: BMP headers (with the grey colour table for alphas) and padded rows.
+  const uint64_t pictureBytes =
+      54 + uint64_t(Bitmap::StrideFor(desc.width, PixelFormat::Bit24)) * uint64_t(desc.height);
+  const uint64_t alphaBytes =
+      54 + 1024 +
+      uint64_t(Bitmap::StrideFor(desc.width, PixelFormat::Bit8)) * uint64_t(desc.height);
+  std::vector<uint8_t> buffer(kCall, 0x5A);
   for (auto _ : state) {
-    FileReader in(path);
-    while (in.ReadSome(chunk.data(), chunk.size()) > 0) {
-    }
-    for (int n = 1; n <= layers; ++n) {
-      WriteLike(LayerFile(work, n), 54, pictureStride, kHeight, row);
-      WriteLike(LayerAlphaFile(work, n), 54 + 1024, alphaStride, kHeight, row);
+    ReadWhole(path, buffer);
+    for (int n = 1; n <= desc.layers; ++n) {
+      WriteBytes(LayerFile(work, n), pictureBytes, buffer);
+      WriteBytes(LayerAlphaFile(work, n), alphaBytes, buffer);
     }
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+  Count(state, desc, path);
 }
 
 // The document named by LENTORA_BENCH_PSD, imported once.
@@ -107,22 +153,30 @@ void ReadNamedPsd(benchmark::State& state) {
   state.counters["work_MB"] = double(written) / 1e6;
 }
 
-const bool kNamedRegistered = [] {
+// Each size's floor right before its reader.
+const bool kRegistered = [] {
   if (std::getenv("LENTORA_BENCH_PSD"))
     benchmark::RegisterBenchmark("File", ReadNamedPsd)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+  const std::vector<std::vector<int64_t>> sizes = {
+      {1500, 1000, 5}, {6000, 4000, 5}, {6000, 4000, 10}, {12000, 8000, 5}};
+  // A warm-up first, so that the work files the run replaces are there as in the program.
+  for (const auto& size : sizes) {
+    benchmark::RegisterBenchmark("IoFloor", IoFloor)
+        ->Args(size)
+        ->MinWarmUpTime(0.5)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("ReadPsdFile", ReadPsd)
+        ->Args(size)
+        ->MinWarmUpTime(0.5)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
   return true;
 }();
-
-BENCHMARK(ReadPsd)
-    ->Name("ReadPsdFile")
-    ->Arg(5)
-    ->Arg(10)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(IoFloor)->Name("IoFloor")->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace lentora

@@ -10,8 +10,13 @@ constexpr size_t kBufferBytes = size_t{1} << 20;
 
 }  // namespace
 
-ChannelRows::ChannelRows(FileReader& in, const PsdChannel& ch, int width, int height, int firstRow)
-    : in_(in), width_(size_t(width)), packed_(ch.compression == ChannelCompression::PackBits) {
+ChannelRows::ChannelRows(FileReader& in, const PsdChannel& ch, int width, int height, int firstRow,
+                         ChannelBuffers& buffers)
+    : in_(in),
+      width_(size_t(width)),
+      packed_(ch.compression == ChannelCompression::PackBits),
+      buffer_(buffers.read),
+      row_(buffers.row) {
   const size_t rows = size_t(std::max(0, height - firstRow));
   if (packed_) {
     // The row byte counts are not needed: the rows decode back to back.
@@ -48,6 +53,13 @@ const uint8_t* ChannelRows::Next() {
   }
   Decode(row_.data(), width_);
   return row_.data();
+}
+
+void ChannelRows::NextInto(uint8_t* dst) {
+  if (packed_)
+    Decode(dst, width_);
+  else
+    std::memcpy(dst, Next(), width_);
 }
 
 void ChannelRows::Decode(uint8_t* dst, uint64_t n) {

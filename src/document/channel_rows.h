@@ -15,14 +15,24 @@
 
 namespace lentora {
 
+// A channel's read buffer and row, kept by the caller from channel to channel so that reading a
+// layer asks for no fresh memory.
+struct ChannelBuffers {
+  std::vector<uint8_t> read;
+  std::vector<uint8_t> row;
+};
+
 class ChannelRows {
  public:
   // ch must have been checked by ReadPsdStructure; width x height is the layer's size. The first
-  // call of Next gives row firstRow.
-  ChannelRows(FileReader& in, const PsdChannel& ch, int width, int height, int firstRow = 0);
+  // row given is row firstRow. The buffers are used until the object is gone.
+  ChannelRows(FileReader& in, const PsdChannel& ch, int width, int height, int firstRow,
+              ChannelBuffers& buffers);
 
   // The next row, top to bottom: width bytes, valid until the next call.
   const uint8_t* Next();
+  // The next row into dst (width bytes).
+  void NextInto(uint8_t* dst);
 
  private:
   bool Refill();
@@ -34,9 +44,9 @@ class ChannelRows {
   bool packed_;
   uint64_t next_;  // file position of the next unread data byte
   uint64_t end_;   // end of the channel's data
-  std::vector<uint8_t> buffer_;
-  size_t pos_ = 0, have_ = 0;  // raw: rows in the buffer; packed: bytes in the buffer
-  std::vector<uint8_t> row_;   // a decoded row (packed)
+  std::vector<uint8_t>& buffer_;
+  size_t pos_ = 0, have_ = 0;  // raw: bytes used and held in the buffer; packed: the same
+  std::vector<uint8_t>& row_;  // a decoded row (packed)
   PackBitsDecoder decoder_;
 };
 

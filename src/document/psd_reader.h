@@ -16,8 +16,11 @@ namespace lentora {
 // LayerCount, Layers (Kind from the layer groups; BaseLevel, Smooth and Depth left 0),
 // LayerBitmaps, LayerAlphas, Dpi, WidthCm and HeightCm of doc. workDir ends with '/'.
 // Raises a PlatformError naming the file when it cannot be read; doc is then left as it was.
-// Everything is checked before the first work file is written; only one layer is held at full
-// size at a time.
+// Everything is checked before the first work file is written. No layer is held at full size:
+// each is decoded a band of rows at a time, and each band goes to the work files and previews
+// at once (a preview at full size is decoded into directly). Two layers are read at a time on
+// worker threads; the results are those of reading them in order, and of several failing
+// layers the first one's error is raised.
 void ReadPsdFile(const std::string& path, const std::string& workDir, Document& doc);
 
 // Preview pixels per full-size pixel for a picture width: 1.0 up to 1500 pixels, otherwise

@@ -67,6 +67,13 @@ void GiveBlock(uint8_t* p, size_t bytes) {
 
 }  // namespace
 
+void ReleaseKeptPictures() {
+  PicturePool& pool = Pool();
+  std::lock_guard<std::mutex> guard(pool.lock);
+  for (const auto& b : pool.blocks) std::free(b.first);
+  pool.blocks.clear();
+}
+
 void Bitmap::FreeDeleter::operator()(uint8_t* p) const {
   GiveBlock(p, bytes);
 }

@@ -83,4 +83,7 @@ void StretchNearest(const Bitmap& src, Bitmap& dst);
 void StretchNearestRows(const Bitmap& src, int64_t srcFirst, int64_t srcRows, Bitmap& dst,
                         int64_t dstFirst, int64_t dstRows);
 
+// Hands the memory of the large pictures the pool keeps for reuse back to the system.
+void ReleaseKeptPictures();
+
 }  // namespace lentora

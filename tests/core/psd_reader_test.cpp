@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -14,9 +15,11 @@
 #include <functional>
 
 #include "document/group_kinds.h"
+#include "platform/bitmap.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "psd_builder.h"
+#include "shared/layer_rows.h"
 #include "shared/work_files.h"
 #include "test_support.h"
 
@@ -597,8 +600,95 @@ TEST(PsdReader, KeepsOnlyTheLayerRowsOnThePicture) {
   }
 }
 
+// The import decodes a layer a band of rows at a time, writes each band to its place in the work
+// files and samples the previews from it. Whatever the mode, width (row padding, pixels left
+// after the sixteen-pixel steps), channels present and rows cut off, the work files hold the
+// bytes SaveBmp writes for the kept rows, and the previews are the stretch of the whole kept
+// picture.
+TEST(PsdReader, BandsMakeTheWholePictureWorkFilesAndPreviews) {
+  struct Case {
+    const char* what;
+    uint16_t mode;
+    int docW, docH;
+    int left, top, w, h;
+    std::vector<int16_t> ids;
+    bool packed;
+  } cases[] = {
+      {"rgb, sampled preview, rows cut above and below",
+       3,
+       1601,
+       900,
+       -5,
+       -30,
+       1617,
+       960,
+       {-1, 0, 1, 2},
+       true},
+      {"rgb, raw, no green and no transparency", 3, 1601, 900, 0, 100, 1603, 700, {2, 0}, false},
+      {"grey, sampled preview", 1, 2001, 600, 0, 0, 2001, 600, {-1, 0}, true},
+      {"cmyk, sampled preview", 4, 1502, 500, 0, -10, 1502, 530, {-1, 0, 1, 2, 3}, true},
+      {"rgb, full-size preview", 3, 1000, 700, 3, -40, 997, 800, {-1, 0, 1, 2}, true},
+      {"grey, full-size preview, raw, opaque", 1, 999, 300, 0, 0, 999, 300, {0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PsdDesc s;
+    s.mode = c.mode;
+    s.width = c.docW;
+    s.height = c.docH;
+    s.mergedImage = false;
+    s.layers.push_back(MakeLayer(c.left, c.top, c.w, c.h, c.ids, Sample, c.packed));
+    Reading r;
+    r.Read(test::BuildPsd(s));
+    const Tlayer& l = r.doc.Layers[0];
+    const RowSpan kept = KeptRows(r.doc, l);
+    const RowSpan shown = ShownPreviewRows(r.doc, l);
+    ASSERT_GT(kept.Count, 0);
+
+    const std::string files[2] = {LayerFile(r.work, 1), LayerAlphaFile(r.work, 1)};
+    const Bitmap pic = LoadBmp(files[0]), alpha = LoadBmp(files[1]);
+    for (const std::string& f : files) {
+      const std::string again = r.dir.File("again.bmp");
+      SaveBmp(LoadBmp(f), again);
+      EXPECT_EQ(test::ReadAll(f), test::ReadAll(again)) << f;
+    }
+    ASSERT_EQ(pic.Height(), kept.Count);
+    ASSERT_EQ(pic.Width(), c.w);
+    const auto has = [&](int id) { return std::count(c.ids.begin(), c.ids.end(), id) > 0; };
+    const int colours = c.mode == 1 ? 1 : c.mode == 3 ? 3 : 4;
+    int wrong = 0;
+    for (int y = 0; y < kept.Count; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        for (int ch = 0; ch < colours; ++ch) {
+          const int at = c.mode == 3 ? 2 - ch : ch;  // RGB is stored blue, green, red
+          const uint8_t want = has(int16_t(ch)) ? Sample(ch, x, kept.First + y) : 0;
+          wrong += pic.ScanLine(y)[colours * x + at] != want;
+        }
+        const uint8_t opaque = has(-1) ? Sample(-1, x, kept.First + y) : 255;
+        wrong += alpha.ScanLine(y)[x] != opaque;
+      }
+    EXPECT_EQ(wrong, 0);
+
+    const int64_t previewRows = PreviewRowsOf(l.Height, r.doc.PreviewScale);
+    const Bitmap* previews[2] = {&r.doc.LayerBitmaps[0], &r.doc.LayerAlphas[0]};
+    const Bitmap* sources[2] = {&pic, &alpha};
+    for (int k = 0; k < 2; ++k) {
+      Bitmap want(previews[k]->Width(), shown.Count, sources[k]->Format());
+      StretchNearestRows(*sources[k], kept.First, l.Height, want, shown.First, previewRows);
+      ASSERT_EQ(previews[k]->Height(), want.Height());
+      ASSERT_EQ(previews[k]->Format(), want.Format());
+      for (int y = 0; y < want.Height(); ++y)
+        ASSERT_EQ(std::memcmp(previews[k]->ScanLine(y), want.ScanLine(y), want.Stride()), 0)
+            << "preview " << k << " row " << y;
+    }
+  }
+}
+
+size_t VirtualMemoryBytes();
+
 // Runs f in a child process under a resource limit and returns what it reported: "ok" or the
-// message of the error it raised.
+// message of the error it raised. For the address space the limit is the room left above what
+// the child holds once it has let go of what it keeps.
 std::string InChild(int resource, rlim_t limit, const std::function<void()>& f) {
   int fds[2];
   if (pipe(fds) != 0) return "no pipe";
@@ -606,9 +696,11 @@ std::string InChild(int resource, rlim_t limit, const std::function<void()>& f) 
   if (pid == 0) {
     close(fds[0]);
     std::signal(SIGXFSZ, SIG_IGN);  // a file past the limit gives an error, not a signal
-    // Large blocks come from fresh mappings, so memory that earlier tests freed inside the heap
-    // cannot serve them and the address-space limit is what decides.
+    // Large blocks come from fresh mappings, so memory that earlier tests freed (inside the heap
+    // or kept by the picture pool) cannot serve them and the address-space limit decides.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    ReleaseKeptPictures();
+    if (resource == RLIMIT_AS) limit += VirtualMemoryBytes();
     const rlimit l{limit, limit};
     setrlimit(resource, &l);
     std::string said = "ok";
@@ -644,11 +736,15 @@ TEST(PsdReader, AnImportThatRunsOutLeavesNoWorkFileAndNamesTheFile) {
   struct Case {
     const char* what;
     int resource;
-    int side;          // of the second layer
-    const char* says;  // besides a file name
-  } cases[] = {        // a 192 MB picture: far more than the process may hold unused
-               {"memory", RLIMIT_AS, 8000, "Not enough memory"},
-               {"disk", RLIMIT_FSIZE, 400, "ly2.gjs"}};
+    int width, height;  // of the picture and its second layer
+    const char* says;   // besides a file name
+  } cases[] = {
+      // The import holds no layer at full size, but a picture up to 1500 pixels wide keeps its
+      // previews at full size: here 108 MB, more than malloc may serve from memory it holds
+      // already, which includes the arenas of threads earlier tests started (each may grow to
+      // 64 MB inside address space it has reserved).
+      {"memory", RLIMIT_AS, 1500, 24000, "Not enough memory"},
+      {"disk", RLIMIT_FSIZE, 400, 400, "ly2.gjs"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
 #if defined(__SANITIZE_ADDRESS__)
@@ -656,20 +752,40 @@ TEST(PsdReader, AnImportThatRunsOutLeavesNoWorkFileAndNamesTheFile) {
     if (c.resource == RLIMIT_AS) continue;
 #endif
     PsdDesc s;
-    s.width = c.side;
-    s.height = c.side;
+    s.width = c.width;
+    s.height = c.height;
     s.mergedImage = false;
     s.layers.push_back(MakeLayer(0, 0, 4, 4, {-1, 0, 1, 2}, Sample));
     s.layers.push_back(MakeLayer(
-        0, 0, c.side, c.side, {-1, 0}, [](int, int, int) { return 99; }, true));
+        0, 0, c.width, c.height, {-1, 0}, [](int, int, int) { return 99; }, true));
     Reading r;
     test::WriteAll(r.psd, test::BuildPsd(s));
-    const rlim_t limit = c.resource == RLIMIT_AS ? VirtualMemoryBytes() + (24 << 20) : 200000;
+    const rlim_t limit = c.resource == RLIMIT_AS ? rlim_t{24} << 20 : 200000;
     const std::string said = InChild(c.resource, limit, [&] { ReadPsdFile(r.psd, r.work, r.doc); });
     EXPECT_NE(said.find(c.says), std::string::npos) << said;
     if (c.resource == RLIMIT_AS) {
       EXPECT_NE(said.find(r.psd), std::string::npos) << said;
     }
+    EXPECT_EQ(r.WorkFileCount(), 0u);
+  }
+}
+
+// Layers are read a few at a time; when several fail, the error is the first failing layer's,
+// as when they are read in order, and no work file is left.
+TEST(PsdReader, OfSeveralFailingLayersTheFirstIsNamed) {
+  PsdDesc s;
+  s.width = 400;
+  s.height = 400;
+  s.mergedImage = false;
+  s.layers.push_back(MakeLayer(0, 0, 4, 4, {-1, 0, 1, 2}, Sample));
+  for (int k = 0; k < 4; ++k)  // each too large for the file size limit
+    s.layers.push_back(MakeLayer(0, 0, 400, 400, {-1, 0}, Sample, true));
+  Reading r;
+  test::WriteAll(r.psd, test::BuildPsd(s));
+  for (int run = 0; run < 5; ++run) {
+    const std::string said =
+        InChild(RLIMIT_FSIZE, 200000, [&] { ReadPsdFile(r.psd, r.work, r.doc); });
+    EXPECT_NE(said.find("ly2.gjs"), std::string::npos) << said;
     EXPECT_EQ(r.WorkFileCount(), 0u);
   }
 }
