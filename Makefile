@@ -45,10 +45,8 @@ test: build build-asan build-fuzz
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory fuzz-smoke FUZZ_SECONDS=$(FUZZ_SECONDS)
 
-# Leaks are checked in both; the window tests suppress one block that Qt leaks when a command's
-# error passes through its frames (tests/sanitizers/lsan.supp says which and why).
-SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
+# Leaks are checked in both.
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 test-asan: build-asan
 	$(SANITIZER_ENV) build-asan/core_tests --gtest_brief=1
 	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen build-asan/app_tests -silent
