@@ -8,56 +8,21 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/bmp.h"
 #include "platform/errors.h"
 
 namespace lentora {
 namespace {
 
-constexpr uint32_t kFileHeader = 14;
-constexpr uint32_t kInfoHeader = 40;
 // Rows gathered by one system call; IOV_MAX is at least this on every system that has writev.
 constexpr int kRowsPerCall = 1024;
-
-void PutU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-std::vector<uint8_t> Headers(int width, int height, PixelFormat format, uint64_t image) {
-  const bool gray = format == PixelFormat::Bit8;
-  const uint32_t offset = kFileHeader + kInfoHeader + (gray ? 256 * 4 : 0);
-  std::vector<uint8_t> head(offset, 0);
-  head[0] = 'B';
-  head[1] = 'M';
-  PutU32(&head[2], static_cast<uint32_t>(offset + image));
-  PutU32(&head[10], offset);
-  PutU32(&head[14], kInfoHeader);
-  PutU32(&head[18], static_cast<uint32_t>(width));
-  PutU32(&head[22], static_cast<uint32_t>(height));
-  PutU16(&head[26], 1);
-  PutU16(&head[28], static_cast<uint16_t>(static_cast<int>(format)));
-  PutU32(&head[34], static_cast<uint32_t>(image));
-  PutU32(&head[38], 2835);  // 72 dpi in pixels per metre
-  PutU32(&head[42], 2835);
-  if (gray) {
-    PutU32(&head[46], 256);
-    for (int i = 0; i < 256; ++i) {
-      uint8_t* e = &head[kFileHeader + kInfoHeader + 4 * i];
-      e[0] = e[1] = e[2] = static_cast<uint8_t>(i);
-    }
-  }
-  return head;
-}
 
 }  // namespace
 
 BmpBandWriter::BmpBandWriter(const std::string& path, int width, int height, PixelFormat format)
     : path_(path), height_(height), stride_(Bitmap::StrideFor(width, format)) {
   const uint64_t image = uint64_t{stride_} * uint64_t(height);
-  std::vector<uint8_t> head = Headers(width, height, format, image);
+  std::vector<uint8_t> head = BmpHeaders(width, height, format);
   dataOffset_ = head.size();
   if (image + dataOffset_ > 0xFFFFFFFFull)
     throw PlatformError("The picture is too large for a bitmap file: " + path);

@@ -92,6 +92,33 @@ void WriteRowsBottomUp(const Bitmap& bmp, FileWriter& out) {
 
 }  // namespace
 
+std::vector<uint8_t> BmpHeaders(int width, int height, PixelFormat format) {
+  const bool gray = format == PixelFormat::Bit8;
+  const uint32_t offset = kFileHeader + kInfoHeader + (gray ? 256 * 4 : 0);
+  const uint64_t image = uint64_t{Bitmap::StrideFor(width, format)} * uint64_t(height);
+  std::vector<uint8_t> head(offset, 0);
+  head[0] = 'B';
+  head[1] = 'M';
+  PutU32(&head[2], static_cast<uint32_t>(offset + image));
+  PutU32(&head[10], offset);
+  PutU32(&head[14], kInfoHeader);
+  PutU32(&head[18], static_cast<uint32_t>(width));
+  PutU32(&head[22], static_cast<uint32_t>(height));
+  PutU16(&head[26], 1);
+  PutU16(&head[28], static_cast<uint16_t>(static_cast<int>(format)));
+  PutU32(&head[34], static_cast<uint32_t>(image));
+  PutU32(&head[38], 2835);  // 72 dpi in pixels per metre
+  PutU32(&head[42], 2835);
+  if (gray) {
+    PutU32(&head[46], 256);
+    for (int i = 0; i < 256; ++i) {
+      uint8_t* e = &head[kFileHeader + kInfoHeader + 4 * i];
+      e[0] = e[1] = e[2] = static_cast<uint8_t>(i);
+    }
+  }
+  return head;
+}
+
 void SaveBmp(const Bitmap& bmp, const std::string& path, bool atomic) {
   const bool gray = bmp.Format() == PixelFormat::Bit8;
   if (bmp.Format() == PixelFormat::None && !bmp.Empty())
@@ -103,26 +130,7 @@ void SaveBmp(const Bitmap& bmp, const std::string& path, bool atomic) {
   if (image + offset > 0xFFFFFFFFull)
     throw PlatformError("The picture is too large for a bitmap file: " + path);
 
-  std::vector<uint8_t> head(offset, 0);
-  head[0] = 'B';
-  head[1] = 'M';
-  PutU32(&head[2], static_cast<uint32_t>(offset + image));
-  PutU32(&head[10], offset);
-  PutU32(&head[14], kInfoHeader);
-  PutU32(&head[18], static_cast<uint32_t>(bmp.Width()));
-  PutU32(&head[22], static_cast<uint32_t>(bmp.Height()));
-  PutU16(&head[26], 1);
-  PutU16(&head[28], static_cast<uint16_t>(static_cast<int>(fmt)));
-  PutU32(&head[34], static_cast<uint32_t>(image));
-  PutU32(&head[38], 2835);  // 72 dpi in pixels per metre
-  PutU32(&head[42], 2835);
-  if (gray) {
-    PutU32(&head[46], 256);
-    for (int i = 0; i < 256; ++i) {
-      uint8_t* e = &head[kFileHeader + kInfoHeader + 4 * i];
-      e[0] = e[1] = e[2] = static_cast<uint8_t>(i);
-    }
-  }
+  const std::vector<uint8_t> head = BmpHeaders(bmp.Width(), bmp.Height(), fmt);
   FileWriter out(path, atomic);
   try {
     out.Write(head.data(), head.size());

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 
@@ -19,6 +20,10 @@ class FileReader;
 // Writes the picture; with atomic set the file is replaced only once it is complete. Without it,
 // a write that fails removes the file, so no truncated picture stays behind.
 void SaveBmp(const Bitmap& bmp, const std::string& path, bool atomic = false);
+
+// The headers (and, for 8-bit pictures, the grey colour table) that SaveBmp writes before the
+// rows of a picture of this size and format; the rows follow bottom-up.
+std::vector<uint8_t> BmpHeaders(int width, int height, PixelFormat format);
 
 // Reads a file written by SaveBmp (or any uncompressed 8, 24 or 32-bit BMP).
 Bitmap LoadBmp(const std::string& path);
