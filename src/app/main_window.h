@@ -72,6 +72,7 @@ class QToolButton;
 namespace lentora {
 
 class PathEditor;
+struct Command;
 class PictureView;
 class RadioChoice;
 class ScrollArea;
@@ -357,6 +358,9 @@ class MainWindow : public QMainWindow {
   void ApplyProjectReading(const ProjectReadResult& r);
 
   // ---- Helpers shared by the handlers
+  // Switches the commands' menu items and buttons on and off as the command table says for the
+  // event (a WindowEvent of app/commands.h).
+  void ApplyWindowEvent(uint32_t event);
   // The guidance text of the last status panel, as AppState selects it.
   void ShowStatusText();
   // Shows ComposedBitmap in pictureView, as a 24-bit display copy for Gray and CMYK documents.
@@ -400,8 +404,15 @@ class MainWindow : public QMainWindow {
   void SetImportDefaults();
   void ShowFirstComposite();
   void EnableImportedCommands();
+  // Registers a caption the language switch exchanges: with the given English and Chinese texts,
+  // or with the pair of the control's object name in ControlCaptions().
   void RegisterSwappable(QObject* control, std::function<QString()> caption,
                          std::function<void(const QString&)> setCaption);
+  void RegisterSwappable(QObject* control, std::function<QString()> caption,
+                         std::function<void(const QString&)> setCaption, const char* english,
+                         const char* chinese);
+  void AddMenuItem(QMenu* menu, const Command& c);
+  void AddToolButton(QToolBar* bar, const Command& c);
   void BindHandlers();
   // ---- DrawLine tab
   // Runs a path-editor routine on the edited layer and shows what it asks for (cursor, Order
