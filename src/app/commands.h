@@ -72,7 +72,7 @@ struct Command {
   BarName Bar = BarName::None;
   bool BarSeparatorBefore = false;
   const char* Hint = "";
-  std::optional<ToolPicture> Icon;
+  std::optional<ToolPicture> Icon = std::nullopt;
   Handler OnButton = nullptr;  // nullptr: the button runs nothing
   uint32_t ButtonOn = 0, ButtonOff = 0;
 };

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include "app/commands.h"
 #include "app/export/dot_mask_window_ui.h"
 #include "app/main_window.h"
 #include "output/gif_export.h"
@@ -81,7 +82,7 @@ void MainWindow::ExportTiff(QObject*) {
   ExportViewsAndInterlace(Doc, View.Groups, job, Doc.ComposedBitmap, Doc.ComposedMask, steps);
 
   progressBar->setValue(100);
-  exportPsdAction->setEnabled(true);
+  ApplyWindowEvent(kEventTiffExported);
   TheDialogs().Beep();
 }
 

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "document/default_offsets.h"
@@ -167,30 +168,16 @@ void MainWindow::ShowFirstComposite() {
 
 // The commands an imported document makes available, the texts, the beep.
 void MainWindow::EnableImportedCommands() {
-  for (QToolButton* b : {zoomInButton, zoomOutButton}) b->setEnabled(true);
-  for (QToolButton* b :
-       {undoVertexButton, deleteLineButton, deleteLevelButton, deleteAllLinesButton})
-    b->setEnabled(false);
-  previewButton->setEnabled(true);
-  exportTiffButton->setEnabled(false);
-  exportTiffAction->setEnabled(false);
+  ApplyWindowEvent(kEventImported);
   previewSpeedSlider->setEnabled(true);
   rightPanel->setEnabled(true);
   settingsTabs->setEnabled(true);
-  glassesButton->setEnabled(false);
-  stereoPairButton->setEnabled(false);
-  exportGifAction->setEnabled(false);
   layerTable->setEnabled(true);
 
   ShowStatusText();
   setWindowTitle("Lentora 10.1   " + QString::fromStdString(ExtractFileName(Doc.PsdFileName)));
   ShowNormalCursor();
   progressBar->setValue(0);
-  exportPsdAction->setEnabled(false);
-  importSettingsAction->setEnabled(true);
-  saveProjectButton->setEnabled(true);
-  saveProjectAction->setEnabled(true);
-  exportSettingsAction->setEnabled(true);
   pageTabs->setCurrentIndex(0);
   TheDialogs().Beep();
   pathToolBar->hide();
@@ -246,14 +233,7 @@ void MainWindow::ClearDocument() {
   pictureArea->UpdateScrollRange();
   for (QLabel* l : {layerCountInfo, dpiInfo, widthCmInfo, heightCmInfo}) l->clear();
   for (int panel : {3, 5, 7, 9}) statusPanels->SetPanelText(panel, QString());
-  for (QToolButton* b :
-       {zoomInButton, zoomOutButton, previewButton, stopButton, glassesButton, exportTiffButton,
-        beginLineButton, undoVertexButton, deleteLineButton, deleteLevelButton,
-        deleteAllLinesButton, stereoPairButton, saveProjectButton})
-    b->setEnabled(false);
-  for (QAction* a : {exportTiffAction, exportPsdAction, exportGifAction, importSettingsAction,
-                     exportSettingsAction, saveProjectAction})
-    a->setEnabled(false);
+  ApplyWindowEvent(kEventDocumentDropped);
   for (QWidget* w : std::initializer_list<QWidget*>{rightPanel, settingsTabs, layerTable})
     w->setEnabled(false);
   pathToolBar->hide();

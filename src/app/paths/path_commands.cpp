@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "editor/path_editor.h"
@@ -162,10 +163,7 @@ void MainWindow::EnterDrawLinePage(QObject*) {
     e.BuildPathHitMap();
     e.RestoreToolMap();
   });
-  for (QToolButton* b :
-       {undoVertexButton, deleteLineButton, deleteLevelButton, deleteAllLinesButton})
-    b->setEnabled(true);
-  beginLineButton->setEnabled(false);
+  ApplyWindowEvent(kEventDrawLineEntered);
   // The pressed tool button is the tool the next click on the picture uses; a free transform,
   // which has no button, goes on.
   if (Editor.PathTool != kToolFreeTransform) {
@@ -196,10 +194,7 @@ void MainWindow::LeaveDrawLinePage(QObject*) {
   View.DrawMode = 0;
   Editor.SurfaceShown = false;
   Editor.EditLayer = -1;  // the layer's entry keeps its levels
-  for (QToolButton* b :
-       {undoVertexButton, deleteLineButton, deleteLevelButton, deleteAllLinesButton})
-    b->setEnabled(false);
-  beginLineButton->setEnabled(true);
+  ApplyWindowEvent(kEventDrawLineLeft);
   pathToolBar->hide();
   Editor.DrawPointCount = 0;
   pictureView->unsetCursor();

@@ -5,6 +5,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "editor/path_editor.h"
@@ -25,11 +26,11 @@ void MainWindow::FreeTransform(QObject*) {
 }
 
 void MainWindow::CutPaths(QObject*) {
-  if (RunEditor([](PathEditor& e) { e.Cut(); })) pasteButton->setEnabled(true);
+  if (RunEditor([](PathEditor& e) { e.Cut(); })) ApplyWindowEvent(kEventPathsCopied);
 }
 
 void MainWindow::CopyPaths(QObject*) {
-  if (RunEditor([](PathEditor& e) { e.Copy(); })) pasteButton->setEnabled(true);
+  if (RunEditor([](PathEditor& e) { e.Copy(); })) ApplyWindowEvent(kEventPathsCopied);
 }
 
 void MainWindow::PastePaths(QObject*) {

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "platform/bmp.h"
@@ -31,12 +32,11 @@ void MainWindow::PreviewLayer(QObject*) {
 
   // The whole panel stays off until Stop: levels, base level and View boxes (levelPanel), and the
   // depth and smoothness below it.
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           importPsdButton, pictureView, previewButton, undoVertexButton, deleteLineButton,
-           deleteLevelButton, deleteAllLinesButton, beginLineButton, settingsTabs, levelPanel,
-           layerDepthField, smoothSlider, layerPreviewButton, exportTiffButton})
+  ApplyWindowEvent(kEventLayerPreviewStarted);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{pictureView, settingsTabs, levelPanel, layerDepthField,
+                                       smoothSlider, layerPreviewButton})
     w->setEnabled(false);
-  exportTiffAction->setEnabled(false);
   ShowHourglass();
   Editor.SurfaceShown = false;  // the picture shows the animation from now on
 
@@ -87,9 +87,8 @@ void MainWindow::StopPreviewingLayer(QObject*) {
   layerDepthField->setEnabled(true);
   smoothSlider->setEnabled(true);
   Ctl.StopLayerPreview = kStopLayerPreviewValue;
-  for (QWidget* w : std::initializer_list<QWidget*>{beginLineButton, importPsdButton, previewButton,
-                                                    layerPreviewButton})
-    w->setEnabled(true);
+  ApplyWindowEvent(kEventLayerPreviewStopped);
+  layerPreviewButton->setEnabled(true);
   layerStopButton->setEnabled(false);
 }
 

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "output/stereo_pair.h"
@@ -83,9 +84,7 @@ void MainWindow::Preview(QObject*) {
   LayerTableOffsets();
 
   ShowHourglass();
-  exportTiffButton->setEnabled(false);
-  exportTiffAction->setEnabled(false);
-  glassesButton->setEnabled(false);
+  ApplyWindowEvent(kEventViewsOutdated);
   Params.FocusRow = focusRow;
   if (anglesField->text().isEmpty()) SetFieldText(anglesField, "7");
   if (Doc.PsdLoaded == 1 && Ctl.SettingsChanged == 1)
@@ -116,7 +115,7 @@ void MainWindow::Preview(QObject*) {
   }
   // Export Gif takes the views of this preview: an import inside the animation replaced them
   // (Export tiff is off again then), or, failing, left no document at all.
-  if (Doc.PsdLoaded == 1 && exportTiffButton->isEnabled()) exportGifAction->setEnabled(true);
+  if (Doc.PsdLoaded == 1 && exportTiffButton->isEnabled()) ApplyWindowEvent(kEventGifReady);
   ShowNormalCursor();
 }
 
@@ -149,9 +148,7 @@ void MainWindow::ComposeAndAnimate(QObject*) {
 // mask, "vwv" the display copy of Gray and CMYK views.
 void MainWindow::ComposePreviewViews() {
   Ctl.AppState = kAppPreviewing;
-  for (QToolButton* b : {importPsdButton, undoVertexButton, deleteLineButton, deleteLevelButton,
-                         deleteAllLinesButton, beginLineButton})
-    b->setEnabled(false);
+  ApplyWindowEvent(kEventPreviewComposing);
   progressBar->setValue(0);
   RebuildCameraGroups(animateSender);
   progressBar->setValue(10);
@@ -180,11 +177,7 @@ void MainWindow::ComposePreviewViews() {
     }
   }
 
-  exportTiffButton->setEnabled(true);
-  exportTiffAction->setEnabled(true);
-  glassesButton->setEnabled(true);
-  stereoPairButton->setEnabled(true);
-  stopButton->setEnabled(true);
+  ApplyWindowEvent(kEventPreviewReady);
   Ctl.StopAnimation = 0;
   ShowStatusText();
   pageTabs->setCurrentIndex(0);
@@ -241,10 +234,9 @@ void MainWindow::PreviewSpeedChanged(QObject*) {
 void MainWindow::Stop(QObject*) {
   Ctl.StopAnimation = kStopAnimationValue;
   Ctl.AppState = kAppStopped;
-  importPsdButton->setEnabled(true);
+  ApplyWindowEvent(kEventPreviewStopped);
   rightPanel->setEnabled(true);
   ShowStatusText();
-  stopButton->setEnabled(false);
 }
 
 // F9 and F10 act only while their tool buttons do.
