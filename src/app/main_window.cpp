@@ -436,7 +436,7 @@ void MainWindow::BuildDrawLinePage() {
   levelViewPanel->setGeometry(140, 30, 50, 22 * kDepthLevels + 4);
   for (int i = 0; i < kDepthLevels; ++i) {
     levelViewBoxes[i] = new QCheckBox(levelViewPanel);
-    levelViewBoxes[i]->setObjectName(QString("CheckBox%1").arg(i + 1));
+    levelViewBoxes[i]->setObjectName(QString("levelViewBox%1").arg(i + 1));
     levelViewBoxes[i]->setChecked(true);
     levelViewBoxes[i]->setGeometry(16, 3 + 22 * i, 22, 22);
   }
