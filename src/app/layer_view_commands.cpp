@@ -29,8 +29,8 @@ void MainWindow::ChangeLayerView(QObject*) {
   }
   // The composite leaves the progress bar where it is, and composes the view and layer places
   // that the last composite used.
-  View.ProgressSpan = 0;
-  View.ProgressBase = progressBar->value();
+  Progress.Span = 0;
+  Progress.Base = progressBar->value();
   RebuildCameraGroups(layerViewChoice);
   ComposeCurrentView(layerViewChoice);
   ShowComposedBitmap();

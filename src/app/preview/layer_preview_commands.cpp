@@ -21,7 +21,7 @@
 namespace lentora {
 
 void MainWindow::PreviewLayer(QObject*) {
-  if (Doc.PsdLoaded != 1 || View.DrawMode != 1 || !EditPaths()) return;
+  if (Doc.PsdLoaded != 1 || Editor.DrawMode != 1 || !EditPaths()) return;
   // The depth is read before anything changes: a text that is not a number leaves the layer and
   // the controls as they were.
   const Fixed depth = FixedFromText(layerDepthField->text().toStdString());
@@ -63,14 +63,14 @@ void MainWindow::PreviewLayer(QObject*) {
   progressBar->setValue(0);
   ShowNormalCursor();
 
-  Ctl.StopLayerPreview = 0;
+  Anim.StopLayerPreview = 0;
   int frame = 0;
   Editor.MouseDownFlag = 0;
   layerStopButton->setEnabled(true);
   const bool rgb = Doc.ColorMode == kModeRgb;
   for (;;) {
     FrameStep();
-    if (Ctl.StopLayerPreview >= 601) break;
+    if (Anim.StopLayerPreview >= 601) break;
     frame = frame + 1 == 15 ? 1 : frame + 1;
     const int v = frame <= 7 ? frame : 15 - frame;
     pictureView->SetPicture(LoadBmp(rgb ? DepthPreviewFile(Doc.WorkDir, number, v)
@@ -86,7 +86,7 @@ void MainWindow::StopPreviewingLayer(QObject*) {
   levelPanel->setEnabled(true);
   layerDepthField->setEnabled(true);
   smoothSlider->setEnabled(true);
-  Ctl.StopLayerPreview = kStopLayerPreviewValue;
+  Anim.StopLayerPreview = kStopLayerPreviewValue;
   ApplyWindowEvent(kEventLayerPreviewStopped);
   layerPreviewButton->setEnabled(true);
   layerStopButton->setEnabled(false);
