@@ -6,7 +6,10 @@
 // ComposeCurrentView, SetDefaultOffsets...), which other handlers call directly.
 //
 // Where things live:
-//   src/app/main_window.cpp          construction: widgets, menus, tool bars, the language pairs
+//   src/app/commands.cpp             the command table: menu items, tool-bar buttons, captions in
+//                                    both languages, shortcuts, icons, handlers, enabling events
+//   src/app/window_state.h           the window's running state types
+//   src/app/main_window.cpp          construction: widgets, and menus and tool bars from the table
 //   src/app/main_window_bind.cpp     which signal runs which handler (every handler runs inside
 //                                    RunHandler, the application's default error handler)
 //   src/app/startup_commands.cpp     StartUp, ShutDown (work folder, settings, shutdown)
@@ -25,9 +28,11 @@
 //   src/app/paths/path_edit_commands.cpp       the Edit menu's path commands, levels, clipboard
 //   src/app/project/project_commands.cpp       project files
 //   src/app/platform/                          the real dialogs and the application object
-// A new handler is declared here, bound in main_window_bind.cpp, and defined in the
-// *_commands.cpp file of its subsystem under src/app; its logic goes into a core function of that
-// subsystem where core_tests reach it.
+// A new command's handler is declared here and defined in the *_commands.cpp file of its
+// subsystem under src/app; its menu item or button gets a member here and a row in the command
+// table, which creates, binds, captions and enables it. Its logic goes into a core function of
+// that subsystem where core_tests reach it. A handler announces what happened to the window with
+// ApplyWindowEvent; the table says which commands that switches on or off.
 //
 // State: the document (Doc), the parameters (Params) and the window's running state (Ctl, Anim,
 // Composite, Progress, Zoom, Imp, Editor, Lang; see window_state.h) are plain structs owned
