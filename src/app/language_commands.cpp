@@ -8,7 +8,7 @@
 namespace lentora {
 
 void MainWindow::ShowStatusText() {
-  switch (Ctl.AppState) {
+  switch (Anim.AppState) {
     case kAppNothing:
       Lang.StatusText = Lang.StatusImportText;
       break;

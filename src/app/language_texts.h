@@ -1,10 +1,8 @@
-// The interface in English and Chinese. The fixed texts are written by the language switch in
-// the language in use; the caption/hint pairs are the texts of controls whose English caption
-// and Chinese hint the switch exchanges.
+// The interface in English and Chinese: the fixed texts the language switch writes in the
+// language in use. The captions it exchanges are in the command table (app/commands.h).
 #pragma once
 
 #include <QString>
-#include <vector>
 
 namespace lentora {
 
@@ -23,16 +21,6 @@ const FixedTexts& ChineseTexts();
 inline const FixedTexts& TextsFor(int languageChinese) {
   return languageChinese == 0 ? EnglishTexts() : ChineseTexts();
 }
-
-// A control named in the window's definition with its English caption and Chinese hint.
-struct CaptionPair {
-  const char* Control;
-  const char* English;
-  const char* Chinese;
-};
-const std::vector<CaptionPair>& CaptionPairs();
-// The pair of a control; nullptr when it has none.
-const CaptionPair* FindCaptionPair(const QString& control);
 
 // Status panel 10 as the window's definition holds it, before any switch.
 inline QString DefinitionStatusText() {

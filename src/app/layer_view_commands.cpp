@@ -3,6 +3,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "document/single_layer_view.h"
@@ -23,17 +24,17 @@ void MainWindow::ChangeLayerView(QObject*) {
   if (Doc.PsdLoaded != 1) return;  // nothing to show before an import
   if (layerViewChoice->ItemIndex() != 0) {
     ShowCurrentLayerAlone(layerViewChoice);
-    beginLineButton->setEnabled(true);
+    ApplyWindowEvent(kEventOneLayerShown);
     return;
   }
   // The composite leaves the progress bar where it is, and composes the view and layer places
   // that the last composite used.
-  View.ProgressSpan = 0;
-  View.ProgressBase = progressBar->value();
+  Progress.Span = 0;
+  Progress.Base = progressBar->value();
   RebuildCameraGroups(layerViewChoice);
   ComposeCurrentView(layerViewChoice);
   ShowComposedBitmap();
-  beginLineButton->setEnabled(false);
+  ApplyWindowEvent(kEventAllLayersShown);
 }
 
 void MainWindow::ShowCurrentLayerAlone(QObject*) {
@@ -50,7 +51,7 @@ void MainWindow::SelectLayerRow(QObject*) {
   Ctl.CurrentLayer = Doc.LayerCount - layerTable->Row();
   if (layerViewChoice->ItemIndex() == 0) return;
   ShowCurrentLayerAlone(this);
-  beginLineButton->setEnabled(true);
+  ApplyWindowEvent(kEventOneLayerShown);
 }
 
 }  // namespace lentora

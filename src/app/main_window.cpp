@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QValidator>
 
 #include "app/about_box.h"
+#include "app/commands.h"
 #include "app/help_window.h"
 #include "app/icons.h"
 #include "app/widgets.h"
@@ -93,85 +95,68 @@ MainWindow::~MainWindow() {
 
 void MainWindow::RegisterSwappable(QObject* control, std::function<QString()> caption,
                                    std::function<void(const QString&)> setCaption) {
-  const CaptionPair* p = FindCaptionPair(control->objectName());
-  const QString english = p ? QString::fromUtf8(p->English) : caption();
-  setCaption(english);
+  const CaptionPair* p = FindControlCaption(control->objectName());
+  RegisterSwappable(control, std::move(caption), std::move(setCaption), p ? p->English : nullptr,
+                    p ? p->Chinese : nullptr);
+}
+
+void MainWindow::RegisterSwappable(QObject* control, std::function<QString()> caption,
+                                   std::function<void(const QString&)> setCaption,
+                                   const char* english, const char* chinese) {
+  setCaption(english ? QString::fromUtf8(english) : caption());
   SwappableTexts.push_back({control, std::move(caption), std::move(setCaption),
-                            p ? QString::fromUtf8(p->Chinese) : QString()});
+                            chinese ? QString::fromUtf8(chinese) : QString()});
 }
 
 void MainWindow::BuildMenus() {
-  auto menu = [this](QMenu*& m, const char* name) {
-    m = menuBar()->addMenu(QString());
-    m->setObjectName(name);
-    m->menuAction()->setObjectName(name);
-    QMenu* mm = m;
+  const std::pair<QMenu * MainWindow::*, MenuName> menus[] = {
+      {&MainWindow::fileMenu, MenuName::File},
+      {&MainWindow::editMenu, MenuName::Edit},
+      {&MainWindow::viewMenu, MenuName::View},
+      {&MainWindow::helpMenu, MenuName::Help}};
+  const char* names[] = {"fileMenu", "editMenu", "viewMenu", "helpMenu"};
+  for (int i = 0; i < 4; ++i) {
+    QMenu* m = this->*menus[i].first = menuBar()->addMenu(QString());
+    m->setObjectName(names[i]);
+    m->menuAction()->setObjectName(names[i]);
     RegisterSwappable(
-        m, [mm] { return mm->title(); }, [mm](const QString& t) { mm->setTitle(t); });
-  };
-  auto item = [this](QMenu* m, QAction*& a, const char* name, const QKeySequence& key = {}) {
-    a = new QAction(this);
-    a->setObjectName(name);
-    a->setShortcut(key);
-    a->setShortcutContext(Qt::WindowShortcut);
-    if (m)
-      m->addAction(a);
-    else
-      addAction(a);  // an item that is not shown still answers its shortcut
-    QAction* aa = a;
-    RegisterSwappable(
-        a, [aa] { return aa->text(); }, [aa](const QString& t) { aa->setText(t); });
-  };
+        m, [m] { return m->title(); }, [m](const QString& t) { m->setTitle(t); });
+    for (const Command& c : Commands())
+      if (c.Action && c.Menu == menus[i].second) AddMenuItem(m, c);
+  }
+}
 
-  menu(fileMenu, "fileMenu");
-  item(fileMenu, openProjectAction, "openProjectAction", QKeySequence("Ctrl+O"));
-  item(fileMenu, saveProjectAction, "saveProjectAction", QKeySequence("Ctrl+S"));
-  fileMenu->addSeparator();
-  item(fileMenu, importPsdAction, "importPsdAction", QKeySequence("Ctrl+I"));
-  fileMenu->addSeparator();
-  item(nullptr, importDefaultSettingsAction, "importDefaultSettingsAction",
-       QKeySequence("Ctrl+F12"));
-  item(fileMenu, importSettingsAction, "importSettingsAction", QKeySequence("Ctrl+Alt+I"));
-  item(fileMenu, exportSettingsAction, "exportSettingsAction", QKeySequence("Ctrl+Alt+S"));
-  fileMenu->addSeparator();
-  item(fileMenu, previewAction, "previewAction", QKeySequence("F9"));
-  item(fileMenu, stopPreviewAction, "stopPreviewAction", QKeySequence("F10"));
-  item(fileMenu, glassesPreviewAction, "glassesPreviewAction", QKeySequence("F11"));
-  fileMenu->addSeparator();
-  item(fileMenu, exportTiffAction, "exportTiffAction", QKeySequence("Ctrl+E"));
-  item(fileMenu, exportPsdAction, "exportPsdAction", QKeySequence("Ctrl+Alt+E"));
-  item(fileMenu, exportGifAction, "exportGifAction", QKeySequence("Ctrl+G"));
-  item(nullptr, exportLinesPsdAction, "exportLinesPsdAction");
-  fileMenu->addSeparator();
-  item(fileMenu, quitAction, "quitAction", QKeySequence("Ctrl+Q"));
+void MainWindow::AddMenuItem(QMenu* m, const Command& c) {
+  if (c.SeparatorBefore) m->addSeparator();
+  if (!c.English) {
+    // The web link's caption is the page's address and has no Chinese text.
+    QAction* a = this->*c.Action = m->addAction(QString::fromLatin1(WebPageAddress()));
+    a->setObjectName(c.ActionName);
+    return;
+  }
+  QAction* a = this->*c.Action = new QAction(this);
+  a->setObjectName(c.ActionName);
+  a->setShortcut(c.Shortcut ? QKeySequence(c.Shortcut) : QKeySequence());
+  a->setShortcutContext(Qt::WindowShortcut);
+  if (c.Shown)
+    m->addAction(a);
+  else
+    addAction(a);  // an item that is not shown still answers its shortcut
+  RegisterSwappable(
+      a, [a] { return a->text(); }, [a](const QString& t) { a->setText(t); }, c.English, c.Chinese);
+}
 
-  menu(editMenu, "editMenu");
-  item(editMenu, beginLineAction, "beginLineAction", QKeySequence("Ctrl+B"));
-  item(editMenu, undoVertexAction, "undoVertexAction", QKeySequence("Ctrl+Z"));
-  item(editMenu, deleteLineAction, "deleteLineAction");
-  item(editMenu, deleteLevelAction, "deleteLevelAction");
-  item(editMenu, deleteAllLinesAction, "deleteAllLinesAction");
-  editMenu->addSeparator();
-  item(editMenu, deleteSelectionAction, "deleteSelectionAction", QKeySequence(Qt::Key_Delete));
-  item(editMenu, selectAllAction, "selectAllAction", QKeySequence("Ctrl+A"));
-  item(editMenu, freeTransformAction, "freeTransformAction", QKeySequence("Ctrl+T"));
-  editMenu->addSeparator();
-  item(editMenu, cutAction, "cutAction", QKeySequence("Ctrl+X"));
-  item(editMenu, copyAction, "copyAction", QKeySequence("Ctrl+C"));
-  item(editMenu, pasteAction, "pasteAction", QKeySequence("Ctrl+V"));
-
-  menu(viewMenu, "viewMenu");
-  item(viewMenu, zoomInAction, "zoomInAction", QKeySequence("F3"));
-  item(viewMenu, zoomOutAction, "zoomOutAction", QKeySequence("F4"));
-  item(viewMenu, showWorkFolderAction, "showWorkFolderAction");
-
-  menu(helpMenu, "helpMenu");
-  item(helpMenu, helpAction, "helpAction", QKeySequence("F1"));
-  item(helpMenu, aboutAction, "aboutAction", QKeySequence("F12"));
-  // The web link's caption is the page's address and has no Chinese text.
-  webPageAction = helpMenu->addAction(QString::fromLatin1(WebPageAddress()));
-  webPageAction->setObjectName("webPageAction");
-  item(nullptr, switchLanguageAction, "switchLanguageAction", QKeySequence("Ctrl+Alt+C"));
+void MainWindow::AddToolButton(QToolBar* bar, const Command& c) {
+  if (c.BarSeparatorBefore) bar->addSeparator();
+  QToolButton* b = this->*c.Button = new QToolButton(this);
+  b->setObjectName(c.ButtonName);
+  b->setToolTip(c.Hint);
+  if (c.Icon) b->setIcon(ToolIcon(*c.Icon, style()));
+  b->setAutoRaise(true);
+  if (c.Bar == BarName::Hidden)
+    b->hide();
+  else
+    bar->addWidget(b);
 }
 
 void MainWindow::BuildToolBars() {
@@ -179,44 +164,8 @@ void MainWindow::BuildToolBars() {
   mainToolBar->setObjectName("mainToolBar");
   mainToolBar->setMovable(false);
   mainToolBar->setIconSize(QSize(24, 24));
-  auto button = [this](QToolBar* bar, QToolButton*& b, const char* name, const QString& hint,
-                       ToolPicture pic) {
-    b = new QToolButton(this);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setIcon(ToolIcon(pic, style()));
-    b->setAutoRaise(true);
-    if (bar)
-      bar->addWidget(b);
-    else
-      b->hide();
-  };
-  button(mainToolBar, openProjectButton, "openProjectButton", "Open project",
-         ToolPicture::OpenProject);
-  button(mainToolBar, saveProjectButton, "saveProjectButton", "Save project",
-         ToolPicture::SaveProject);
-  button(mainToolBar, importPsdButton, "importPsdButton", "Import psd", ToolPicture::ImportPsd);
-  mainToolBar->addSeparator();
-  button(mainToolBar, previewButton, "previewButton", "Preview", ToolPicture::Preview);
-  button(mainToolBar, stopButton, "stopButton", "Stop", ToolPicture::Stop);
-  button(mainToolBar, glassesButton, "glassesButton", "Red/blue glasses preview",
-         ToolPicture::Glasses);
-  button(mainToolBar, exportTiffButton, "exportTiffButton", "Export tiff", ToolPicture::ExportTiff);
-  mainToolBar->addSeparator();
-  button(mainToolBar, zoomInButton, "zoomInButton", "Zoom in", ToolPicture::ZoomIn);
-  button(mainToolBar, zoomOutButton, "zoomOutButton", "Zoom out", ToolPicture::ZoomOut);
-  mainToolBar->addSeparator();
-  button(mainToolBar, beginLineButton, "beginLineButton", "Begin Line", ToolPicture::BeginLine);
-  button(mainToolBar, undoVertexButton, "undoVertexButton", "Delete point",
-         ToolPicture::DeletePoint);
-  button(mainToolBar, deleteLineButton, "deleteLineButton", "delete line", ToolPicture::DeleteLine);
-  button(mainToolBar, deleteLevelButton, "deleteLevelButton", "delete layer",
-         ToolPicture::DeleteLevel);
-  button(mainToolBar, deleteAllLinesButton, "deleteAllLinesButton", "delete all",
-         ToolPicture::DeleteAll);
-  button(nullptr, stereoPairButton, "stereoPairButton", "", ToolPicture::StereoPair);
-  button(nullptr, languageButton, "languageButton", "", ToolPicture::OpenProject);
-  languageButton->setIcon(QIcon());
+  for (const Command& c : Commands())
+    if (c.Bar == BarName::Main || c.Bar == BarName::Hidden) AddToolButton(mainToolBar, c);
   languageButton->setText(EnglishTexts().LanguageButton);
 
   pathToolBar = new QToolBar(this);
@@ -224,19 +173,8 @@ void MainWindow::BuildToolBars() {
   pathToolBar->setMovable(false);
   pathToolBar->setIconSize(QSize(24, 24));
   addToolBar(Qt::TopToolBarArea, pathToolBar);
-  button(pathToolBar, drawLineTool, "drawLineTool", "Draw Line", ToolPicture::DrawLine);
-  button(pathToolBar, addPointTool, "addPointTool", "Add Point", ToolPicture::AddPoint);
-  button(pathToolBar, deletePointTool, "deletePointTool", "Delete Point", ToolPicture::RemovePoint);
-  button(pathToolBar, moveLineTool, "moveLineTool", "Move Line", ToolPicture::MoveLine);
-  button(pathToolBar, movePointTool, "movePointTool", "Move Point", ToolPicture::MovePoint);
-  pathToolBar->addSeparator();
-  button(pathToolBar, levelUpButton, "levelUpButton", "Move to up layer", ToolPicture::LevelUp);
-  button(pathToolBar, levelDownButton, "levelDownButton", "Move to down Layer",
-         ToolPicture::LevelDown);
-  pathToolBar->addSeparator();
-  button(pathToolBar, cutButton, "cutButton", "Cut", ToolPicture::Cut);
-  button(pathToolBar, copyButton, "copyButton", "", ToolPicture::Copy);
-  button(pathToolBar, pasteButton, "pasteButton", "Pastup", ToolPicture::Paste);
+  for (const Command& c : Commands())
+    if (c.Bar == BarName::Path) AddToolButton(pathToolBar, c);
   // The five tools are one group of check-style buttons; Draw Line shows pressed at start.
   auto* tools = new QButtonGroup(this);
   tools->setExclusive(true);
@@ -246,6 +184,19 @@ void MainWindow::BuildToolBars() {
     tools->addButton(b);
   }
   drawLineTool->setChecked(true);
+}
+
+void MainWindow::ApplyWindowEvent(uint32_t event) {
+  for (const Command& c : Commands()) {
+    if (c.Action) {
+      if (c.ActionOff & event) (this->*c.Action)->setEnabled(false);
+      if (c.ActionOn & event) (this->*c.Action)->setEnabled(true);
+    }
+    if (c.Button) {
+      if (c.ButtonOff & event) (this->*c.Button)->setEnabled(false);
+      if (c.ButtonOn & event) (this->*c.Button)->setEnabled(true);
+    }
+  }
 }
 
 void MainWindow::BuildPictureArea() {
@@ -485,7 +436,7 @@ void MainWindow::BuildDrawLinePage() {
   levelViewPanel->setGeometry(140, 30, 50, 22 * kDepthLevels + 4);
   for (int i = 0; i < kDepthLevels; ++i) {
     levelViewBoxes[i] = new QCheckBox(levelViewPanel);
-    levelViewBoxes[i]->setObjectName(QString("CheckBox%1").arg(i + 1));
+    levelViewBoxes[i]->setObjectName(QString("levelViewBox%1").arg(i + 1));
     levelViewBoxes[i]->setChecked(true);
     levelViewBoxes[i]->setGeometry(16, 3 + 22 * i, 22, 22);
   }
@@ -570,17 +521,11 @@ void MainWindow::BuildHiddenControls() {
 }
 
 void MainWindow::SetDefinitionStates() {
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           saveProjectButton, previewButton,    stopButton,        glassesButton,
-           exportTiffButton,  zoomInButton,     zoomOutButton,     beginLineButton,
-           undoVertexButton,  deleteLineButton, deleteLevelButton, deleteAllLinesButton,
-           stereoPairButton,  pasteButton,      layerStopButton,   rightPanel,
-           settingsTabs,      layerTable,       pictureView,       anglesField,
-           outputHeightField})
+  ApplyWindowEvent(kEventStart);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{layerStopButton, rightPanel, settingsTabs, layerTable,
+                                       pictureView, anglesField, outputHeightField})
     w->setEnabled(false);
-  for (QAction* a : {saveProjectAction, importSettingsAction, exportSettingsAction,
-                     exportTiffAction, exportPsdAction, exportGifAction, exportLinesPsdAction})
-    a->setEnabled(false);
   pathToolBar->hide();
   pageTabs->setCurrentIndex(0);
   shownPage_ = setLayerPage;

@@ -6,7 +6,10 @@
 // ComposeCurrentView, SetDefaultOffsets...), which other handlers call directly.
 //
 // Where things live:
-//   src/app/main_window.cpp          construction: widgets, menus, tool bars, the language pairs
+//   src/app/commands.cpp             the command table: menu items, tool-bar buttons, captions in
+//                                    both languages, shortcuts, icons, handlers, enabling events
+//   src/app/window_state.h           the window's running state types
+//   src/app/main_window.cpp          construction: widgets, and menus and tool bars from the table
 //   src/app/main_window_bind.cpp     which signal runs which handler (every handler runs inside
 //                                    RunHandler, the application's default error handler)
 //   src/app/startup_commands.cpp     StartUp, ShutDown (work folder, settings, shutdown)
@@ -25,17 +28,20 @@
 //   src/app/paths/path_edit_commands.cpp       the Edit menu's path commands, levels, clipboard
 //   src/app/project/project_commands.cpp       project files
 //   src/app/platform/                          the real dialogs and the application object
-// A new handler is declared here, bound in main_window_bind.cpp, and defined in the
-// *_commands.cpp file of its subsystem under src/app; its logic goes into a core function of that
-// subsystem where core_tests reach it.
+// A new command's handler is declared here and defined in the *_commands.cpp file of its
+// subsystem under src/app; its menu item or button gets a member here and a row in the command
+// table, which creates, binds, captions and enables it. Its logic goes into a core function of
+// that subsystem where core_tests reach it. A handler announces what happened to the window with
+// ApplyWindowEvent; the table says which commands that switches on or off.
 //
-// State: the document (Doc), the parameters (Params) and the window's running state (Ctl, View,
-// Imp, Editor, Lang) are plain structs owned here. The layer table (layerTable) is the store of
-// the layer offsets. Dialogs (FileDialog members such as exportTiffDialog), message boxes, the beep
-// and the shell go through TheDialogs(); the window tests (tests/app, see app_fixture.h) install
-// ScriptedDialogs, which answers from a queue and records what was shown. Long work shows the
-// hourglass with ShowHourglass()/ShowNormalCursor(). A handler that has to stop raises a
-// PlatformError with the user's text; RunHandler shows it and the program goes on.
+// State: the document (Doc), the parameters (Params) and the window's running state (Ctl, Anim,
+// Composite, Progress, Zoom, Imp, Editor, Lang; see window_state.h) are plain structs owned
+// here. The layer table (layerTable) is the store of the layer offsets. Dialogs (FileDialog members
+// such as exportTiffDialog), message boxes, the beep and the shell go through TheDialogs(); the
+// window tests (tests/app, see app_fixture.h) install ScriptedDialogs, which answers from a queue
+// and records what was shown. Long work shows the hourglass with
+// ShowHourglass()/ShowNormalCursor(). A handler that has to stop raises a PlatformError with the
+// user's text; RunHandler shows it and the program goes on.
 #pragma once
 
 #include <QMainWindow>
@@ -48,6 +54,7 @@
 #include <vector>
 
 #include "app/language_texts.h"
+#include "app/window_state.h"
 #include "editor/path_editor_state.h"
 #include "platform/file_dialog.h"
 #include "shared/document.h"
@@ -72,67 +79,13 @@ class QToolButton;
 namespace lentora {
 
 class PathEditor;
+struct Command;
 class PictureView;
 class RadioChoice;
 class ScrollArea;
 class StatusPanels;
 class LayerGrid;
 struct ProjectReadResult;
-
-// What the program is doing; selects the guidance text in the last status panel.
-enum AppStates { kAppNothing = 0, kAppImported = 1, kAppPreviewing = 2, kAppStopped = 3 };
-
-constexpr int kStopAnimationValue = 601;     // ends the view animation
-constexpr int kStopLayerPreviewValue = 605;  // ends the single-layer animation
-
-struct ControlState {
-  int StopAnimation = 0;
-  int StopLayerPreview = 0;
-  int AppState = kAppNothing;
-  int SettingsChanged = 0;                    // the next preview rebuilds every drawn-depth layer
-  int CurrentLayer = 0;                       // layer index of the table's selected row
-  std::array<int32_t, 5> SettingsReserved{};  // carried through the settings file unchanged
-};
-
-// The view handshake of the composite, the screen-to-picture mapping and the panning state.
-struct ViewState {
-  int ViewIndex = 0;             // 0..6
-  std::vector<int64_t> LayerX;   // every layer's left edge in the view, full-size pixels
-  CameraGroups Groups;           // the camera-group table as last built
-  int CenterView = kCenterView;  // view 4
-  int ProgressBase = 0;
-  int ProgressSpan = 0;
-  Fixed ViewZoom = 0;  // preview pixels per screen pixel
-  Fixed ViewOffsetX = 0, ViewOffsetY = 0;
-  uint8_t DrawMode = 0;  // 1 while the DrawLine tab is shown
-  int FrameCounter = 0;
-  uint8_t PanKeyDown = 0, PanDragging = 0;
-  int32_t PanStartX = 0, PanStartY = 0, PanScrollX = 0, PanScrollY = 0;
-};
-
-// What the import works out for the default offsets.
-struct ImportState {
-  Fixed ImageWidthDiv16 = 0;
-  std::vector<uint16_t> UngroupedLayers;  // layers of Kind 0, top layer first
-  int UngroupedCount = 0;
-  int FocusPick = 0;
-  std::vector<Fixed> LayerOffsets;
-  Fixed FrontStep = 0, BackStep = 0;
-  std::string ViewGridDir;  // the work drive's "trevotemp/"
-};
-
-// The path editor's state (src/editor/path_editor_state.h) and the View check boxes. The paths
-// it edits are LayerPaths[EditLayer] itself, reached through MainWindow::EditPaths().
-struct EditorState : PathEditorState {
-  std::array<QCheckBox*, kDepthLevels> LevelCheckBoxes{};
-};
-
-struct LanguageState {
-  uint8_t LanguageChinese = 0;
-  QString StatusImportText, StatusReadyText, StatusPreviewText, StatusStoppedText;
-  QString StatusAnaglyphText;
-  QString StatusText;  // the guidance text chosen by AppState at the last switch
-};
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -146,7 +99,10 @@ class MainWindow : public QMainWindow {
   Document Doc;
   Parameters Params;
   ControlState Ctl;
-  ViewState View;
+  AnimationState Anim;
+  CompositeRequest Composite;
+  ProgressRange Progress;
+  ZoomPan Zoom;
   ImportState Imp;
   EditorState Editor;
   LanguageState Lang;
@@ -357,6 +313,9 @@ class MainWindow : public QMainWindow {
   void ApplyProjectReading(const ProjectReadResult& r);
 
   // ---- Helpers shared by the handlers
+  // Switches the commands' menu items and buttons on and off as the command table says for the
+  // event (a WindowEvent of app/commands.h).
+  void ApplyWindowEvent(uint32_t event);
   // The guidance text of the last status panel, as AppState selects it.
   void ShowStatusText();
   // Shows ComposedBitmap in pictureView, as a 24-bit display copy for Gray and CMYK documents.
@@ -400,8 +359,15 @@ class MainWindow : public QMainWindow {
   void SetImportDefaults();
   void ShowFirstComposite();
   void EnableImportedCommands();
+  // Registers a caption the language switch exchanges: with the given English and Chinese texts,
+  // or with the pair of the control's object name in ControlCaptions().
   void RegisterSwappable(QObject* control, std::function<QString()> caption,
                          std::function<void(const QString&)> setCaption);
+  void RegisterSwappable(QObject* control, std::function<QString()> caption,
+                         std::function<void(const QString&)> setCaption, const char* english,
+                         const char* chinese);
+  void AddMenuItem(QMenu* menu, const Command& c);
+  void AddToolButton(QToolBar* bar, const Command& c);
   void BindHandlers();
   // ---- DrawLine tab
   // Runs a path-editor routine on the edited layer and shows what it asks for (cursor, Order

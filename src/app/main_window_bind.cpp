@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "platform/handler_guard.h"
@@ -42,76 +43,11 @@ void MainWindow::BindHandlers() {
       RunHandler([this, sender, handler] { (this->*handler)(sender); });
     });
   };
-  auto click = [&](QToolButton* b, void (MainWindow::*h)(QObject*)) {
-    on(b, &QToolButton::clicked, h);
-  };
-  auto menu = [&](QAction* a, void (MainWindow::*h)(QObject*)) { on(a, &QAction::triggered, h); };
-
-  // File
-  menu(openProjectAction, &MainWindow::OpenProject);
-  menu(saveProjectAction, &MainWindow::SaveProject);
-  menu(importPsdAction, &MainWindow::ImportPsd);
-  menu(importDefaultSettingsAction, &MainWindow::ImportDefaultSettings);
-  menu(importSettingsAction, &MainWindow::ImportSettings);
-  menu(exportSettingsAction, &MainWindow::ExportSettings);
-  menu(previewAction, &MainWindow::PreviewFromMenu);
-  menu(stopPreviewAction, &MainWindow::StopFromMenu);
-  menu(glassesPreviewAction, &MainWindow::GlassesPreviewFromMenu);
-  menu(exportTiffAction, &MainWindow::ExportTiffFromMenu);
-  menu(exportPsdAction, &MainWindow::ExportPsd);
-  menu(exportGifAction, &MainWindow::ExportGif);
-  menu(exportLinesPsdAction, &MainWindow::ExportLinesPsd);
-  menu(quitAction, &MainWindow::Quit);
-  // Edit
-  menu(beginLineAction, &MainWindow::BeginLine);
-  menu(undoVertexAction, &MainWindow::UndoVertex);
-  menu(deleteLineAction, &MainWindow::DeleteLine);
-  menu(deleteLevelAction, &MainWindow::DeleteLevel);
-  menu(deleteAllLinesAction, &MainWindow::DeleteAllLines);
-  menu(deleteSelectionAction, &MainWindow::DeleteSelectedPaths);
-  menu(selectAllAction, &MainWindow::SelectAllPaths);
-  menu(freeTransformAction, &MainWindow::FreeTransform);
-  menu(cutAction, &MainWindow::CutPaths);
-  menu(copyAction, &MainWindow::CopyPaths);
-  menu(pasteAction, &MainWindow::PastePaths);
-  // View
-  menu(zoomInAction, &MainWindow::ZoomIn);
-  menu(zoomOutAction, &MainWindow::ZoomOut);
-  menu(showWorkFolderAction, &MainWindow::ShowWorkFolder);
-  // Help
-  menu(helpAction, &MainWindow::ShowHelp);
-  menu(aboutAction, &MainWindow::ShowAbout);
-  menu(webPageAction, &MainWindow::OpenWebPage);
-  menu(switchLanguageAction, &MainWindow::SwitchLanguage);
-
-  // Main tool bar
-  click(openProjectButton, &MainWindow::OpenProject);
-  click(importPsdButton, &MainWindow::ImportPsd);
-  click(previewButton, &MainWindow::Preview);
-  click(stopButton, &MainWindow::Stop);
-  click(glassesButton, &MainWindow::GlassesPreview);
-  click(exportTiffButton, &MainWindow::ExportTiff);
-  click(zoomInButton, &MainWindow::ZoomIn);
-  click(zoomOutButton, &MainWindow::ZoomOut);
-  click(beginLineButton, &MainWindow::BeginLine);
-  click(undoVertexButton, &MainWindow::UndoVertex);
-  click(deleteLineButton, &MainWindow::DeleteLine);
-  click(deleteLevelButton, &MainWindow::DeleteLevel);
-  click(deleteAllLinesButton, &MainWindow::DeleteAllLines);
-  click(stereoPairButton, &MainWindow::ExportStereoPair);
-  click(languageButton, &MainWindow::ApplyLanguage);
-  // saveProjectButton ("Save project") has no action of its own.
-  // Path tool bar
-  click(drawLineTool, &MainWindow::ChooseDrawLine);
-  click(addPointTool, &MainWindow::ChooseAddPoint);
-  click(deletePointTool, &MainWindow::ChooseDeletePoint);
-  click(moveLineTool, &MainWindow::ChooseMoveLine);
-  click(movePointTool, &MainWindow::ChooseMovePoint);
-  click(levelUpButton, &MainWindow::MoveSelectionLevelUp);
-  click(levelDownButton, &MainWindow::MoveSelectionLevelDown);
-  click(cutButton, &MainWindow::CutPaths);
-  click(copyButton, &MainWindow::CopyPaths);
-  click(pasteButton, &MainWindow::PastePaths);
+  // Menus and tool bars, from the command table.
+  for (const Command& c : Commands()) {
+    if (c.Action && c.OnMenu) on(this->*c.Action, &QAction::triggered, c.OnMenu);
+    if (c.Button && c.OnButton) on(this->*c.Button, &QToolButton::clicked, c.OnButton);
+  }
 
   // Parameter panel: change rules on every change of the text, exit rules when focus leaves.
   on(anglesField, &QLineEdit::textChanged, &MainWindow::AnglesChanged);

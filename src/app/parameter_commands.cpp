@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "document/default_offsets.h"
@@ -29,18 +30,14 @@ void MainWindow::ApplyLpi(QObject*) {
 }
 
 void MainWindow::AnglesChanged(QObject*) {
-  exportTiffButton->setEnabled(false);
-  exportTiffAction->setEnabled(false);
-  glassesButton->setEnabled(false);
+  ApplyWindowEvent(kEventViewsOutdated);
   Ctl.SettingsChanged = 1;
   if (anglesField->text().isEmpty()) SetFieldText(anglesField, "7");
 }
 
 void MainWindow::ApplyFocusLayer(QObject*) {
   if (focusLayerField->text().isEmpty()) return;
-  exportTiffButton->setEnabled(false);
-  exportTiffAction->setEnabled(false);
-  glassesButton->setEnabled(false);
+  ApplyWindowEvent(kEventViewsOutdated);
   const int64_t row = StrToInt(Text(focusLayerField));
   if (row >= 1 && row <= Doc.LayerCount) {
     Params.FocusRow = static_cast<int>(row);
@@ -58,8 +55,7 @@ void MainWindow::DepthChanged(QObject*) {
   if (depthField->text().isEmpty()) SetFieldText(depthField, "1.0");
   const Fixed depth = FixedFromText(Text(depthField));
   Params.GlobalDepth = depth;
-  exportTiffButton->setEnabled(false);
-  glassesButton->setEnabled(false);
+  ApplyWindowEvent(kEventDepthChanged);
   Ctl.SettingsChanged = 1;
   if (depth > 10 * kFixedOne || depth < -10 * kFixedOne) Params.GlobalDepth = 2 * kFixedOne;
 }

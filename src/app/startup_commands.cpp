@@ -63,15 +63,8 @@ void MainWindow::StartUp(QObject*) {
                   "\nThe settings of this session will not be kept.");
     }
   }
-  Ctl.SettingsReserved = s.Reserved;
+  ReadSettingsInto(s, Params);
   Lang.LanguageChinese = s.LanguageChinese;
-  Params.GlobalDepth = s.GlobalDepth;
-  Params.Lpi = s.Lpi;
-  Params.OutDpi = s.OutDpi;
-  Params.OutWidthCm = s.OutWidthCm;
-  Params.OutHeightCm = s.OutHeightCm;
-  Params.InterlaceColorOption = s.InterlaceColorOption;
-  Params.VCompress = s.VCompress;
 
   // Each text set here runs the field's change handler when it changes the text.
   SetFieldText(lpiField, FixedText(Params.Lpi));
@@ -85,7 +78,7 @@ void MainWindow::StartUp(QObject*) {
   colourModeBox->setCurrentIndex(
       Params.InterlaceColorOption < colourModeBox->count() ? Params.InterlaceColorOption : -1);
 
-  Ctl.AppState = kAppNothing;
+  Anim.AppState = kAppNothing;
   const FixedTexts& en = EnglishTexts();
   Lang.StatusImportText = en.StatusImportText;
   Lang.StatusReadyText = en.StatusReadyText;
@@ -105,27 +98,18 @@ void MainWindow::StartUp(QObject*) {
       QFileInfo(QString::fromStdString(Doc.ExeDir + "/chinese.ini")).isFile() ? 1 : 0;
   if (Lang.LanguageChinese == 1) ApplyLanguage(this);
 
-  View.ViewIndex = 0;
+  Composite.ViewIndex = 0;
   Ctl.CurrentLayer = 0;
   for (int k = 0; k < kDepthLevels; ++k) Editor.LevelCheckBoxes[k] = levelViewBoxes[k];
 }
 
 void MainWindow::ShutDown(QObject*) {
-  Ctl.StopAnimation = kStopAnimationValue;
-  Ctl.StopLayerPreview = kStopLayerPreviewValue;
+  Anim.StopAnimation = kStopAnimationValue;
+  Anim.StopLayerPreview = kStopLayerPreviewValue;
   // The TIFF export puts 7 x LPI in place of "(Auto)"; turned back, the next start shows "(Auto)".
   if (Params.OutDpi == 7 * Params.Lpi) Params.OutDpi = kAutoOutDpi;
 
-  SettingsValues s;
-  s.Reserved = Ctl.SettingsReserved;
-  s.LanguageChinese = Lang.LanguageChinese;
-  s.GlobalDepth = Params.GlobalDepth;
-  s.Lpi = Params.Lpi;
-  s.OutDpi = Params.OutDpi;
-  s.OutWidthCm = Params.OutWidthCm;
-  s.OutHeightCm = Params.OutHeightCm;
-  s.InterlaceColorOption = Params.InterlaceColorOption;
-  s.VCompress = Params.VCompress;
+  const SettingsValues s = SettingsFrom(Params, Lang.LanguageChinese);
   // A failed save is reported, and the window still closes and still empties its work folder.
   try {
     SaveSettingsFile(SettingsFilePath(), s);

@@ -122,4 +122,29 @@ void SaveSettingsFile(const std::string& path, const SettingsValues& v) {
   w.Save(path);
 }
 
+void ReadSettingsInto(const SettingsValues& v, Parameters& p) {
+  p.SettingsReserved = v.Reserved;
+  p.GlobalDepth = v.GlobalDepth;
+  p.Lpi = v.Lpi;
+  p.OutDpi = v.OutDpi;
+  p.OutWidthCm = v.OutWidthCm;
+  p.OutHeightCm = v.OutHeightCm;
+  p.InterlaceColorOption = v.InterlaceColorOption;
+  p.VCompress = v.VCompress;
+}
+
+SettingsValues SettingsFrom(const Parameters& p, uint8_t languageChinese) {
+  SettingsValues v;
+  v.Reserved = p.SettingsReserved;
+  v.LanguageChinese = languageChinese;
+  v.GlobalDepth = p.GlobalDepth;
+  v.Lpi = p.Lpi;
+  v.OutDpi = p.OutDpi;
+  v.OutWidthCm = p.OutWidthCm;
+  v.OutHeightCm = p.OutHeightCm;
+  v.InterlaceColorOption = p.InterlaceColorOption;
+  v.VCompress = p.VCompress;
+  return v;
+}
+
 }  // namespace lentora

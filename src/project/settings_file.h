@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/document.h"
 #include "shared/fixed_point.h"
 
 namespace lentora {
@@ -42,6 +43,11 @@ SettingsValues ParseSettings(const std::string& content);
 void ClampSettings(SettingsValues& v);
 // The whole file.
 std::string FormatSettings(const SettingsValues& v);
+
+// The parameters a settings file holds, read into the window's parameters (the others stay)
+// and written from them with the language in use.
+void ReadSettingsInto(const SettingsValues& v, Parameters& p);
+SettingsValues SettingsFrom(const Parameters& p, uint8_t languageChinese);
 
 // Reads an existing file and clamps its values; raises FileError or ConvertError when it cannot
 // be read or parsed.

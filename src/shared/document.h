@@ -2,6 +2,7 @@
 // window owns one of each; core routines take what they need as arguments.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,8 +48,9 @@ struct Parameters {
   Fixed OutHeightCm = 0;
   Fixed GlobalDepth = 0;
   uint8_t VCompress = 0;
-  uint8_t InterlaceColorOption = 0;  // the output colour option (item of colourModeBox)
-  int FocusRow = 0;                  // table row of the focus layer, 0 = none
+  uint8_t InterlaceColorOption = 0;           // the output colour option (item of colourModeBox)
+  int FocusRow = 0;                           // table row of the focus layer, 0 = none
+  std::array<int32_t, 5> SettingsReserved{};  // carried through the settings file unchanged
 };
 
 // Shown as "(Auto)": the output resolution is views x LPI.

@@ -90,7 +90,7 @@ class DrawLineTest : public QObject {
     f.Doc.Layers[kTreeLayer].Smooth = 3;
     f.Doc.Layers[kTreeLayer].Depth = 25000;
     EnterTab(f);
-    QCOMPARE(f.View.DrawMode, uint8_t{1});
+    QCOMPARE(f.Editor.DrawMode, uint8_t{1});
     QVERIFY(f.pictureView->isEnabled());
     QVERIFY(f.pathToolBar->isVisible());
     QCOMPARE(f.Ctl.CurrentLayer, kTreeLayer);
@@ -102,9 +102,9 @@ class DrawLineTest : public QObject {
     QCOMPARE(f.layerDepthField->text(), QString("2.5"));
     QCOMPARE(f.smoothSlider->value(), 3);
     QCOMPARE(f.baseLevelSlider->value(), 7);
-    QCOMPARE(f.View.ViewZoom, Fixed{20000});
-    QCOMPARE(f.View.ViewOffsetX, Fixed{0});
-    QCOMPARE(f.View.ViewOffsetY, Fixed{0});
+    QCOMPARE(f.Zoom.ViewZoom, Fixed{20000});
+    QCOMPARE(f.Zoom.ViewOffsetX, Fixed{0});
+    QCOMPARE(f.Zoom.ViewOffsetY, Fixed{0});
     // A layer that never had paths gets 15 empty levels, and they are the layer's own entry.
     QCOMPARE(f.Doc.LayerPaths.size(), size_t{5});
     QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[kTreeLayer]);
@@ -112,7 +112,7 @@ class DrawLineTest : public QObject {
     QCOMPARE(f.pictureView->Picture().size(), QSize(1200, 800));
 
     f.pageTabs->setCurrentWidget(f.setLayerPage);
-    QCOMPARE(f.View.DrawMode, uint8_t{0});
+    QCOMPARE(f.Editor.DrawMode, uint8_t{0});
     QVERIFY(!f.pictureView->isEnabled());
     QVERIFY(!f.pathToolBar->isVisible());
     QVERIFY(f.beginLineButton->isEnabled());
@@ -126,7 +126,7 @@ class DrawLineTest : public QObject {
     MainWindow& f = fx.MakeForm();
     BeginLine(f);  // Begin draw line before any import
     QCOMPARE(f.pageTabs->currentWidget(), f.setLayerPage);
-    QCOMPARE(f.View.DrawMode, uint8_t{0});
+    QCOMPARE(f.Editor.DrawMode, uint8_t{0});
     QVERIFY(fx.Dialogs.Errors().empty());
 
     Import(fx, "agpsd_groups.psd");
@@ -137,7 +137,7 @@ class DrawLineTest : public QObject {
     f.layerTable->SetCurrentCell(2, f.Doc.LayerCount - member);
     EnterTab(f);
     QCOMPARE(f.pageTabs->currentWidget(), f.setLayerPage);
-    QCOMPARE(f.View.DrawMode, uint8_t{0});
+    QCOMPARE(f.Editor.DrawMode, uint8_t{0});
     QVERIFY(!f.pathToolBar->isVisible());
     QCOMPARE(f.EditPaths(), nullptr);
     QVERIFY(f.Doc.LayerPaths.size() <= size_t(member) || f.Doc.LayerPaths[member].empty());
@@ -505,8 +505,8 @@ class DrawLineTest : public QObject {
     EnterTab(f);
     QTimer::singleShot(300, &f, [&] { f.pageTabs->setCurrentWidget(f.setLayerPage); });
     PreviewLayer(f);
-    QCOMPARE(f.Ctl.StopLayerPreview, 605);
-    QCOMPARE(f.View.DrawMode, uint8_t{0});
+    QCOMPARE(f.Anim.StopLayerPreview, 605);
+    QCOMPARE(f.Editor.DrawMode, uint8_t{0});
     // The window is as the tab's Stop leaves it.
     QVERIFY(!f.layerStopButton->isEnabled());
     for (QWidget* on : std::initializer_list<QWidget*>{
@@ -537,7 +537,7 @@ class DrawLineTest : public QObject {
     PreviewLayer(f);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(framesAfter, 0);
-    QCOMPARE(f.Ctl.StopLayerPreview, 605);
+    QCOMPARE(f.Anim.StopLayerPreview, 605);
     QVERIFY(f.windowTitle().endsWith("gimp_rgb.psd"));
     QCOMPARE(f.pictureView->Picture().size(), QSize(f.Doc.PreviewWidth, f.Doc.PreviewHeight));
     QCOMPARE(f.pageTabs->currentWidget(), f.setLayerPage);
@@ -556,7 +556,7 @@ class DrawLineTest : public QObject {
     QTimer::singleShot(300, &f, [&] { f.close(); });
     PreviewLayer(f);
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(f.Ctl.StopLayerPreview, 605);
+    QCOMPARE(f.Anim.StopLayerPreview, 605);
   }
 
   void aDepthThatIsNoNumberChangesNothing() {

@@ -139,16 +139,16 @@ class ExportTest : public QObject {
     QVERIFY(!IsHourglassShown());
     QVERIFY(f.exportPsdAction->isEnabled());
     QCOMPARE(fx.Dialogs.Beeps, beeps + 1);
-    QCOMPARE(f.Ctl.StopAnimation, kStopAnimationValue);
+    QCOMPARE(f.Anim.StopAnimation, kStopAnimationValue);
     // The composite pictures hold view 1 at full size.
-    QCOMPARE(f.View.ViewIndex, 0);
+    QCOMPARE(f.Composite.ViewIndex, 0);
     QCOMPARE(f.Doc.ComposedBitmap.Width(), 1600);
     std::vector<int32_t> offsets;
     for (int i = 0; i < f.Doc.LayerCount; ++i)
       offsets.push_back(f.layerTable->Cells(2, f.Doc.LayerCount - i).toInt());
     const int32_t focus = offsets[f.Doc.LayerCount - f.Params.FocusRow];
-    QCOMPARE(f.View.LayerX, ComputeLayerX(f.Doc.Layers, f.Doc.LayerCount, offsets, focus, 0,
-                                          kCenterView, f.Params.GlobalDepth));
+    QCOMPARE(f.Composite.LayerX, ComputeLayerX(f.Doc.Layers, f.Doc.LayerCount, offsets, focus, 0,
+                                               kCenterView, f.Params.GlobalDepth));
 
     // A second export overwrites the same files and lists seven names again.
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
@@ -217,7 +217,7 @@ class ExportTest : public QObject {
     QVERIFY(FileExists(Out(fx, "lines.tif")));
     QVERIFY(f.exportGifAction->isEnabled());  // the preview returned
     // The animation ended, and the window is as Stop leaves it.
-    QCOMPARE(f.Ctl.AppState, int{kAppStopped});
+    QCOMPARE(f.Anim.AppState, int{kAppStopped});
     QCOMPARE(f.statusPanels->PanelText(10), f.Lang.StatusStoppedText);
     QVERIFY(!f.stopButton->isEnabled());
     QVERIFY(f.importPsdButton->isEnabled());
@@ -250,7 +250,7 @@ class ExportTest : public QObject {
     QVERIFY(tried);
     QCOMPARE(fx.Dialogs.Log.size(), dialogs);
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(f.Ctl.AppState, int{kAppStopped});
+    QCOMPARE(f.Anim.AppState, int{kAppStopped});
     QVERIFY(f.isVisible());  // the close was refused
     QVERIFY(FileExists(FullViewFile(f.Doc.WorkDir, 1)));
   }
@@ -288,7 +288,7 @@ class ExportTest : public QObject {
     else
       out = fx.Root() + "/missing/lines.tif";
     const size_t errorsBefore = fx.Dialogs.Errors().size();
-    f.Ctl.StopAnimation = 0;
+    f.Anim.StopAnimation = 0;
     fx.Dialogs.FileAnswers.push_back(out);
     ExportTiff(f);
     QCOMPARE(fx.Dialogs.Errors().size(), errorsBefore + 1);
@@ -299,7 +299,7 @@ class ExportTest : public QObject {
     QVERIFY(!FileExists(out));
     QCOMPARE(FileExists(FullViewFile(f.Doc.WorkDir, 1)), viewsWritten);
     // A text that is not a number ends the command before the animation is told to stop.
-    QCOMPARE(f.Ctl.StopAnimation, viewsWritten ? kStopAnimationValue : 0);
+    QCOMPARE(f.Anim.StopAnimation, viewsWritten ? kStopAnimationValue : 0);
   }
 
   void exportPsdOfTheLastTiffExport() {
@@ -391,7 +391,7 @@ class ExportTest : public QObject {
       QCOMPARE(f.pictureView->Picture().pixelColor(p).rgb() & 0xFFFFFF, c & 0xFFFFFF);
     }
     QCOMPARE(f.openProjectDialog.FileName, fx.Root() + "/pictures/im_five_layers_1600.rimo2");
-    QCOMPARE(f.Ctl.AppState, int{kAppStopped});
+    QCOMPARE(f.Anim.AppState, int{kAppStopped});
   }
 
   void stereoPairOpensWithItsProgram() {

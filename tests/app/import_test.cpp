@@ -89,7 +89,7 @@ class ImportTest : public QObject {
     QVERIFY(f.statusPanels->PanelText(3).contains(" x "));
     QCOMPARE(fx.Dialogs.Beeps, 1);
     QVERIFY(!IsHourglassShown());
-    QCOMPARE(f.Ctl.AppState, 1);
+    QCOMPARE(f.Anim.AppState, 1);
     QCOMPARE(f.Doc.AspectRatio, Fixed{14995});                           // 13.5467 / 9.0339 cm
     QCOMPARE(f.outputHeightField->text(), QString("3.33444481493831"));  // width 5 / 1.4995
     QCOMPARE(f.exportTiffDialog.FileName, Data("im_five_layers_1600.tif"));
@@ -218,7 +218,7 @@ class ImportTest : public QObject {
     QVERIFY(!IsHourglassShown());
     QCOMPARE(f.windowTitle(), QString("Lentora 10.1.3"));
     QCOMPARE(f.statusPanels->PanelText(10), QString(" Please import *.psd"));
-    QCOMPARE(f.Ctl.AppState, 0);
+    QCOMPARE(f.Anim.AppState, 0);
     for (QToolButton* off : {f.zoomInButton, f.zoomOutButton, f.previewButton, f.exportTiffButton,
                              f.glassesButton, f.beginLineButton, f.saveProjectButton})
       QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));

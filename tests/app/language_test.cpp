@@ -91,7 +91,7 @@ class LanguageTest : public QObject {
     QFETCH(QString, english);
     AppFixture fx;
     MainWindow& f = fx.MakeForm();
-    f.Ctl.AppState = state;
+    f.Anim.AppState = state;
     SwitchLanguage(f);
     QCOMPARE(f.statusPanels->PanelText(10), chinese);
     QCOMPARE(f.Lang.StatusText, chinese);

@@ -137,7 +137,7 @@ class PreviewTest : public QObject {
     RunPreview(f, [&](int tick) {
       if (tick == 1) {
         composed = Read(f);
-        status = f.Ctl.AppState;
+        status = f.Anim.AppState;
         statusText = f.statusPanels->PanelText(10);
         labelShown = !f.frontLabel->isHidden();
       }
@@ -152,12 +152,12 @@ class PreviewTest : public QObject {
     QVERIFY(labelShown);
     // Stopped and returned: Import and the panel back, Export Gif on, the path commands still off.
     COMPARE_ENABLING(Read(f), (Enabling{true, true, true, true, false, false, true, true}));
-    QCOMPARE(f.Ctl.AppState, int{kAppStopped});
+    QCOMPARE(f.Anim.AppState, int{kAppStopped});
     QCOMPARE(f.statusPanels->PanelText(10),
              QString(" Please export tiff file, or change 3d settings."));
     QVERIFY(f.frontLabel->isHidden());
     QVERIFY(!IsHourglassShown());
-    QCOMPARE(f.Ctl.StopAnimation, kStopAnimationValue);
+    QCOMPARE(f.Anim.StopAnimation, kStopAnimationValue);
     for (int k = 1; k <= kViewCount; ++k) {
       QVERIFY(FileExists(ViewFile(f.Doc.WorkDir, k)));
       QVERIFY(FileExists(ViewMaskFile(f.Doc.WorkDir, k)));
@@ -193,7 +193,7 @@ class PreviewTest : public QObject {
         [&](int) {
           views.push_back(ViewShown(f));
           lefts.push_back(f.frontLabel->x());
-          counters.push_back(f.View.FrameCounter);
+          counters.push_back(f.Anim.FrameCounter);
         },
         18);
     // Tick n shows the frame loaded after tick n - 1; the first tick comes before any frame.
@@ -252,8 +252,8 @@ class PreviewTest : public QObject {
     QCOMPARE(ticks, 2);
     QVERIFY(fx.Dialogs.Errors().empty());
     QVERIFY(!f.isVisible());
-    QCOMPARE(f.Ctl.StopAnimation, kStopAnimationValue);
-    QCOMPARE(f.Ctl.StopLayerPreview, kStopLayerPreviewValue);
+    QCOMPARE(f.Anim.StopAnimation, kStopAnimationValue);
+    QCOMPARE(f.Anim.StopLayerPreview, kStopLayerPreviewValue);
     // The work folder was emptied and nothing was read from it afterwards.
     QVERIFY(std::filesystem::is_empty(f.Doc.WorkDir));
   }
@@ -267,8 +267,8 @@ class PreviewTest : public QObject {
     int ticks = 0;
     RunPreview(f, [&](int tick) {
       ticks = tick;
-      if (tick == 2) Import(fx, "broken_truncated.psd");          // Ctrl+I stays enabled
-      if (tick == 20) f.Ctl.StopAnimation = kStopAnimationValue;  // never hang the test
+      if (tick == 2) Import(fx, "broken_truncated.psd");           // Ctrl+I stays enabled
+      if (tick == 20) f.Anim.StopAnimation = kStopAnimationValue;  // never hang the test
     });
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QCOMPARE(ticks, 2);
@@ -276,7 +276,7 @@ class PreviewTest : public QObject {
     QVERIFY(f.frontLabel->isHidden());
     QVERIFY(!f.stopButton->isEnabled());
     QVERIFY(!f.exportGifAction->isEnabled());
-    QCOMPARE(f.Ctl.AppState, int{kAppNothing});
+    QCOMPARE(f.Anim.AppState, int{kAppNothing});
   }
 
   // Ctrl+I inside the animation: the animation ends first, as Stop ends it, and no frame of the
@@ -296,8 +296,8 @@ class PreviewTest : public QObject {
     QCOMPARE(f.pictureView->Picture().size(), QSize(f.Doc.PreviewWidth, f.Doc.PreviewHeight));
     QVERIFY(f.pictureView->Picture().size() != QSize(1200, 800));  // no view of the old document
     QVERIFY(f.frontLabel->isHidden());
-    QCOMPARE(f.Ctl.StopAnimation, kStopAnimationValue);
-    QCOMPARE(f.Ctl.AppState, int{kAppImported});
+    QCOMPARE(f.Anim.StopAnimation, kStopAnimationValue);
+    QCOMPARE(f.Anim.AppState, int{kAppImported});
     QCOMPARE(f.statusPanels->PanelText(10), f.Lang.StatusReadyText);
     // Imported, not previewed: Preview and Import on; Stop, the exports and the anaglyph off.
     COMPARE_ENABLING(Read(f), (Enabling{false, false, true, true, false, false, false, true}));
@@ -311,13 +311,13 @@ class PreviewTest : public QObject {
     QTest::keyClick(&f, Qt::Key_F10);
     QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier);
     QTest::keyClick(&f, Qt::Key_F11);
-    QCOMPARE(f.Ctl.AppState, int{kAppNothing});
+    QCOMPARE(f.Anim.AppState, int{kAppNothing});
     QVERIFY(fx.Dialogs.Log.empty());
 
     Import(fx, "im_five_layers_1600.psd");
     QTest::keyClick(&f, Qt::Key_F10);  // Stop is off before a preview
     QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier);
-    QCOMPARE(f.Ctl.AppState, int{kAppImported});
+    QCOMPARE(f.Anim.AppState, int{kAppImported});
     QCOMPARE(fx.Dialogs.Log.size(), size_t{1});  // the import's dialog only
     QVERIFY(f.importPsdButton->isEnabled());
 
@@ -329,7 +329,7 @@ class PreviewTest : public QObject {
     });
     QTest::keyClick(&f, Qt::Key_F9);
     QCOMPARE(ticks, 2);
-    QCOMPARE(f.Ctl.AppState, int{kAppStopped});
+    QCOMPARE(f.Anim.AppState, int{kAppStopped});
   }
 
   // Texts that are not numbers are reported before anything changes: the table stays open for the
@@ -359,7 +359,7 @@ class PreviewTest : public QObject {
     MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
     PreviewAndStop(f);
-    const int stateBefore = f.Ctl.AppState;
+    const int stateBefore = f.Anim.AppState;
     QString before;
     if (field == "cell") {
       before = f.layerTable->Cells(2, 2);
@@ -378,7 +378,7 @@ class PreviewTest : public QObject {
     QCOMPARE(ticks, 0);
     // Nothing changed: the enabling, the state, the layer kinds, the cursor.
     COMPARE_ENABLING(Read(f), (Enabling{true, true, true, true, false, false, true, true}));
-    QCOMPARE(f.Ctl.AppState, stateBefore);
+    QCOMPARE(f.Anim.AppState, stateBefore);
     QCOMPARE(f.Ctl.SettingsChanged, 1);
     QCOMPARE(f.Doc.Layers[0].Kind, kKindDrawnCurrent);
     QVERIFY(!IsHourglassShown());
@@ -390,7 +390,7 @@ class PreviewTest : public QObject {
       (field == "focusLayerField" ? f.focusLayerField : f.lpiField)->setText(before);
     PreviewAndStop(f);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    QCOMPARE(f.Ctl.AppState, int{kAppStopped});
+    QCOMPARE(f.Anim.AppState, int{kAppStopped});
   }
 
   void emptyFieldsGetTheirDefaults() {
@@ -452,7 +452,7 @@ class PreviewTest : public QObject {
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QCOMPARE(f.Doc.Layers[1].Kind, kKindDrawnStale);
     COMPARE_ENABLING(Read(f), (Enabling{false, false, true, true, false, false, false, true}));
-    QCOMPARE(f.Ctl.AppState, int{kAppImported});
+    QCOMPARE(f.Anim.AppState, int{kAppImported});
     QVERIFY(!IsHourglassShown());
     QCOMPARE(f.progressBar->value(), 0);
   }

@@ -57,8 +57,8 @@ class ZoomTest : public QObject {
     QCOMPARE(HScroll(f), 160);
     QCOMPARE(f.pictureView->y(), 0);
     QCOMPARE(VScroll(f), 78);                 // (500 - 655) / 2 = -77.5 -> -78
-    QCOMPARE(f.View.ViewZoom, Fixed{12214});  // 800 / 655
-    QCOMPARE(f.View.ViewOffsetX, Fixed{0});
+    QCOMPARE(f.Zoom.ViewZoom, Fixed{12214});  // 800 / 655
+    QCOMPARE(f.Zoom.ViewOffsetX, Fixed{0});
     QVERIFY(!f.pictureView->AlignClient);
 
     ZoomOut(f);                                        // F4
@@ -66,7 +66,7 @@ class ZoomTest : public QObject {
     QCOMPARE(f.pictureView->pos(), QPoint(4, 32));     // 4, and 31.5 -> 32
     QCOMPARE(HScroll(f), 0);
     QCOMPARE(VScroll(f), 0);
-    QCOMPARE(f.View.ViewZoom, Fixed{18307});  // 800 / 437
+    QCOMPARE(f.Zoom.ViewZoom, Fixed{18307});  // 800 / 437
   }
 
   void centresAndMapsAsTheSizesSay() {
@@ -79,7 +79,7 @@ class ZoomTest : public QObject {
     f.pictureView->setGeometry(0, 0, 1200, 800);
     ZoomIn(f, Via::ToolBar);
     QCOMPARE(f.pictureView->size(), QSize(1800, 1200));
-    QCOMPARE(f.View.ViewZoom, Fixed{6667});  // 800 / 1200
+    QCOMPARE(f.Zoom.ViewZoom, Fixed{6667});  // 800 / 1200
 
     f.pictureView->setGeometry(0, 0, 1, 1);
     ZoomOut(f, Via::ToolBar);
@@ -103,7 +103,7 @@ class ZoomTest : public QObject {
     f.pictureArea->verticalScrollBar()->setValue(0);
 
     QTest::keyPress(QApplication::focusWidget(), Qt::Key_Space);
-    QCOMPARE(f.View.PanKeyDown, uint8_t{1});
+    QCOMPARE(f.Zoom.PanKeyDown, uint8_t{1});
     QVERIFY(IsHandCursorShown());
     QVERIFY(!f.pictureView->isEnabled());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.pictureArea));
@@ -111,18 +111,18 @@ class ZoomTest : public QObject {
     // Press at (100, 100) of the client area, move to (60, 80): the contents follow the mouse.
     QWidget* content = f.pictureArea->Content();
     QTest::mousePress(content, Qt::LeftButton, {}, QPoint(150, 100));
-    QCOMPARE(f.View.PanStartX, 100);
-    QCOMPARE(f.View.PanScrollX, 50);
+    QCOMPARE(f.Zoom.PanStartX, 100);
+    QCOMPARE(f.Zoom.PanScrollX, 50);
     QMouseEvent move(QEvent::MouseMove, QPointF(110, 80), content->mapToGlobal(QPointF(110, 80)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(content, &move);
     QCOMPARE(HScroll(f), 90);
     QCOMPARE(VScroll(f), 20);
     QTest::mouseRelease(content, Qt::LeftButton, {}, QPoint(70, 60));
-    QCOMPARE(f.View.PanDragging, uint8_t{0});
+    QCOMPARE(f.Zoom.PanDragging, uint8_t{0});
 
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Space);
-    QCOMPARE(f.View.PanKeyDown, uint8_t{0});
+    QCOMPARE(f.Zoom.PanKeyDown, uint8_t{0});
     QVERIFY(!IsHandCursorShown());
     QVERIFY(!f.pictureView->isEnabled());  // only the DrawLine tab enables the picture
   }
@@ -146,7 +146,7 @@ class ZoomTest : public QObject {
     f.PictureAreaMouseMove(f.pictureArea, {}, -5000, -5000);
     QCOMPARE(HScroll(f), f.pictureArea->horizontalScrollBar()->maximum());
     // Releasing the space bar on the DrawLine tab gives the path tools their picture back.
-    f.View.DrawMode = 1;
+    f.Editor.DrawMode = 1;
     f.WindowKeyUp(&f, Qt::Key_Space, {});
     QVERIFY(f.pictureView->isEnabled());
   }

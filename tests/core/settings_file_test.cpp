@@ -152,6 +152,28 @@ TEST(SettingsFile, SaveWritesTheValuesAsTheyStand) {
                  "5.00000000000000E+0000 2 1"));
 }
 
+// Every value of a file passes through the parameters and comes back as it was, and the
+// parameters the file does not hold stay as they were.
+TEST(SettingsFile, ValuesGoThroughTheParametersUnchanged) {
+  SettingsValues v;
+  v.Reserved = {-1, 2, 70000, 4, -5};
+  v.LanguageChinese = 1;
+  v.GlobalDepth = 12345;
+  v.Lpi = 424775;
+  v.OutDpi = 3600000;
+  v.OutWidthCm = 210000;
+  v.OutHeightCm = 50001;
+  v.InterlaceColorOption = 3;
+  v.VCompress = 2;
+  Parameters p;
+  p.FocusRow = 6;
+  ReadSettingsInto(v, p);
+  EXPECT_EQ(p.FocusRow, 6);
+  EXPECT_EQ(FormatSettings(SettingsFrom(p, 1)), FormatSettings(v));
+  v.LanguageChinese = 0;
+  EXPECT_EQ(FormatSettings(SettingsFrom(p, 0)), FormatSettings(v));
+}
+
 TEST(SettingsFile, UnwritableFolderRaisesAFileError) {
   test::TempDir dir;
   EXPECT_THROW(SaveSettingsFile(dir.File("missing/lentora101T.inf"), NewSettings()), FileError);

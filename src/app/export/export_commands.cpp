@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include "app/commands.h"
 #include "app/export/dot_mask_window_ui.h"
 #include "app/main_window.h"
 #include "output/gif_export.h"
@@ -39,7 +40,7 @@ void MainWindow::ExportTiff(QObject*) {
   job.Lpi = FixedFromText(Text(lpiField));
   job.Offsets = LayerTableOffsets();
   job.FocusOffset = FocusOffset(job.Offsets, Params.FocusRow);
-  job.CenterView = View.CenterView;
+  job.CenterView = Composite.CenterView;
   job.GlobalDepth = Params.GlobalDepth;
   job.OutFile = exportTiffDialog.FileName;
   job.OutDpi = OutputDpiFromText(outputDpiBox->currentText().toStdString(), job.Lpi);
@@ -49,7 +50,7 @@ void MainWindow::ExportTiff(QObject*) {
 
   ShowHourglass();
   Params.Lpi = job.Lpi;
-  Ctl.StopAnimation = kStopAnimationValue;  // a running animation ends when this returns
+  Anim.StopAnimation = kStopAnimationValue;  // a running animation ends when this returns
   // No command of the window runs while the interlacer lets it repaint; the window comes back
   // however the export ends.
   setEnabled(false);
@@ -71,18 +72,18 @@ void MainWindow::ExportTiff(QObject*) {
   Params.VCompress = job.VCompress;
   TiffExportSteps steps;
   steps.BeforeView = [this](const ViewRequest& view) {
-    View.ViewIndex = view.ViewIndex;
-    View.LayerX = view.LayerX;
-    View.ProgressBase = view.ProgressBase;
-    View.ProgressSpan = view.ProgressSpan;
+    Composite.ViewIndex = view.ViewIndex;
+    Composite.LayerX = view.LayerX;
+    Progress.Base = view.ProgressBase;
+    Progress.Span = view.ProgressSpan;
   };
   steps.ViewWritten = [this](const std::string& name) { viewFileList.push_back(name); };
   steps.Progress = [this](int position) { progressBar->setValue(position); };
   steps.PumpMessages = [] { PumpOutsideHandlers([] { QCoreApplication::processEvents(); }); };
-  ExportViewsAndInterlace(Doc, View.Groups, job, Doc.ComposedBitmap, Doc.ComposedMask, steps);
+  ExportViewsAndInterlace(Doc, Composite.Groups, job, Doc.ComposedBitmap, Doc.ComposedMask, steps);
 
   progressBar->setValue(100);
-  exportPsdAction->setEnabled(true);
+  ApplyWindowEvent(kEventTiffExported);
   TheDialogs().Beep();
 }
 

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "document/default_offsets.h"
@@ -74,8 +75,8 @@ void MainWindow::RunImport(QObject*) {
       layerTable->SetCurrentCell(2, 1);
     }
     Ctl.CurrentLayer = Doc.LayerCount > 0 ? Doc.LayerCount - layerTable->Row() : 0;
-    View.ProgressSpan = 40;
-    View.ProgressBase = 60;
+    Progress.Span = 40;
+    Progress.Base = 60;
     ComposeCurrentView(importSender);
     ShowFirstComposite();
     EnableImportedCommands();
@@ -102,7 +103,7 @@ void MainWindow::ReleaseDocumentForImport() {
   Doc.ComposedBitmap.Clear();
   Doc.ComposedMask.Clear();
   Doc.OverlayBitmap.Clear();
-  Ctl.AppState = kAppImported;
+  Anim.AppState = kAppImported;
   Doc.LayerBitmaps.clear();
   Doc.LayerAlphas.clear();
   Doc.LayerPaths.clear();
@@ -138,10 +139,10 @@ void MainWindow::SetImportDefaults() {
                QString::fromStdString(FloatToStr(width / FixedToReal(Doc.AspectRatio))));
 
   Imp.ImageWidthDiv16 = Fixed{Doc.ImageWidth} * 625;
-  View.LayerX.assign(Doc.LayerCount, 0);
+  Composite.LayerX.assign(Doc.LayerCount, 0);
   for (int i = 0; i < Doc.LayerCount; ++i) {
     Tlayer& l = Doc.Layers[i];
-    View.LayerX[i] = l.Left;
+    Composite.LayerX[i] = l.Left;
     if (l.Depth == 0) l.Depth = kFixedOne;
     if (l.Smooth == 0) l.Smooth = kDefaultSmooth;
     if (l.BaseLevel == 0) l.BaseLevel = kDefaultBaseLevel;
@@ -157,7 +158,7 @@ void MainWindow::SetImportDefaults() {
 // The composite of the import, fitted into the picture area with its proportions, centred.
 void MainWindow::ShowFirstComposite() {
   pictureView->AlignClient = false;
-  View.DrawMode = 0;
+  Editor.DrawMode = 0;
   ShowComposedBitmap();
   const PictureRect fit = FitPicture(pictureArea->ClientWidth(), pictureArea->ClientHeight(),
                                      Doc.PreviewWidth, Doc.PreviewHeight);
@@ -167,30 +168,16 @@ void MainWindow::ShowFirstComposite() {
 
 // The commands an imported document makes available, the texts, the beep.
 void MainWindow::EnableImportedCommands() {
-  for (QToolButton* b : {zoomInButton, zoomOutButton}) b->setEnabled(true);
-  for (QToolButton* b :
-       {undoVertexButton, deleteLineButton, deleteLevelButton, deleteAllLinesButton})
-    b->setEnabled(false);
-  previewButton->setEnabled(true);
-  exportTiffButton->setEnabled(false);
-  exportTiffAction->setEnabled(false);
+  ApplyWindowEvent(kEventImported);
   previewSpeedSlider->setEnabled(true);
   rightPanel->setEnabled(true);
   settingsTabs->setEnabled(true);
-  glassesButton->setEnabled(false);
-  stereoPairButton->setEnabled(false);
-  exportGifAction->setEnabled(false);
   layerTable->setEnabled(true);
 
   ShowStatusText();
   setWindowTitle("Lentora 10.1   " + QString::fromStdString(ExtractFileName(Doc.PsdFileName)));
   ShowNormalCursor();
   progressBar->setValue(0);
-  exportPsdAction->setEnabled(false);
-  importSettingsAction->setEnabled(true);
-  saveProjectButton->setEnabled(true);
-  saveProjectAction->setEnabled(true);
-  exportSettingsAction->setEnabled(true);
   pageTabs->setCurrentIndex(0);
   TheDialogs().Beep();
   pathToolBar->hide();
@@ -228,14 +215,14 @@ void MainWindow::ClearDocument() {
   Imp.UngroupedLayers.clear();
   Imp.UngroupedCount = 0;
   Imp.LayerOffsets.clear();
-  View.LayerX.clear();
-  View.Groups = {};
+  Composite.LayerX.clear();
+  Composite.Groups = {};
   Params.FocusRow = 0;
   Ctl.CurrentLayer = 0;
-  Ctl.AppState = kAppNothing;
+  Anim.AppState = kAppNothing;
   // An import started inside an animation: with Stop disabled below, nothing else could end it.
-  Ctl.StopAnimation = kStopAnimationValue;
-  Ctl.StopLayerPreview = kStopLayerPreviewValue;
+  Anim.StopAnimation = kStopAnimationValue;
+  Anim.StopLayerPreview = kStopLayerPreviewValue;
   {
     const QSignalBlocker quiet(layerTable);
     layerTable->SetRowCount(1);
@@ -246,14 +233,7 @@ void MainWindow::ClearDocument() {
   pictureArea->UpdateScrollRange();
   for (QLabel* l : {layerCountInfo, dpiInfo, widthCmInfo, heightCmInfo}) l->clear();
   for (int panel : {3, 5, 7, 9}) statusPanels->SetPanelText(panel, QString());
-  for (QToolButton* b :
-       {zoomInButton, zoomOutButton, previewButton, stopButton, glassesButton, exportTiffButton,
-        beginLineButton, undoVertexButton, deleteLineButton, deleteLevelButton,
-        deleteAllLinesButton, stereoPairButton, saveProjectButton})
-    b->setEnabled(false);
-  for (QAction* a : {exportTiffAction, exportPsdAction, exportGifAction, importSettingsAction,
-                     exportSettingsAction, saveProjectAction})
-    a->setEnabled(false);
+  ApplyWindowEvent(kEventDocumentDropped);
   for (QWidget* w : std::initializer_list<QWidget*>{rightPanel, settingsTabs, layerTable})
     w->setEnabled(false);
   pathToolBar->hide();

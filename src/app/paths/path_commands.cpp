@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "editor/path_editor.h"
@@ -59,7 +60,7 @@ void MainWindow::PointEditPathsAtCurrentLayer() {
   Editor.SelPathCopies.clear();
   Editor.SelPointIds.clear();
   Editor.SelectionLayer = -1;
-  if (View.DrawMode != 1) return;
+  if (Editor.DrawMode != 1) return;
   if (Ctl.CurrentLayer < 0 || Ctl.CurrentLayer >= Doc.LayerCount) {
     Editor.EditLayer = -1;
     return;
@@ -96,11 +97,11 @@ Tnlayer* MainWindow::FollowCurrentLayer() {
 
 bool MainWindow::RunEditor(const std::function<void(PathEditor&)>& routine) {
   Tnlayer* paths = EditPaths();
-  if (!paths || View.DrawMode != 1 || !Editor.SurfaceShown) return false;
+  if (!paths || Editor.DrawMode != 1 || !Editor.SurfaceShown) return false;
   ShownLevels shown;
   for (int k = 0; k < kDepthLevels; ++k)
     shown[k] = !Editor.LevelCheckBoxes[k] || Editor.LevelCheckBoxes[k]->isChecked();
-  const ScreenMapping mapping{View.ViewZoom, View.ViewOffsetX, View.ViewOffsetY};
+  const ScreenMapping mapping{Zoom.ViewZoom, Zoom.ViewOffsetX, Zoom.ViewOffsetY};
   PathEditor editor(EditorView{Editor, *paths, Doc.OverlayBitmap, Doc.ComposedBitmap,
                                pictureView->Canvas(), shown, mapping, pictureView->height()});
   routine(editor);
@@ -132,7 +133,7 @@ void MainWindow::EnterDrawLinePage(QObject*) {
     return;
   }
   pictureView->setEnabled(true);
-  View.DrawMode = 1;
+  Editor.DrawMode = 1;
   ShowCurrentLayerAlone(layerViewChoice);
   if (static_cast<int>(Doc.LayerPaths.size()) < Doc.LayerCount)
     Doc.LayerPaths.resize(Doc.LayerCount);
@@ -153,19 +154,16 @@ void MainWindow::EnterDrawLinePage(QObject*) {
   RunEditor([](PathEditor& e) { e.DrawPathOverlay(); });
   if (const std::optional<ScreenMapping> fit = FitMapping(
           pictureView->width(), pictureView->height(), Doc.PreviewWidth, Doc.PreviewHeight)) {
-    View.ViewZoom = fit->Zoom;
-    View.ViewOffsetX = fit->OffsetX;
-    View.ViewOffsetY = fit->OffsetY;
+    Zoom.ViewZoom = fit->Zoom;
+    Zoom.ViewOffsetX = fit->OffsetX;
+    Zoom.ViewOffsetY = fit->OffsetY;
   }
   // The overlay holds the tint mask now; the active tool reads its own map.
   RunEditor([](PathEditor& e) {
     e.BuildPathHitMap();
     e.RestoreToolMap();
   });
-  for (QToolButton* b :
-       {undoVertexButton, deleteLineButton, deleteLevelButton, deleteAllLinesButton})
-    b->setEnabled(true);
-  beginLineButton->setEnabled(false);
+  ApplyWindowEvent(kEventDrawLineEntered);
   // The pressed tool button is the tool the next click on the picture uses; a free transform,
   // which has no button, goes on.
   if (Editor.PathTool != kToolFreeTransform) {
@@ -191,15 +189,12 @@ void MainWindow::EnterDrawLinePage(QObject*) {
 }
 
 void MainWindow::LeaveDrawLinePage(QObject*) {
-  Ctl.StopLayerPreview = kStopLayerPreviewValue;
+  Anim.StopLayerPreview = kStopLayerPreviewValue;
   pictureView->setEnabled(false);
-  View.DrawMode = 0;
+  Editor.DrawMode = 0;
   Editor.SurfaceShown = false;
   Editor.EditLayer = -1;  // the layer's entry keeps its levels
-  for (QToolButton* b :
-       {undoVertexButton, deleteLineButton, deleteLevelButton, deleteAllLinesButton})
-    b->setEnabled(false);
-  beginLineButton->setEnabled(true);
+  ApplyWindowEvent(kEventDrawLineLeft);
   pathToolBar->hide();
   Editor.DrawPointCount = 0;
   pictureView->unsetCursor();

@@ -5,6 +5,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "editor/path_editor.h"
@@ -25,11 +26,11 @@ void MainWindow::FreeTransform(QObject*) {
 }
 
 void MainWindow::CutPaths(QObject*) {
-  if (RunEditor([](PathEditor& e) { e.Cut(); })) pasteButton->setEnabled(true);
+  if (RunEditor([](PathEditor& e) { e.Cut(); })) ApplyWindowEvent(kEventPathsCopied);
 }
 
 void MainWindow::CopyPaths(QObject*) {
-  if (RunEditor([](PathEditor& e) { e.Copy(); })) pasteButton->setEnabled(true);
+  if (RunEditor([](PathEditor& e) { e.Copy(); })) ApplyWindowEvent(kEventPathsCopied);
 }
 
 void MainWindow::PastePaths(QObject*) {
@@ -55,7 +56,7 @@ void MainWindow::DeleteLevel(QObject*) {
 // Every path of the layer goes and the layer becomes an ordinary one again, with the tab's
 // depth settings.
 void MainWindow::DeleteAllLines(QObject*) {
-  if (!EditPaths() || View.DrawMode != 1 || !Editor.SurfaceShown) return;
+  if (!EditPaths() || Editor.DrawMode != 1 || !Editor.SurfaceShown) return;
   // The depth is read first: a text that is not a number deletes nothing.
   const Fixed depth = FixedFromText(layerDepthField->text().toStdString());
   // The paths that go are those of the layer whose record is written below.

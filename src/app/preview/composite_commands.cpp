@@ -6,18 +6,18 @@
 
 namespace lentora {
 
-// Composes view View.ViewIndex at the layers' View.LayerX into ComposedBitmap and ComposedMask:
-// at full size when the sender is exportTiffSender, else at preview size.
+// Composes view Composite.ViewIndex at the layers' Composite.LayerX into ComposedBitmap and
+// ComposedMask: at full size when the sender is exportTiffSender, else at preview size.
 void MainWindow::ComposeCurrentView(QObject* Sender) {
-  if (Doc.PsdLoaded != 1 || View.LayerX.size() < Doc.LayerCount) return;
-  const ViewRequest request{View.ViewIndex, View.LayerX, View.ProgressBase, View.ProgressSpan};
+  if (Doc.PsdLoaded != 1 || Composite.LayerX.size() < Doc.LayerCount) return;
+  const ViewRequest request{Composite.ViewIndex, Composite.LayerX, Progress.Base, Progress.Span};
   const ComposeSize size = Sender == exportTiffSender ? ComposeSize::Full : ComposeSize::Preview;
-  ComposeView(Doc, View.Groups, request, size, Doc.ComposedBitmap, Doc.ComposedMask,
+  ComposeView(Doc, Composite.Groups, request, size, Doc.ComposedBitmap, Doc.ComposedMask,
               [this](int position) { progressBar->setValue(position); });
 }
 
 void MainWindow::RebuildCameraGroups(QObject*) {
-  View.Groups = BuildCameraGroups(Doc.Layers, Doc.LayerCount);
+  Composite.Groups = BuildCameraGroups(Doc.Layers, Doc.LayerCount);
 }
 
 }  // namespace lentora

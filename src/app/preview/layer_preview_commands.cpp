@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "platform/bmp.h"
@@ -20,7 +21,7 @@
 namespace lentora {
 
 void MainWindow::PreviewLayer(QObject*) {
-  if (Doc.PsdLoaded != 1 || View.DrawMode != 1 || !EditPaths()) return;
+  if (Doc.PsdLoaded != 1 || Editor.DrawMode != 1 || !EditPaths()) return;
   // The depth is read before anything changes: a text that is not a number leaves the layer and
   // the controls as they were.
   const Fixed depth = FixedFromText(layerDepthField->text().toStdString());
@@ -31,12 +32,11 @@ void MainWindow::PreviewLayer(QObject*) {
 
   // The whole panel stays off until Stop: levels, base level and View boxes (levelPanel), and the
   // depth and smoothness below it.
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           importPsdButton, pictureView, previewButton, undoVertexButton, deleteLineButton,
-           deleteLevelButton, deleteAllLinesButton, beginLineButton, settingsTabs, levelPanel,
-           layerDepthField, smoothSlider, layerPreviewButton, exportTiffButton})
+  ApplyWindowEvent(kEventLayerPreviewStarted);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{pictureView, settingsTabs, levelPanel, layerDepthField,
+                                       smoothSlider, layerPreviewButton})
     w->setEnabled(false);
-  exportTiffAction->setEnabled(false);
   ShowHourglass();
   Editor.SurfaceShown = false;  // the picture shows the animation from now on
 
@@ -63,14 +63,14 @@ void MainWindow::PreviewLayer(QObject*) {
   progressBar->setValue(0);
   ShowNormalCursor();
 
-  Ctl.StopLayerPreview = 0;
+  Anim.StopLayerPreview = 0;
   int frame = 0;
   Editor.MouseDownFlag = 0;
   layerStopButton->setEnabled(true);
   const bool rgb = Doc.ColorMode == kModeRgb;
   for (;;) {
     FrameStep();
-    if (Ctl.StopLayerPreview >= 601) break;
+    if (Anim.StopLayerPreview >= 601) break;
     frame = frame + 1 == 15 ? 1 : frame + 1;
     const int v = frame <= 7 ? frame : 15 - frame;
     pictureView->SetPicture(LoadBmp(rgb ? DepthPreviewFile(Doc.WorkDir, number, v)
@@ -86,10 +86,9 @@ void MainWindow::StopPreviewingLayer(QObject*) {
   levelPanel->setEnabled(true);
   layerDepthField->setEnabled(true);
   smoothSlider->setEnabled(true);
-  Ctl.StopLayerPreview = kStopLayerPreviewValue;
-  for (QWidget* w : std::initializer_list<QWidget*>{beginLineButton, importPsdButton, previewButton,
-                                                    layerPreviewButton})
-    w->setEnabled(true);
+  Anim.StopLayerPreview = kStopLayerPreviewValue;
+  ApplyWindowEvent(kEventLayerPreviewStopped);
+  layerPreviewButton->setEnabled(true);
   layerStopButton->setEnabled(false);
 }
 

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "output/stereo_pair.h"
@@ -84,9 +85,7 @@ void MainWindow::Preview(QObject*) {
   LayerTableOffsets();
 
   ShowHourglass();
-  exportTiffButton->setEnabled(false);
-  exportTiffAction->setEnabled(false);
-  glassesButton->setEnabled(false);
+  ApplyWindowEvent(kEventViewsOutdated);
   Params.FocusRow = focusRow;
   if (anglesField->text().isEmpty()) SetFieldText(anglesField, "7");
   if (Doc.PsdLoaded == 1 && Ctl.SettingsChanged == 1)
@@ -110,14 +109,14 @@ void MainWindow::Preview(QObject*) {
     const bool composed = exportTiffButton->isEnabled();
     Stop(this);
     if (!composed) {
-      Ctl.AppState = kAppImported;
+      Anim.AppState = kAppImported;
       ShowStatusText();
     }
     throw;
   }
   // Export Gif takes the views of this preview: an import inside the animation replaced them
   // (Export tiff is off again then), or, failing, left no document at all.
-  if (Doc.PsdLoaded == 1 && exportTiffButton->isEnabled()) exportGifAction->setEnabled(true);
+  if (Doc.PsdLoaded == 1 && exportTiffButton->isEnabled()) ApplyWindowEvent(kEventGifReady);
   ShowNormalCursor();
 }
 
@@ -149,26 +148,24 @@ void MainWindow::ComposeAndAnimate(QObject*) {
 // The seven preview-size views into the work folder: "vw" in the document's format, "vwt" its
 // mask, "vwv" the display copy of Gray and CMYK views.
 void MainWindow::ComposePreviewViews() {
-  Ctl.AppState = kAppPreviewing;
-  for (QToolButton* b : {importPsdButton, undoVertexButton, deleteLineButton, deleteLevelButton,
-                         deleteAllLinesButton, beginLineButton})
-    b->setEnabled(false);
+  Anim.AppState = kAppPreviewing;
+  ApplyWindowEvent(kEventPreviewComposing);
   progressBar->setValue(0);
   RebuildCameraGroups(animateSender);
   progressBar->setValue(10);
   // Qt paints every widget double-buffered, so frames replace each other without flicker.
   rightPanel->setEnabled(false);
   Params.FocusRow = StrToInt32(Text(focusLayerField));
-  View.CenterView = kCenterView;
+  Composite.CenterView = kCenterView;
   pageTabs->setCurrentIndex(0);  // leaving the DrawLine tab runs its hide handler
-  View.ProgressSpan = 13;
+  Progress.Span = 13;
   const std::vector<int32_t> offsets = LayerTableOffsets();
   const int32_t focus = FocusOffset(offsets, Params.FocusRow);
   for (int k = 0; k < kViewCount; ++k) {
-    View.ProgressBase = static_cast<int>(Round(k * 90.0 / 7.0)) + 10;
-    View.LayerX = ComputeLayerX(Doc.Layers, Doc.LayerCount, offsets, focus, k, View.CenterView,
-                                Params.GlobalDepth);
-    View.ViewIndex = k;
+    Progress.Base = static_cast<int>(Round(k * 90.0 / 7.0)) + 10;
+    Composite.LayerX = ComputeLayerX(Doc.Layers, Doc.LayerCount, offsets, focus, k,
+                                     Composite.CenterView, Params.GlobalDepth);
+    Composite.ViewIndex = k;
     ComposeCurrentView(animateSender);
     SaveBmp(Doc.ComposedBitmap, ViewFile(Doc.WorkDir, k + 1));
     SaveBmp(Doc.ComposedMask, ViewMaskFile(Doc.WorkDir, k + 1));
@@ -181,12 +178,8 @@ void MainWindow::ComposePreviewViews() {
     }
   }
 
-  exportTiffButton->setEnabled(true);
-  exportTiffAction->setEnabled(true);
-  glassesButton->setEnabled(true);
-  stereoPairButton->setEnabled(true);
-  stopButton->setEnabled(true);
-  Ctl.StopAnimation = 0;
+  ApplyWindowEvent(kEventPreviewReady);
+  Anim.StopAnimation = 0;
   ShowStatusText();
   pageTabs->setCurrentIndex(0);
   layerViewChoice->SetItemIndex(0);  // runs the layer view's click when it changes the setting
@@ -197,8 +190,8 @@ void MainWindow::ComposePreviewViews() {
 // Views 1..7, 7..1, ... from the work folder until StopAnimation reaches 601, with the red
 // "Front" label moving left as the view number grows, the way front layers move.
 void MainWindow::AnimateViews() {
-  View.FrameCounter = 0;
-  Ctl.StopAnimation = 0;
+  Anim.FrameCounter = 0;
+  Anim.StopAnimation = 0;
   frontLabel->move(static_cast<int>(Round(pictureArea->width() / 2.0)) - 20, frontLabel->y());
   frontLabel->show();
   frontLabel->raise();
@@ -208,9 +201,9 @@ void MainWindow::AnimateViews() {
   } hide{frontLabel};
   for (;;) {
     FrameStep();
-    if (Ctl.StopAnimation >= kStopAnimationValue) break;
-    View.FrameCounter = View.FrameCounter + 1 == 15 ? 1 : View.FrameCounter + 1;
-    const int v = FrameView(View.FrameCounter);
+    if (Anim.StopAnimation >= kStopAnimationValue) break;
+    Anim.FrameCounter = Anim.FrameCounter + 1 == 15 ? 1 : Anim.FrameCounter + 1;
+    const int v = FrameView(Anim.FrameCounter);
     frontLabel->move(static_cast<int>(Round(pictureArea->width() / 2.0 - 20 - v * 50.0 / 7.0)),
                      frontLabel->y());
     pictureView->SetPicture(LoadBmp(Doc.ColorMode == kModeRgb ? ViewFile(Doc.WorkDir, v)
@@ -242,12 +235,11 @@ void MainWindow::PreviewSpeedChanged(QObject*) {
 // ---- Stop
 
 void MainWindow::Stop(QObject*) {
-  Ctl.StopAnimation = kStopAnimationValue;
-  Ctl.AppState = kAppStopped;
-  importPsdButton->setEnabled(true);
+  Anim.StopAnimation = kStopAnimationValue;
+  Anim.AppState = kAppStopped;
+  ApplyWindowEvent(kEventPreviewStopped);
   rightPanel->setEnabled(true);
   ShowStatusText();
-  stopButton->setEnabled(false);
 }
 
 // F9 and F10 act only while their tool buttons do.

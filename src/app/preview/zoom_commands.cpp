@@ -45,9 +45,9 @@ void PlaceZoomedPicture(MainWindow& f, int width, int height) {
   f.pictureArea->UpdateScrollRange();
   f.pictureArea->horizontalScrollBar()->setValue(x.Scroll);
   f.pictureArea->verticalScrollBar()->setValue(y.Scroll);
-  if (height > 0) f.View.ViewZoom = RoundDiv(Fixed{f.Doc.PreviewHeight} * kFixedOne, height);
-  f.View.ViewOffsetX = 0;
-  f.View.ViewOffsetY = 0;
+  if (height > 0) f.Zoom.ViewZoom = RoundDiv(Fixed{f.Doc.PreviewHeight} * kFixedOne, height);
+  f.Zoom.ViewOffsetX = 0;
+  f.Zoom.ViewOffsetY = 0;
 }
 
 }  // namespace
@@ -82,35 +82,35 @@ void MainWindow::WindowKeyPress(QObject*, QChar Key) {
     pictureArea->setFocus();
     pictureView->setEnabled(false);
     ShowHandCursor();
-    View.PanKeyDown = 1;
+    Zoom.PanKeyDown = 1;
   }
 }
 
 void MainWindow::WindowKeyUp(QObject*, int Key, Qt::KeyboardModifiers) {
   if (Key != kSpaceKey) return;
   ShowNormalCursor();
-  View.PanKeyDown = 0;
-  pictureView->setEnabled(View.DrawMode == 1);
+  Zoom.PanKeyDown = 0;
+  pictureView->setEnabled(Editor.DrawMode == 1);
 }
 
 void MainWindow::PictureAreaMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X,
                                       int Y) {
-  View.PanStartX = X;
-  View.PanStartY = Y;
-  View.PanScrollX = pictureArea->horizontalScrollBar()->value();
-  View.PanScrollY = pictureArea->verticalScrollBar()->value();
-  View.PanDragging = 1;
+  Zoom.PanStartX = X;
+  Zoom.PanStartY = Y;
+  Zoom.PanScrollX = pictureArea->horizontalScrollBar()->value();
+  Zoom.PanScrollY = pictureArea->verticalScrollBar()->value();
+  Zoom.PanDragging = 1;
 }
 
 void MainWindow::PictureAreaMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
-  if (View.PanKeyDown != 1 || View.PanDragging != 1) return;
+  if (Zoom.PanKeyDown != 1 || Zoom.PanDragging != 1) return;
   // The scroll bars keep their positions within their ranges.
-  pictureArea->horizontalScrollBar()->setValue(View.PanScrollX + View.PanStartX - X);
-  pictureArea->verticalScrollBar()->setValue(View.PanScrollY + View.PanStartY - Y);
+  pictureArea->horizontalScrollBar()->setValue(Zoom.PanScrollX + Zoom.PanStartX - X);
+  pictureArea->verticalScrollBar()->setValue(Zoom.PanScrollY + Zoom.PanStartY - Y);
 }
 
 void MainWindow::PictureAreaMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-  View.PanDragging = 0;
+  Zoom.PanDragging = 0;
 }
 
 }  // namespace lentora

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/commands.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "document/default_offsets.h"
@@ -182,10 +183,7 @@ void MainWindow::OpenProject(QObject*) {
   RunImport(this);
   if (!HasLayers(*this)) return;
   ReadProject(this);
-  saveProjectButton->setEnabled(true);
-  saveProjectAction->setEnabled(true);
-  importSettingsAction->setEnabled(true);
-  exportSettingsAction->setEnabled(true);
+  ApplyWindowEvent(kEventProjectRead);
   TheDialogs().Beep();
 }
 

@@ -1,0 +1,49 @@
+// The command table as the window builds it: every shortcut reaches one command only (two items
+// with one shortcut make Qt ignore the key for both), and every row's controls exist under their
+// own object names, so the language switch and the tests find them.
+#include <QAction>
+#include <QTest>
+#include <QToolButton>
+#include <set>
+
+#include "app/commands.h"
+#include "app_fixture.h"
+
+using namespace lentora;
+using namespace lentora::test;
+
+class CommandTableTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void everyShortcutRunsOneCommand() {
+    AppFixture fx;
+    MainWindow& f = fx.MakeForm();
+    std::set<QString> seen;
+    for (QAction* a : f.findChildren<QAction*>()) {
+      if (a->shortcut().isEmpty()) continue;
+      const QString key = a->shortcut().toString();
+      QVERIFY2(seen.insert(key).second, qPrintable(key + " twice, on " + a->objectName()));
+    }
+    QCOMPARE(seen.size(), size_t{26});
+  }
+
+  void everyRowHasItsControls() {
+    AppFixture fx;
+    MainWindow& f = fx.MakeForm();
+    for (const Command& c : Commands()) {
+      if (c.Action) {
+        QVERIFY(f.*c.Action);
+        QCOMPARE((f.*c.Action)->objectName(), QString(c.ActionName));
+        QVERIFY(c.OnMenu);
+      }
+      if (c.Button) {
+        QVERIFY(f.*c.Button);
+        QCOMPARE((f.*c.Button)->objectName(), QString(c.ButtonName));
+      }
+    }
+  }
+};
+
+LENTORA_APP_TEST(CommandTableTest)
+#include "command_table_test.moc"
