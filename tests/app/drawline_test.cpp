@@ -18,12 +18,12 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
-#include "commands.h"
 #include "editor/path_model.h"
 #include "platform/bmp.h"
 #include "platform/rounding.h"
 #include "shared/work_files.h"
 #include "synthesis/depth_map.h"
+#include "window_commands.h"
 
 using namespace lentora;
 using namespace lentora::test;
