@@ -441,6 +441,20 @@ const std::vector<Command>& Commands() {
        .OnButton = &MainWindow::PastePaths,
        .ButtonOn = kEventPathsCopied,
        .ButtonOff = kEventStart},
+      {.English = "Preview",
+       .Chinese = "单层预览",
+       .PageButton = &MainWindow::layerPreviewButton,
+       .PageButtonName = "layerPreviewButton",
+       .OnPageButton = &MainWindow::PreviewLayer,
+       .PageButtonOn = kEventLayerPreviewStopped,
+       .PageButtonOff = kEventLayerPreviewStarted},
+      {.English = "Stop",
+       .Chinese = "停止",
+       .PageButton = &MainWindow::layerStopButton,
+       .PageButtonName = "layerStopButton",
+       .OnPageButton = &MainWindow::StopPreviewingLayer,
+       .PageButtonOn = kEventLayerPreviewRunning,
+       .PageButtonOff = kEventStart | kEventLayerPreviewStopped},
   };
   return table;
 }
@@ -471,8 +485,6 @@ const std::vector<CaptionPair>& ControlCaptions() {
       {"verticalDpiLabel", "Y dpi:", "Y dpi\uFF1A"},
       {"layerDepthLabel", "Depth:", "景深"},
       {"smoothLabel", "Smooth:", "边界光滑度:"},
-      {"layerPreviewButton", "Preview", "单层预览"},
-      {"layerStopButton", "Stop", "停止"},
   };
   return pairs;
 }

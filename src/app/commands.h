@@ -1,11 +1,13 @@
-// The window's command table: every command once, with the menu item and the tool-bar button that
-// run it, their captions in both languages, shortcut, icon and hint, the handler each control
-// runs, and the window events that switch the controls on and off. The menus, the tool bars, the
-// bindings, the language switch and the enabling are built from this table.
+// The window's command table: every command once, with the menu item, the tool-bar button and the
+// push button on a page that run it, its caption in both languages, shortcut, icon and hint, the
+// handler each control runs, and the window events that switch the controls on and off. The
+// menus, the tool bars, the page buttons, the bindings, the language switch and the enabling are
+// built from this table.
 //
 // To add a command: declare its handler in main_window.h and define it in the *_commands.cpp
-// file of its subsystem, add its QAction and/or QToolButton member to main_window.h, and add a
-// row here. A row's place in the table is its place in its menu and in its tool bar.
+// file of its subsystem, add its QAction, QToolButton and/or QPushButton member to main_window.h,
+// and add a row here. A row's place in the table is its place in its menu, in its tool bar and
+// among the page's buttons.
 #pragma once
 
 #include <QString>
@@ -17,6 +19,7 @@
 
 class QAction;
 class QObject;
+class QPushButton;
 class QToolButton;
 
 namespace lentora {
@@ -45,6 +48,7 @@ enum WindowEvent : uint32_t {
   kEventLayerPreviewStarted = 1u << 15,  // the DrawLine tab's single-layer preview starts
   kEventLayerPreviewStopped = 1u << 16,  // ... and stops
   kEventPathsCopied = 1u << 17,          // paths were cut or copied: something to paste
+  kEventLayerPreviewRunning = 1u << 18,  // the single-layer views are built; their animation runs
 };
 
 enum class MenuName : uint8_t { None, File, Edit, View, Help };
@@ -60,7 +64,7 @@ struct Command {
   MenuName Menu = MenuName::None;
   bool Shown = true;
   bool SeparatorBefore = false;
-  const char* English = nullptr;  // the item's caption
+  const char* English = nullptr;  // the caption of the item, or of the page button (see below)
   const char* Chinese = nullptr;  // the caption the language switch exchanges it with
   const char* Shortcut = nullptr;
   Handler OnMenu = nullptr;
@@ -75,12 +79,20 @@ struct Command {
   std::optional<ToolPicture> Icon = std::nullopt;
   Handler OnButton = nullptr;  // nullptr: the button runs nothing
   uint32_t ButtonOn = 0, ButtonOff = 0;
+
+  // The push button on the DrawLine tab (the only page with command buttons): member, object
+  // name, handler. A row with a page button has no menu item; English and Chinese are the
+  // button's caption.
+  QPushButton* MainWindow::*PageButton = nullptr;
+  const char* PageButtonName = nullptr;
+  Handler OnPageButton = nullptr;
+  uint32_t PageButtonOn = 0, PageButtonOff = 0;
 };
 
 const std::vector<Command>& Commands();
 
 // Controls that are not commands but have a caption the language switch exchanges: the menus,
-// tabs, labels and the DrawLine tab's buttons, by object name.
+// tabs and labels, by object name.
 struct CaptionPair {
   const char* Control;
   const char* English;

@@ -159,6 +159,14 @@ void MainWindow::AddToolButton(QToolBar* bar, const Command& c) {
     bar->addWidget(b);
 }
 
+QPushButton* MainWindow::AddPageButton(QWidget* page, const Command& c) {
+  QPushButton* b = this->*c.PageButton = new QPushButton(page);
+  b->setObjectName(c.PageButtonName);
+  RegisterSwappable(
+      b, [b] { return b->text(); }, [b](const QString& t) { b->setText(t); }, c.English, c.Chinese);
+  return b;
+}
+
 void MainWindow::BuildToolBars() {
   mainToolBar = addToolBar(QString());
   mainToolBar->setObjectName("mainToolBar");
@@ -195,6 +203,10 @@ void MainWindow::ApplyWindowEvent(uint32_t event) {
     if (c.Button) {
       if (c.ButtonOff & event) (this->*c.Button)->setEnabled(false);
       if (c.ButtonOn & event) (this->*c.Button)->setEnabled(true);
+    }
+    if (c.PageButton) {
+      if (c.PageButtonOff & event) (this->*c.PageButton)->setEnabled(false);
+      if (c.PageButtonOn & event) (this->*c.PageButton)->setEnabled(true);
     }
   }
 }
@@ -480,22 +492,16 @@ void MainWindow::BuildDrawLinePage() {
   smoothSlider->setRange(1, 9);
   smoothSlider->setValue(5);
   smoothSlider->setTickPosition(QSlider::TicksBelow);
-  layerPreviewButton = new QPushButton(drawLinePage);
-  layerPreviewButton->setObjectName("layerPreviewButton");
-  RegisterSwappable(
-      layerPreviewButton, [this] { return layerPreviewButton->text(); },
-      [this](const QString& t) { layerPreviewButton->setText(t); });
-  layerStopButton = new QPushButton(drawLinePage);
-  layerStopButton->setObjectName("layerStopButton");
-  RegisterSwappable(
-      layerStopButton, [this] { return layerStopButton->text(); },
-      [this](const QString& t) { layerStopButton->setText(t); });
+  std::vector<QPushButton*> buttons;
+  for (const Command& c : Commands())
+    if (c.PageButton) buttons.push_back(AddPageButton(drawLinePage, c));
   bottom->addWidget(layerDepthLabel, 0, 0);
   bottom->addWidget(layerDepthField, 0, 1);
   bottom->addWidget(smoothLabel, 1, 0);
   bottom->addWidget(smoothSlider, 1, 1, 1, 2);
-  bottom->addWidget(layerPreviewButton, 2, 0);
-  bottom->addWidget(layerStopButton, 2, 1);
+  // The tab's command buttons stand in one row, in table order.
+  for (int column = 0; column < static_cast<int>(buttons.size()); ++column)
+    bottom->addWidget(buttons[column], 2, column);
   page->addLayout(bottom);
   page->addStretch(1);
 }
@@ -522,9 +528,8 @@ void MainWindow::BuildHiddenControls() {
 
 void MainWindow::SetDefinitionStates() {
   ApplyWindowEvent(kEventStart);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{layerStopButton, rightPanel, settingsTabs, layerTable,
-                                       pictureView, anglesField, outputHeightField})
+  for (QWidget* w : std::initializer_list<QWidget*>{rightPanel, settingsTabs, layerTable,
+                                                    pictureView, anglesField, outputHeightField})
     w->setEnabled(false);
   pathToolBar->hide();
   pageTabs->setCurrentIndex(0);

@@ -368,6 +368,7 @@ class MainWindow : public QMainWindow {
                          const char* chinese);
   void AddMenuItem(QMenu* menu, const Command& c);
   void AddToolButton(QToolBar* bar, const Command& c);
+  QPushButton* AddPageButton(QWidget* page, const Command& c);
   void BindHandlers();
   // ---- DrawLine tab
   // Runs a path-editor routine on the edited layer and shows what it asks for (cursor, Order

@@ -43,10 +43,12 @@ void MainWindow::BindHandlers() {
       RunHandler([this, sender, handler] { (this->*handler)(sender); });
     });
   };
-  // Menus and tool bars, from the command table.
+  // Menus, tool bars and page buttons, from the command table.
   for (const Command& c : Commands()) {
     if (c.Action && c.OnMenu) on(this->*c.Action, &QAction::triggered, c.OnMenu);
     if (c.Button && c.OnButton) on(this->*c.Button, &QToolButton::clicked, c.OnButton);
+    if (c.PageButton && c.OnPageButton)
+      on(this->*c.PageButton, &QPushButton::clicked, c.OnPageButton);
   }
 
   // Parameter panel: change rules on every change of the text, exit rules when focus leaves.
@@ -73,8 +75,6 @@ void MainWindow::BindHandlers() {
   on(orderChoice, &RadioChoice::Click, &MainWindow::ChooseOrderLevel);
   pictureView->setMouseTracking(true);  // the path tools follow the pointer with no button held
   for (QCheckBox* c : levelViewBoxes) on(c, &QCheckBox::clicked, &MainWindow::RedrawPathOverlay);
-  on(layerPreviewButton, &QPushButton::clicked, &MainWindow::PreviewLayer);
-  on(layerStopButton, &QPushButton::clicked, &MainWindow::StopPreviewingLayer);
   connect(pictureView, &PictureView::MousePressed, this, [this](QMouseEvent* e) {
     RunHandler([&] { PictureMouseDown(pictureView, e->button(), e->modifiers(), X(e), Y(e)); });
   });

@@ -1,7 +1,9 @@
 // The command table as the window builds it: every shortcut reaches one command only (two items
 // with one shortcut make Qt ignore the key for both), and every row's controls exist under their
-// own object names, so the language switch and the tests find them.
+// own object names, so the language switch and the tests find them; a page button shows the row's
+// caption.
 #include <QAction>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <set>
@@ -40,6 +42,13 @@ class CommandTableTest : public QObject {
       if (c.Button) {
         QVERIFY(f.*c.Button);
         QCOMPARE((f.*c.Button)->objectName(), QString(c.ButtonName));
+      }
+      if (c.PageButton) {
+        QVERIFY(!c.Action);  // the row's caption is the button's
+        QVERIFY(f.*c.PageButton);
+        QCOMPARE((f.*c.PageButton)->objectName(), QString(c.PageButtonName));
+        QCOMPARE((f.*c.PageButton)->text(), QString::fromUtf8(c.English));
+        QVERIFY(c.OnPageButton);
       }
     }
   }

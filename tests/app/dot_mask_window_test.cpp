@@ -8,10 +8,10 @@
 
 #include "app/export/dot_mask_window_ui.h"
 #include "app_fixture.h"
-#include "commands.h"
 #include "platform/binary_io.h"
 #include "platform/bmp.h"
 #include "platform/cursor.h"
+#include "window_commands.h"
 
 using namespace lentora;
 using namespace lentora::test;

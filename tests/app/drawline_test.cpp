@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -12,15 +13,17 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "app/widgets.h"
 #include "app_fixture.h"
-#include "commands.h"
 #include "editor/path_model.h"
 #include "platform/bmp.h"
 #include "platform/rounding.h"
 #include "shared/work_files.h"
 #include "synthesis/depth_map.h"
+#include "window_commands.h"
 
 using namespace lentora;
 using namespace lentora::test;
@@ -432,6 +435,37 @@ class DrawLineTest : public QObject {
     QVERIFY(f.pictureView->isEnabled());
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
     QCOMPARE(f.pictureView->Picture().size(), QSize(1200, 800));
+  }
+
+  // The tab's two buttons take turns: Preview until it is pressed, nothing while the views are
+  // built, Stop while they animate, Preview again after Stop.
+  void theTabsPreviewAndStopTakeTurns() {
+    AppFixture fx;
+    MainWindow& f = Prepared(fx);
+    using States = std::pair<bool, bool>;  // Preview, Stop
+    auto states = [&f] {
+      return States{f.layerPreviewButton->isEnabled(), f.layerStopButton->isEnabled()};
+    };
+    QCOMPARE(states(), (States{true, false}));
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    QCOMPARE(states(), (States{true, false}));
+    std::vector<States> building;
+    QObject watch;
+    QObject::connect(f.progressBar, &QProgressBar::valueChanged, &watch, [&](int v) {
+      if (v > 0 && v < 100) building.push_back(states());
+    });
+    std::optional<States> animating;
+    QObject::connect(f.frameTimer, &QTimer::timeout, &watch, [&] {
+      if (!animating) animating = states();
+      StopPreviewingLayer(f);
+    });
+    PreviewLayer(f);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QVERIFY(!building.empty());
+    for (const States& s : building) QCOMPARE(s, (States{false, false}));
+    QCOMPARE(animating, (std::optional<States>{{false, true}}));
+    QCOMPARE(states(), (States{true, false}));
   }
 
   // While the tab's preview animates, the whole panel is off: levels, base level, View boxes,

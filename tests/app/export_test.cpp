@@ -13,7 +13,6 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
-#include "commands.h"
 #include "output/plain_tiff.h"
 #include "output/psd_export.h"
 #include "output/tiff_export.h"
@@ -24,6 +23,7 @@
 #include "shared/color_mode.h"
 #include "shared/work_files.h"
 #include "synthesis/layer_shift.h"
+#include "window_commands.h"
 
 using namespace lentora;
 using namespace lentora::test;

@@ -12,7 +12,7 @@
 #include "app/help_window.h"
 #include "app/widgets.h"
 #include "app_fixture.h"
-#include "commands.h"
+#include "window_commands.h"
 
 using namespace lentora;
 using namespace lentora::test;

@@ -14,8 +14,8 @@
 #include "app/platform/dialogs_ui.h"
 #include "app/widgets.h"
 #include "app_fixture.h"
-#include "commands.h"
 #include "platform/cursor.h"
+#include "window_commands.h"
 
 using namespace lentora;
 using namespace lentora::test;

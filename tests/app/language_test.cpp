@@ -9,7 +9,7 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
-#include "commands.h"
+#include "window_commands.h"
 
 using namespace lentora;
 using namespace lentora::test;

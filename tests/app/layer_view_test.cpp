@@ -5,9 +5,9 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
-#include "commands.h"
 #include "document/single_layer_view.h"
 #include "platform/rounding.h"
+#include "window_commands.h"
 
 using namespace lentora;
 using namespace lentora::test;

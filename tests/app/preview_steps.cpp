@@ -1,5 +1,5 @@
 #include "preview_steps.h"
-#include "commands.h"
+#include "window_commands.h"
 
 #include <QAction>
 #include <QTimer>

@@ -17,13 +17,13 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
-#include "commands.h"
 #include "platform/bmp.h"
 #include "platform/cursor.h"
 #include "platform/rounding.h"
 #include "preview_steps.h"
 #include "shared/color_mode.h"
 #include "shared/work_files.h"
+#include "window_commands.h"
 
 using namespace lentora;
 using namespace lentora::test;

@@ -11,8 +11,8 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
-#include "commands.h"
 #include "project/project_file.h"
+#include "window_commands.h"
 
 using namespace lentora;
 using namespace lentora::test;

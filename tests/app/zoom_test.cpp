@@ -6,9 +6,9 @@
 
 #include "app/widgets.h"
 #include "app_fixture.h"
-#include "commands.h"
 #include "platform/cursor.h"
 #include "preview_steps.h"
+#include "window_commands.h"
 
 using namespace lentora;
 using namespace lentora::test;

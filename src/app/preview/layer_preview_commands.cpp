@@ -33,9 +33,8 @@ void MainWindow::PreviewLayer(QObject*) {
   // The whole panel stays off until Stop: levels, base level and View boxes (levelPanel), and the
   // depth and smoothness below it.
   ApplyWindowEvent(kEventLayerPreviewStarted);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{pictureView, settingsTabs, levelPanel, layerDepthField,
-                                       smoothSlider, layerPreviewButton})
+  for (QWidget* w : std::initializer_list<QWidget*>{pictureView, settingsTabs, levelPanel,
+                                                    layerDepthField, smoothSlider})
     w->setEnabled(false);
   ShowHourglass();
   Editor.SurfaceShown = false;  // the picture shows the animation from now on
@@ -66,7 +65,7 @@ void MainWindow::PreviewLayer(QObject*) {
   Anim.StopLayerPreview = 0;
   int frame = 0;
   Editor.MouseDownFlag = 0;
-  layerStopButton->setEnabled(true);
+  ApplyWindowEvent(kEventLayerPreviewRunning);
   const bool rgb = Doc.ColorMode == kModeRgb;
   for (;;) {
     FrameStep();
@@ -88,8 +87,6 @@ void MainWindow::StopPreviewingLayer(QObject*) {
   smoothSlider->setEnabled(true);
   Anim.StopLayerPreview = kStopLayerPreviewValue;
   ApplyWindowEvent(kEventLayerPreviewStopped);
-  layerPreviewButton->setEnabled(true);
-  layerStopButton->setEnabled(false);
 }
 
 }  // namespace lentora
