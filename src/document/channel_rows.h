@@ -11,14 +11,16 @@
 
 #include "document/psd_structure.h"
 #include "platform/binary_io.h"
+#include "platform/bitmap.h"
 #include "platform/packbits.h"
 
 namespace lentora {
 
 // A channel's read buffer and row, kept by the caller from channel to channel so that reading a
-// layer asks for no fresh memory.
+// layer asks for no fresh memory; the read buffer's pages come from the picture pool, so the next
+// import takes them over too.
 struct ChannelBuffers {
-  std::vector<uint8_t> read;
+  ScratchBytes read;
   std::vector<uint8_t> row;
 };
 
@@ -42,9 +44,10 @@ class ChannelRows {
   FileReader& in_;
   size_t width_;
   bool packed_;
-  uint64_t next_;  // file position of the next unread data byte
-  uint64_t end_;   // end of the channel's data
-  std::vector<uint8_t>& buffer_;
+  uint64_t next_;              // file position of the next unread data byte
+  uint64_t end_;               // end of the channel's data
+  uint8_t* buffer_;            // the read buffer
+  size_t bufferSize_;          // and the bytes of it used
   size_t pos_ = 0, have_ = 0;  // raw: bytes used and held in the buffer; packed: the same
   std::vector<uint8_t>& row_;  // a decoded row (packed)
   PackBitsDecoder decoder_;

@@ -198,31 +198,25 @@ struct RowsOut {
   }
 };
 
-// The rows of a band in memory that is kept from layer to layer: grown when a band needs more.
+// The rows of a band in memory that is kept from layer to layer (and whose pages the next
+// import takes over): grown when a band needs more.
 class BandRows {
  public:
   // Rows of this size and format; their bytes are undefined until written.
   RowsOut Shape(int width, int height, PixelFormat format) {
     const size_t stride = Bitmap::StrideFor(width, format);
-    const size_t bytes = stride * size_t(height);
-    if (bytes > capacity_) {
-      data_.reset();
-      capacity_ = 0;
-      data_.reset(static_cast<uint8_t*>(std::malloc(bytes)));
-      if (!data_)
-        throw PlatformError("Not enough memory for a picture of " + std::to_string(width) + " x " +
-                            std::to_string(height) + " pixels.");
-      capacity_ = bytes;
+    uint8_t* top = nullptr;
+    try {
+      top = bytes_.Reserve(stride * size_t(height));
+    } catch (const std::bad_alloc&) {
+      throw PlatformError("Not enough memory for a picture of " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels.");
     }
-    return {data_.get(), stride, width, height, lentora::BytesPerPixel(format)};
+    return {top, stride, width, height, lentora::BytesPerPixel(format)};
   }
 
  private:
-  struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<uint8_t, FreeDeleter> data_;
-  size_t capacity_ = 0;
+  ScratchBytes bytes_;
 };
 
 // The working memory of an import, kept from layer to layer.
@@ -343,6 +337,8 @@ class PreviewSampler {
           for (int64_t x = 0; x < dw; ++x) std::memcpy(d + 4 * x, s + 4 * sx[x], 4);
           break;
       }
+      const size_t used = size_t(dw) * size_t(bpp);
+      std::memset(d + used, 0, preview.Stride() - used);
     }
   }
 
@@ -372,8 +368,15 @@ void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int
   const RowSpan shown = ShownPreviewRows(l, scale, previewHeight);
   const int64_t previewRows = PreviewRowsOf(l.Height, scale);
   const int previewWidth = PreviewSide(l.Width, scale);
-  preview.Reset(previewWidth, shown.Count, format);
-  previewAlpha.Reset(previewWidth, shown.Count, PixelFormat::Bit8);
+  // A layer with rows to show has every row of its previews written below, padding included
+  // (decoded or sampled), so their memory need not be cleared first.
+  if (l.Width > 0 && kept.Count > 0) {
+    preview.Reshape(previewWidth, shown.Count, format);
+    previewAlpha.Reshape(previewWidth, shown.Count, PixelFormat::Bit8);
+  } else {
+    preview.Reset(previewWidth, shown.Count, format);
+    previewAlpha.Reset(previewWidth, shown.Count, PixelFormat::Bit8);
+  }
   const int n = static_cast<int>(i) + 1;
   BmpBandWriter pictureFile(LayerFile(workDir, n), l.Width, kept.Count, format);
   BmpBandWriter alphaFile(LayerAlphaFile(workDir, n), l.Width, kept.Count, PixelFormat::Bit8);

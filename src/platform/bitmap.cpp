@@ -1,8 +1,10 @@
 #include "platform/bitmap.h"
 
 #include <QImage>
+#include <bit>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,20 +14,66 @@
 namespace lentora {
 namespace {
 
-// The picture pool. A picture of 32 MiB or more lies above the size at which the C library hands
-// memory back to the system when it is freed, so the next picture of that size would come as
-// fresh pages, each faulted in on first touch: on some virtual machines that costs more than
-// the work done on the picture (a full-size composite per view, the seven views of an export,
-// the drawn-depth build). Such blocks are kept here instead, two of them, and handed to the
-// next picture whose size fits them closely. A request that no kept block fits empties the pool
-// before fresh memory is taken, so kept blocks never sit beside a fresh large picture and the peak
-// of the picture work does not grow; between uses they stay resident (two blocks at most).
+// The picture pool. Memory that the C library hands back to the system when it is freed comes
+// back as fresh pages when the next picture takes it, each faulted in on first touch: on some
+// virtual machines that costs more than the work done on the picture. Pictures of 32 MiB and
+// more always lie above that size (a full-size composite per view, the seven views of an export,
+// the drawn-depth build); blocks of a few MiB often do too (the C library moves its limit with
+// the blocks freed) or are trimmed off the top of its heap, such as the previews and the read
+// buffers of every import. Freed blocks of such sizes are kept here instead, each size class
+// within a bound, and handed to the next request whose size fits them closely.
+//
+// The peak does not grow: before fresh memory is taken for a request that no kept block fits,
+// kept blocks of at least its size are let go (all large ones for a large request), so what is
+// in use and kept together never exceeds what was in use at some earlier time. Between uses the
+// kept blocks stay resident, within the bounds.
 constexpr size_t kPooledBytes = size_t{32} << 20;
-constexpr size_t kPoolSlots = 2;
+constexpr size_t kLargeSlots = 2;
+// Medium blocks: the previews of a document (a few MB per layer), pictures of that size and
+// working buffers (ScratchBytes).
+constexpr size_t kMediumPooledBytes = size_t{256} << 10;
+constexpr size_t kMediumKeptBytes = size_t{64} << 20;
+
+struct Kept {
+  std::vector<std::pair<uint8_t*, size_t>> blocks;  // oldest first
+  size_t bytes = 0;
+
+  void Add(uint8_t* p, size_t size) {
+    blocks.emplace_back(p, size);
+    bytes += size;
+  }
+  void DropOldest() {
+    std::free(blocks.front().first);
+    bytes -= blocks.front().second;
+    blocks.erase(blocks.begin());
+  }
+  void Empty() {
+    for (const auto& b : blocks) std::free(b.first);
+    blocks.clear();
+    bytes = 0;
+  }
+  // The smallest block of at least size whose surplus is at most 1 / slack of it (the latest of
+  // equals), taken out; or nullptr.
+  uint8_t* Take(size_t size, size_t slack, size_t* capacity) {
+    size_t best = blocks.size();
+    for (size_t i = blocks.size(); i-- > 0;) {
+      const size_t have = blocks[i].second;
+      if (have >= size && size >= have - have / slack &&
+          (best == blocks.size() || have < blocks[best].second))
+        best = i;
+    }
+    if (best == blocks.size()) return nullptr;
+    const auto [p, have] = blocks[best];
+    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(best));
+    bytes -= have;
+    *capacity = have;
+    return p;
+  }
+};
 
 struct PicturePool {
   std::mutex lock;
-  std::vector<std::pair<uint8_t*, size_t>> blocks;  // oldest first
+  Kept large, medium;
 };
 
 PicturePool& Pool() {
@@ -33,35 +81,39 @@ PicturePool& Pool() {
   return *pool;
 }
 
-// A kept block of at least bytes and at most an eighth more, or nullptr after the pool is
-// emptied. *capacity gets the block's size.
-uint8_t* TakeBlock(size_t bytes, size_t* capacity) {
+// A kept block for a request of bytes (*capacity gets the block's size) at most 1 / slack larger,
+// or nullptr after the pool has let go of at least as much as the fresh block will take.
+uint8_t* TakeBlock(size_t bytes, size_t slack, size_t* capacity) {
   PicturePool& pool = Pool();
   std::lock_guard<std::mutex> guard(pool.lock);
-  for (size_t i = pool.blocks.size(); i-- > 0;) {
-    const auto [p, size] = pool.blocks[i];
-    if (size >= bytes && bytes >= size - size / 8) {
-      pool.blocks.erase(pool.blocks.begin() + static_cast<std::ptrdiff_t>(i));
-      *capacity = size;
-      return p;
-    }
+  const bool large = bytes >= kPooledBytes;
+  Kept& kept = large ? pool.large : pool.medium;
+  if (uint8_t* p = kept.Take(bytes, slack, capacity)) return p;
+  size_t freed = 0;
+  if (large) {
+    freed = pool.large.bytes;
+    pool.large.Empty();
   }
-  for (const auto& b : pool.blocks) std::free(b.first);
-  pool.blocks.clear();
+  while (freed < bytes && !pool.medium.blocks.empty()) {
+    freed += pool.medium.blocks.front().second;
+    pool.medium.DropOldest();
+  }
   return nullptr;
 }
 
 void GiveBlock(uint8_t* p, size_t bytes) {
-  if (bytes < kPooledBytes) {
+  if (bytes < kMediumPooledBytes) {
     std::free(p);
     return;
   }
   PicturePool& pool = Pool();
   std::lock_guard<std::mutex> guard(pool.lock);
-  pool.blocks.emplace_back(p, bytes);
-  if (pool.blocks.size() > kPoolSlots) {
-    std::free(pool.blocks.front().first);
-    pool.blocks.erase(pool.blocks.begin());
+  if (bytes >= kPooledBytes) {
+    pool.large.Add(p, bytes);
+    if (pool.large.blocks.size() > kLargeSlots) pool.large.DropOldest();
+  } else {
+    pool.medium.Add(p, bytes);
+    while (pool.medium.bytes > kMediumKeptBytes) pool.medium.DropOldest();
   }
 }
 
@@ -70,12 +122,24 @@ void GiveBlock(uint8_t* p, size_t bytes) {
 void ReleaseKeptPictures() {
   PicturePool& pool = Pool();
   std::lock_guard<std::mutex> guard(pool.lock);
-  for (const auto& b : pool.blocks) std::free(b.first);
-  pool.blocks.clear();
+  pool.large.Empty();
+  pool.medium.Empty();
 }
 
-void Bitmap::FreeDeleter::operator()(uint8_t* p) const {
+void PoolBlockDeleter::operator()(uint8_t* p) const {
   GiveBlock(p, bytes);
+}
+
+uint8_t* ScratchBytes::Reserve(size_t bytes) {
+  if (bytes <= Capacity()) return data_.get();
+  data_.reset();
+  const size_t capacity = bytes >= kMediumPooledBytes ? std::bit_ceil(bytes) : bytes;
+  size_t taken = capacity;
+  uint8_t* block = capacity >= kMediumPooledBytes ? TakeBlock(capacity, 2, &taken) : nullptr;
+  if (!block) block = static_cast<uint8_t*>(std::malloc(capacity));
+  if (!block) throw std::bad_alloc();
+  data_ = std::unique_ptr<uint8_t, PoolBlockDeleter>(block, PoolBlockDeleter{taken});
+  return block;
 }
 
 int BytesPerPixel(PixelFormat f) {
@@ -112,6 +176,14 @@ Bitmap& Bitmap::operator=(const Bitmap& other) {
 }
 
 void Bitmap::Reset(int width, int height, PixelFormat format) {
+  Make(width, height, format, true);
+}
+
+void Bitmap::Reshape(int width, int height, PixelFormat format) {
+  Make(width, height, format, false);
+}
+
+void Bitmap::Make(int width, int height, PixelFormat format, bool zeroed) {
   if (width < 0 || height < 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) {
     throw PlatformError("Invalid picture size " + std::to_string(width) + " x " +
                         std::to_string(height) + ".");
@@ -129,12 +201,13 @@ void Bitmap::Reset(int width, int height, PixelFormat format) {
   stride_ = stride;
   if (bytes > 0) {
     size_t capacity = bytes;
-    uint8_t* block = bytes >= kPooledBytes ? TakeBlock(bytes, &capacity) : nullptr;
-    if (block)
-      std::memset(block, 0, bytes);
-    else  // calloc hands out zeroed pages without touching them for large pictures.
-      block = static_cast<uint8_t*>(std::calloc(bytes, 1));
-    data_ = std::unique_ptr<uint8_t, FreeDeleter>(block, FreeDeleter{capacity});
+    uint8_t* block = bytes >= kMediumPooledBytes ? TakeBlock(bytes, 8, &capacity) : nullptr;
+    if (block) {
+      if (zeroed) std::memset(block, 0, bytes);
+    } else {  // calloc hands out zeroed pages without touching them for large pictures.
+      block = static_cast<uint8_t*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
+    }
+    data_ = std::unique_ptr<uint8_t, PoolBlockDeleter>(block, PoolBlockDeleter{capacity});
     if (!data_) {
       width_ = height_ = 0;
       stride_ = 0;

@@ -21,6 +21,13 @@ int BytesPerPixel(PixelFormat f);
 constexpr int kMaxBitmapSide = 1 << 20;
 constexpr int64_t kMaxBitmapBytes = int64_t{16} << 30;
 
+// Gives a block back to the picture pool (bitmap.cpp), which keeps blocks of a few MiB and more
+// for reuse.
+struct PoolBlockDeleter {
+  size_t bytes = 0;  // the block's size
+  void operator()(uint8_t* p) const;
+};
+
 class Bitmap {
  public:
   Bitmap() = default;
@@ -30,9 +37,13 @@ class Bitmap {
   Bitmap(Bitmap&&) noexcept = default;
   Bitmap& operator=(Bitmap&&) noexcept = default;
 
-  // Changes size and format; the pixels are all zero afterwards. Large pictures reuse the memory
-  // of a large picture freed before them when the size fits (see the picture pool in bitmap.cpp).
+  // Changes size and format; the pixels are all zero afterwards. Pictures of 256 KiB and more
+  // reuse the memory of one freed before them when the size fits (see the picture pool in
+  // bitmap.cpp).
   void Reset(int width, int height, PixelFormat format);
+  // The same for a caller that writes every byte of every row, padding included: the pixels are
+  // undefined afterwards, and memory taken from the pool is not cleared first.
+  void Reshape(int width, int height, PixelFormat format);
   void SetSize(int width, int height) { Reset(width, height, format_); }
   void SetPixelFormat(PixelFormat format) { Reset(width_, height_, format); }
   void Clear() { Reset(0, 0, PixelFormat::None); }
@@ -60,16 +71,29 @@ class Bitmap {
   static size_t StrideFor(int width, PixelFormat format);
 
  private:
-  // Gives the block back to the picture pool (bitmap.cpp), which keeps the largest for reuse.
-  struct FreeDeleter {
-    size_t bytes;  // zero in a default-made deleter, which never holds a block
-    void operator()(uint8_t* p) const;
-  };
+  void Make(int width, int height, PixelFormat format, bool zeroed);
+
   int width_ = 0;
   int height_ = 0;
   PixelFormat format_ = PixelFormat::None;
   size_t stride_ = 0;
-  std::unique_ptr<uint8_t, FreeDeleter> data_;
+  std::unique_ptr<uint8_t, PoolBlockDeleter> data_;
+};
+
+// Working memory that keeps its pages from one use to the next: its blocks come from the picture
+// pool and go back to it, as pictures' memory does, so a buffer made afresh for every call (the
+// read buffers of an import) takes over the pages of the last one instead of faulting in new ones.
+class ScratchBytes {
+ public:
+  // At least bytes of memory. When the buffer has to grow its contents are lost; a request of
+  // 256 KiB or more is rounded up to a power of two, so that buffers of like sizes share blocks.
+  // Raises std::bad_alloc when there is no memory.
+  uint8_t* Reserve(size_t bytes);
+  uint8_t* Data() const { return data_.get(); }
+  size_t Capacity() const { return data_ ? data_.get_deleter().bytes : 0; }
+
+ private:
+  std::unique_ptr<uint8_t, PoolBlockDeleter> data_;
 };
 
 // Draws src stretched over the whole of dst by nearest-neighbour sampling: values are dropped or

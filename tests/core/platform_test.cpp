@@ -314,6 +314,35 @@ TEST(BitmapMemory, AReusedLargePictureStartsBlank) {
   EXPECT_EQ(other.ScanLine(2999)[14999], 1);
 }
 
+// Pictures and scratch buffers of a few hundred KiB and more take over the memory of ones freed
+// before them: a picture still starts all zero, padding included; a scratch buffer keeps its
+// block while it is large enough and grows by powers of two.
+TEST(BitmapMemory, MediumBlocksAreReused) {
+  ReleaseKeptPictures();
+  const uint8_t* first = nullptr;
+  {
+    Bitmap preview(701, 400, PixelFormat::Bit24);  // 842 KB, rows padded by one byte
+    std::memset(preview.Bits(), 0x5A, preview.ByteCount());
+    first = preview.Bits();
+  }
+  Bitmap again(701, 400, PixelFormat::Bit24);
+  EXPECT_EQ(again.Bits(), first);
+  EXPECT_EQ(std::count(again.Bits(), again.Bits() + again.ByteCount(), 0),
+            std::ptrdiff_t(again.ByteCount()));
+
+  const uint8_t* block = nullptr;
+  {
+    ScratchBytes read;
+    block = read.Reserve(300000);
+    EXPECT_EQ(read.Capacity(), size_t{512} << 10);
+    EXPECT_EQ(read.Reserve(500000), block) << "large enough: the same block";
+  }
+  ScratchBytes next;
+  EXPECT_EQ(next.Reserve(400000), block) << "the freed buffer's block";
+  next.Reserve(600000);
+  EXPECT_EQ(next.Capacity(), size_t{1} << 20);
+}
+
 // A picture of several write batches (about 1 MiB each, written last row first) reads back whole,
 // through our reader and ImageMagick's.
 TEST(Bmp, PictureOfSeveralWriteBatchesReadsBack) {

@@ -684,6 +684,59 @@ TEST(PsdReader, BandsMakeTheWholePictureWorkFilesAndPreviews) {
   }
 }
 
+// An import takes over the memory of pictures freed before it (the last import's previews) and
+// does not clear it first: every byte of its previews, row padding included, must still come out
+// as from a fresh import. The first import's previews are filled with other bytes and freed, and
+// the same document is imported again into their memory.
+TEST(PsdReader, PreviewsOverReusedMemoryComeOutWhole) {
+  struct Case {
+    const char* what;
+    uint16_t mode;
+    int docW, docH, w, h;
+  } cases[] = {
+      {"rgb, sampled preview 1201 wide (padded rows)", 3, 1601, 900, 1603, 900},
+      {"rgb, full-size preview 997 wide (padded rows)", 3, 1000, 700, 997, 700},
+      {"grey, full-size preview 999 wide (padded rows)", 1, 999, 300, 999, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReleaseKeptPictures();
+    PsdDesc s;
+    s.mode = c.mode;
+    s.width = c.docW;
+    s.height = c.docH;
+    s.mergedImage = false;
+    s.layers.push_back(MakeLayer(0, 0, c.w, c.h, {-1, 0, 1, 2}, Sample, true));
+    const std::vector<uint8_t> bytes = test::BuildPsd(s);
+    Reading r;
+    r.Read(bytes);
+    const std::string files[2] = {LayerFile(r.work, 1), LayerAlphaFile(r.work, 1)};
+    const std::vector<uint8_t> firstFiles[2] = {test::ReadAll(files[0]), test::ReadAll(files[1])};
+    std::vector<const uint8_t*> freed;
+    for (Bitmap* b : {&r.doc.LayerBitmaps[0], &r.doc.LayerAlphas[0]}) {
+      ASSERT_GE(b->ByteCount(), size_t{256} << 10) << "large enough to be kept for reuse";
+      std::memset(b->Bits(), 0xA5, b->ByteCount());
+      freed.push_back(b->Bits());
+    }
+    r.doc = Document{};
+    r.Read(bytes);
+
+    const Bitmap* previews[2] = {&r.doc.LayerBitmaps[0], &r.doc.LayerAlphas[0]};
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NE(std::find(freed.begin(), freed.end(), previews[k]->Bits()), freed.end())
+          << "preview " << k << " is in the freed memory";
+      EXPECT_EQ(test::ReadAll(files[k]), firstFiles[k]);
+      const Bitmap source = LoadBmp(files[k]);
+      Bitmap want(previews[k]->Width(), previews[k]->Height(), source.Format());
+      StretchNearest(source, want);
+      ASSERT_EQ(previews[k]->Format(), want.Format());
+      for (int y = 0; y < want.Height(); ++y)
+        ASSERT_EQ(std::memcmp(previews[k]->ScanLine(y), want.ScanLine(y), want.Stride()), 0)
+            << "preview " << k << " row " << y;
+    }
+  }
+}
+
 size_t VirtualMemoryBytes();
 
 // Runs f in a child process under a resource limit and returns what it reported: "ok" or the
