@@ -46,6 +46,7 @@
 #include "peak_memory.h"
 #include "platform/binary_io.h"
 #include "platform/bmp.h"
+#include "read_whole_file.h"
 #include "shared/document.h"
 #include "shared/work_files.h"
 #include "synthesis/camera_groups.h"
@@ -165,22 +166,6 @@ void Parts(benchmark::State& state) {
   state.counters["parts_s"] = (compose + write + interlace) / n;
 }
 
-// Reads a whole file with read() in large calls into buffer, which grows only when a file is
-// larger than any before it.
-void ReadWhole(const std::string& path, std::vector<uint8_t>& buffer) {
-  const int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  const size_t size = static_cast<size_t>(lseek(fd, 0, SEEK_END));
-  lseek(fd, 0, SEEK_SET);
-  if (buffer.size() < size) buffer.resize(size);
-  for (size_t done = 0; done < size;) {
-    const ssize_t n = read(fd, buffer.data() + done, size - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
-}
-
 // The composite's true floor for the seven views: each view reads every layer's picture and
 // alpha work file with read() into one kept buffer, then one memcpy fills the canvas and one
 // the mask (kept too).
@@ -189,12 +174,12 @@ void ComposeFloor(benchmark::State& state) {
   std::vector<uint8_t> buffer;
   std::vector<uint8_t> canvas(Bitmap::StrideFor(d.ImageWidth, PixelFormat::Bit24) * d.ImageHeight);
   std::vector<uint8_t> mask(Bitmap::StrideFor(d.ImageWidth, PixelFormat::Bit8) * d.ImageHeight);
-  for (int i = 0; i < d.LayerCount; ++i) ReadWhole(LayerFile(d.WorkDir, i + 1), buffer);
+  for (int i = 0; i < d.LayerCount; ++i) bench::ReadWholeFile(LayerFile(d.WorkDir, i + 1), buffer);
   for (auto _ : state) {
     for (int k = 0; k < kViewCount; ++k) {
       for (int i = 0; i < d.LayerCount; ++i) {
-        ReadWhole(LayerFile(d.WorkDir, i + 1), buffer);
-        ReadWhole(LayerAlphaFile(d.WorkDir, i + 1), buffer);
+        bench::ReadWholeFile(LayerFile(d.WorkDir, i + 1), buffer);
+        bench::ReadWholeFile(LayerAlphaFile(d.WorkDir, i + 1), buffer);
       }
       std::memcpy(canvas.data(), buffer.data(), std::min(canvas.size(), buffer.size()));
       std::memcpy(mask.data(), buffer.data(), std::min(mask.size(), buffer.size()));

@@ -41,6 +41,7 @@
 #include "peak_memory.h"
 #include "platform/bitmap.h"
 #include "platform/bmp.h"
+#include "read_whole_file.h"
 #include "shared/color_mode.h"
 #include "shared/document.h"
 #include "shared/work_files.h"
@@ -141,27 +142,14 @@ struct ReadFloor {
   std::vector<uint8_t> buffer;
   std::vector<uint8_t> canvas, mask;
 
-  void ReadFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) return;
-    const size_t size = static_cast<size_t>(lseek(fd, 0, SEEK_END));
-    lseek(fd, 0, SEEK_SET);
-    if (buffer.size() < size) buffer.resize(size);
-    for (size_t done = 0; done < size;) {
-      const ssize_t n = read(fd, buffer.data() + done, size - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    close(fd);
-  }
   void Compose(const Document& d, const std::vector<std::pair<std::string, std::string>>& files) {
     const size_t canvasBytes = Bitmap::StrideFor(d.ImageWidth, PixelFormat::Bit24) * d.ImageHeight;
     const size_t maskBytes = Bitmap::StrideFor(d.ImageWidth, PixelFormat::Bit8) * d.ImageHeight;
     if (canvas.size() < canvasBytes) canvas.resize(canvasBytes);
     if (mask.size() < maskBytes) mask.resize(maskBytes);
     for (const auto& [picture, alpha] : files) {
-      ReadFile(picture);
-      ReadFile(alpha);
+      bench::ReadWholeFile(picture, buffer);
+      bench::ReadWholeFile(alpha, buffer);
     }
     std::memcpy(canvas.data(), buffer.data(), std::min(canvasBytes, buffer.size()));
     std::memcpy(mask.data(), buffer.data(), std::min(maskBytes, buffer.size()));
