@@ -416,7 +416,7 @@ void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int
   alphaFile.Close();
 }
 
-// Reads every layer, a few at a time on worker threads. Each thread reads whole layers with a
+// Reads every layer, kImportThreads at a time on worker threads. Each thread reads whole layers with a
 // file reader and buffers of its own, so the work files and previews come out as on one thread;
 // the memory held grows with the threads, never with the layers. Raises the error of the first
 // layer that failed, as reading the layers in order would.

@@ -3,8 +3,8 @@
 // coverage mask as an 8-bit BMP ("vwdt007.gjs" ..), then woven by the lenticular interlacer into
 // the output TIFF. The view files stay for the layered PSD export.
 //
-// Memory: the composite and its mask at full size plus the one layer the composite reads at a
-// time, then the interlacer's bands; the views are never all held at once.
+// Memory: the composite and its mask at full size plus the bands of layer rows the composite
+// reads through, then the interlacer's bands; the views are never all held at once.
 #pragma once
 
 #include <cstdint>
