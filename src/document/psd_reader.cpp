@@ -416,10 +416,10 @@ void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int
   alphaFile.Close();
 }
 
-// Reads every layer, kImportThreads at a time on worker threads. Each thread reads whole layers with a
-// file reader and buffers of its own, so the work files and previews come out as on one thread;
-// the memory held grows with the threads, never with the layers. Raises the error of the first
-// layer that failed, as reading the layers in order would.
+// Reads every layer, kImportThreads at a time on worker threads. Each thread reads whole layers
+// with a file reader and buffers of its own, so the work files and previews come out as on one
+// thread; the memory held grows with the threads, never with the layers. Raises the error of the
+// first layer that failed, as reading the layers in order would.
 void ReadLayers(FileReader& in, const PsdStructure& s, Fixed scale, int32_t previewHeight,
                 const std::string& workDir, abitmap& bitmaps, abitmap& alphas) {
   const size_t count = s.layers.size();
