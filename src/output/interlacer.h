@@ -6,9 +6,9 @@
 // down the picture by a per-column accumulator that is never reset.
 //
 // The views are read in horizontal bands (a set of seven bands holds about one million pixels)
-// and the output is written row by row, so memory does not grow with the output's height. Rows
-// are computed by worker threads over disjoint column ranges; the result does not depend on the
-// number of threads.
+// and the output rows are written in batches of about 1 MiB, so memory does not grow with the
+// output's height. Rows are computed by worker threads over disjoint column ranges; the result
+// does not depend on the number of threads.
 #pragma once
 
 #include <cstdint>
