@@ -12,11 +12,9 @@
 #include <QToolButton>
 #include <filesystem>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "file_size_limit.h"
 #include "platform/bmp.h"
 #include "platform/cursor.h"
 #include "platform/rounding.h"
@@ -84,27 +82,6 @@ int LabelLeft(MainWindow& f, int view) {
   const double w = f.pictureArea->width();
   return static_cast<int>(view == 0 ? Round(w / 2) - 20 : Round(w / 2 - 20 - view * 50.0 / 7));
 }
-
-// Lowers the file-size limit of this process for a scope, so that writes fail as on a full disk
-// (the signal the kernel sends at the limit is ignored; the write then fails with EFBIG).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_;
-};
 
 // True when the file is as long as its BMP header says.
 bool WholeBmp(const std::string& path) {
@@ -466,7 +443,7 @@ class PreviewTest : public QObject {
     // Room for the masks, not for a whole view.
     const auto viewBytes = static_cast<rlim_t>(f.Doc.PreviewWidth) * 3 * f.Doc.PreviewHeight;
     {
-      FileSizeLimit limit(viewBytes / 2);
+      test::FileSizeLimit limit(viewBytes / 2);
       RunPreview(f, {});
     }
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});

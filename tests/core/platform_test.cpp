@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +7,7 @@
 
 #include <QImage>
 
+#include "file_size_limit.h"
 #include "platform/bitmap.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
@@ -252,27 +250,6 @@ TEST(Bmp, BandsReadTheRowsLoadBmpReads) {
   }
 }
 
-// Lowers the file-size limit of this process for a scope, so that writes fail as on a full disk
-// (the signal the kernel sends at the limit is ignored; the write then fails with EFBIG).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_;
-};
-
 // A work file whose write fails is removed rather than left truncated; an atomic save keeps the
 // file it would have replaced.
 TEST(Bmp, AFailedSaveLeavesNoTruncatedFile) {
@@ -285,7 +262,7 @@ TEST(Bmp, AFailedSaveLeavesNoTruncatedFile) {
   SaveBmp(small, atomic);
   const auto before = test::ReadAll(atomic);
   {
-    FileSizeLimit limit(100000);
+    test::FileSizeLimit limit(100000);
     EXPECT_THROW(SaveBmp(big, plain), FileError);
     EXPECT_THROW(SaveBmp(big, atomic, true), FileError);
   }
