@@ -87,6 +87,7 @@ void MainWindow::ReleaseDocumentForImport() {
     Doc.LayerAlphas.clear();
   }
   Doc.PsdLoaded = 1;
+  Anim.ViewsOfDocument = false;  // the work folder's views are the old document's
   exportTiffDialog.FileName = ChangeFileExt(Doc.PsdFileName, ".tif");
   exportPsdDialog.FileName = ChangeFileExt(Doc.PsdFileName, "_3D.psd");
   exportGifDialog.FileName = ChangeFileExt(Doc.PsdFileName, ".gif");
