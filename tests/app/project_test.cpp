@@ -2,14 +2,18 @@
 // another document, the question before that, the PSD found beside a moved project, Import and
 // Export settings, Import default settings by its shortcut, and the messages of the error cases.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 
+#include "app/platform/dialogs_ui.h"
 #include "app/widgets.h"
 #include "app_fixture.h"
 #include "project/project_file.h"
@@ -258,6 +262,29 @@ class ProjectTest : public QObject {
     QCOMPARE(lastOpen().InitialDir, std::string(LENTORA_TEST_DATA));
     QCOMPARE(lastOpen().FileName, fx.Root() + "/work/pic.rimo2");
     QVERIFY(fx.Dialogs.Errors().empty());
+  }
+
+  // The real file dialog of Open project, with no sample folder beside the program: it starts
+  // in a folder that exists and its name box stays empty.
+  void theFileDialogNeverGetsTheMissingFolderAsAName() {
+    AppFixture fx;
+    MainWindow& f = fx.MakeForm();
+    fx.ShowActive();
+    QtDialogs real;
+    SetDialogs(&real);
+    QString folder, name = "(no dialog)";
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      folder = dialog->directory().absolutePath();
+      auto* box = dialog->findChild<QLineEdit*>("fileNameEdit");
+      name = box ? box->text() : QString("(no name box)");
+      dialog->reject();
+    });
+    OpenProject(f);
+    SetDialogs(&fx.Dialogs);
+    QCOMPARE(name, QString());
+    QCOMPARE(folder, QDir::homePath());
   }
 
   void findsThePsdBesideAMovedProject() {
