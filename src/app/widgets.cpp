@@ -283,7 +283,12 @@ void RadioChoice::SetFixedPitch(int top, int pitch) {
 
 void SetFieldText(QLineEdit* field, const QString& text) {
   field->setText(text);
-  field->setCursorPosition(0);
+  // In the field being typed in, the text put there is selected, so the next key replaces it;
+  // a field filled while the user is elsewhere shows its start (a long number its first digits).
+  if (field->hasFocus())
+    field->selectAll();
+  else
+    field->setCursorPosition(0);
 }
 
 }  // namespace lentora

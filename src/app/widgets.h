@@ -20,8 +20,10 @@ namespace lentora {
 
 class Bitmap;
 
-// Fills an edit field as the program does everywhere: the text, shown from its start, so that a
-// number longer than the field shows its leading digits.
+// Fills an edit field as the program does everywhere. A field the user is not in shows the text
+// from its start, so that a number longer than the field shows its leading digits; in the field
+// that has the focus (a rule refilling what is being typed) the text is selected, so typing on
+// replaces it.
 void SetFieldText(QLineEdit* field, const QString& text);
 
 // A picture control. Until it is placed by hand it fills its parent (AlignClient).

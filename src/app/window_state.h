@@ -37,6 +37,9 @@ struct AnimationState {
   int StopLayerPreview = 0;
   int AppState = kAppNothing;
   int FrameCounter = 0;
+  // The seven preview views in the work folder are of the document now loaded: set when a
+  // preview has written all of them, cleared by every import.
+  bool ViewsOfDocument = false;
 };
 
 // What the next composite composes: the view, every layer's place in it, the camera groups.

@@ -156,6 +156,88 @@ class DrawLineTest : public QObject {
     QVERIFY(f.Editor.SelPathIds.empty());
   }
 
+  // Begin line before any import shows no tab (there is no layer), and leaves the Begin Line
+  // button off with every other command that needs a document. A group member refused with a
+  // document loaded gives the button back, as leaving the tab does.
+  void beginLineButtonStaysOffWithoutADocument() {
+    AppFixture fx;
+    MainWindow& f = fx.MakeForm();
+    fx.ShowActive();
+    QVERIFY(!f.beginLineButton->isEnabled());
+    QTest::keyClick(&f, Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(f.pageTabs->currentWidget(), f.setLayerPage);
+    QVERIFY(!f.beginLineButton->isEnabled());
+    BeginLine(f);
+    QVERIFY(!f.beginLineButton->isEnabled());
+    QVERIFY(fx.Dialogs.Errors().empty());
+
+    Import(fx, "agpsd_groups.psd");
+    int member = -1;
+    for (int i = 0; i < f.Doc.LayerCount; ++i)
+      if (IsGroupKind(f.Doc.Layers[i].Kind)) member = i;
+    QVERIFY(member >= 0);
+    f.layerTable->SetCurrentCell(2, f.Doc.LayerCount - member);
+    BeginLine(f);
+    QCOMPARE(f.pageTabs->currentWidget(), f.setLayerPage);
+    QVERIFY(f.beginLineButton->isEnabled());
+  }
+
+  // An import that fails while the tab is shown leaves no document: the tab is left, and Begin
+  // Line is off with every other document command.
+  void beginLineButtonIsOffAfterAFailedImportFromTheTab() {
+    AppFixture fx;
+    MainWindow& f = Prepared(fx);
+    EnterTab(f);
+    QCOMPARE(f.Editor.DrawMode, uint8_t{1});
+    ImportPsd(fx, std::string(LENTORA_TEST_DATA) + "/broken_truncated.psd");
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QCOMPARE(f.Doc.PsdLoaded, 0);
+    QCOMPARE(f.pageTabs->currentWidget(), f.setLayerPage);
+    QCOMPARE(f.Editor.DrawMode, uint8_t{0});
+    for (QToolButton* off :
+         {f.beginLineButton, f.undoVertexButton, f.deleteLineButton, f.deleteLevelButton,
+          f.deleteAllLinesButton, f.previewButton, f.zoomInButton, f.saveProjectButton})
+      QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    QVERIFY(!f.importSettingsAction->isEnabled());
+    QVERIFY(f.importPsdButton->isEnabled());
+  }
+
+  // Begin line (Ctrl+B) during the tab's preview ends the animation and shows the tab afresh:
+  // the drawing surface is back, with Begin Line off as entering the tab leaves it, and the
+  // controls the preview took are back as its Stop gives them.
+  void beginLineDuringTheSingleLayerPreviewShowsTheTabAgain() {
+    AppFixture fx;
+    MainWindow& f = Prepared(fx);
+    EnterTab(f);
+    DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
+    int frames = 0;
+    QObject watch;
+    QObject::connect(f.frameTimer, &QTimer::timeout, &watch, [&] {
+      ++frames;
+      if (frames == 3) QTest::keyClick(&f, Qt::Key_B, Qt::ControlModifier);
+      if (frames == 40 && f.layerStopButton->isEnabled())
+        StopPreviewingLayer(f);  // never hang the test
+    });
+    PreviewLayer(f);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(frames, 3);
+    QCOMPARE(f.Anim.StopLayerPreview, 605);
+    QCOMPARE(f.pageTabs->currentWidget(), f.drawLinePage);
+    QCOMPARE(f.Editor.DrawMode, uint8_t{1});
+    QCOMPARE(f.Editor.PathTool, uint8_t{kToolDrawLine});
+    QVERIFY(f.pictureView->isEnabled());
+    QVERIFY(!f.beginLineButton->isEnabled());
+    QVERIFY(!f.layerStopButton->isEnabled());
+    for (QWidget* on : std::initializer_list<QWidget*>{
+             f.undoVertexButton, f.deleteLineButton, f.deleteLevelButton, f.deleteAllLinesButton,
+             f.layerPreviewButton, f.levelPanel, f.settingsTabs, f.layerDepthField, f.smoothSlider,
+             f.importPsdButton, f.previewButton})
+      QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
+    // Leaving the tab gives Begin Line back.
+    f.pageTabs->setCurrentWidget(f.setLayerPage);
+    QVERIFY(f.beginLineButton->isEnabled());
+  }
+
   // Entering the tab by its tab, the pressed tool is the one that acts: Draw Line draws at
   // once, also when another document had another tool chosen before the import.
   void thePressedToolIsTheToolThatActs() {

@@ -276,6 +276,38 @@ class ParameterPanelTest : public QObject {
     QVERIFY(fx.Dialogs.Errors().empty());
   }
 
+  // A rule that refills the field being typed in leaves the refilled text selected: the next
+  // key replaces it ("2", not "21.0"), and the text typed is the value used.
+  void aRefillWhileTypingIsReplacedByTheNextKey() {
+    AppFixture fx;
+    MainWindow& f = fx.MakeForm();
+    fx.ShowActive();
+    PrepareForm(f);
+    f.depthField->setFocus();
+    QVERIFY(f.depthField->hasFocus());
+    f.depthField->selectAll();
+    QTest::keyClick(f.depthField, Qt::Key_Backspace);
+    QCOMPARE(f.depthField->text(), QString("1.0"));
+    QCOMPARE(f.depthField->selectedText(), QString("1.0"));
+    QTest::keyClicks(f.depthField, "2");
+    QCOMPARE(f.depthField->text(), QString("2"));
+    QCOMPARE(f.Params.GlobalDepth, Fixed{20000});
+    // Emptied again from its end: the refill is replaced once more.
+    QTest::keyClick(f.depthField, Qt::Key_End);
+    QTest::keyClick(f.depthField, Qt::Key_Backspace);
+    QCOMPARE(f.depthField->selectedText(), QString("1.0"));
+    QTest::keyClicks(f.depthField, "3.5");
+    QCOMPARE(f.depthField->text(), QString("3.5"));
+    QCOMPARE(f.Params.GlobalDepth, Fixed{35000});
+    // A field the program fills meanwhile shows the start of its text.
+    f.Doc.AspectRatio = 15000;
+    f.outputWidthField->setText("10");
+    QCOMPARE(f.outputHeightField->text(), QString("6.66666666666667"));
+    QCOMPARE(f.outputHeightField->cursorPosition(), 0);
+    QVERIFY(!f.outputHeightField->hasSelectedText());
+    QVERIFY(fx.Dialogs.Errors().empty());
+  }
+
   // A lone minus sign typed at the start of a negative depth raises the error at once and the
   // field keeps what was typed.
   void typingANegativeDepth() {

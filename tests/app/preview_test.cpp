@@ -280,6 +280,36 @@ class PreviewTest : public QObject {
     COMPARE_ENABLING(Read(f), (Enabling{false, false, true, true, false, false, false, true}));
   }
 
+  // Export Gif comes on when the preview returns, also when settings read inside the animation
+  // (Import settings) have put Export tiff out of date: it exports the views of that preview.
+  void exportGifAfterSettingsImportedDuringTheAnimation() {
+    AppFixture fx;
+    MainWindow& f = fx.MakeForm();
+    const std::string psd = CopyFixture(fx, "im_five_layers_1600.psd");
+    Import(fx, psd);
+    SaveProject(f);
+    const std::string project = fx.Root() + "/pictures/im_five_layers_1600.rimo2";
+    QVERIFY(FileExists(project));
+    int ticks = 0;
+    RunPreview(f, [&](int tick) {
+      ticks = tick;
+      if (tick == 2) {
+        fx.Dialogs.FileAnswers.push_back(project);
+        ImportSettings(f);  // Ctrl+Alt+I
+      }
+      if (tick == 3) Stop(f);  // F10
+    });
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(ticks, 3);
+    QVERIFY(!f.exportTiffButton->isEnabled());  // the settings changed after the views
+    QVERIFY(f.exportGifAction->isEnabled());
+    const std::string gif = fx.Root() + "/pictures/out.gif";
+    fx.Dialogs.FileAnswers.push_back(gif);
+    ExportGif(f);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QVERIFY(FileExists(gif));
+  }
+
   void keysDoNothingWhileTheirCommandsAreDisabled() {
     AppFixture fx;
     MainWindow& f = fx.MakeForm();

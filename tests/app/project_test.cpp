@@ -2,13 +2,18 @@
 // another document, the question before that, the PSD found beside a moved project, Import and
 // Export settings, Import default settings by its shortcut, and the messages of the error cases.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 
+#include "app/platform/dialogs_ui.h"
 #include "app/widgets.h"
 #include "app_fixture.h"
 #include "project/project_file.h"
@@ -104,6 +109,7 @@ class ProjectTest : public QObject {
     // Another document, then Open project over it.
     Import(fx, Data("im_rgb_rle.psd"));
     const int beeps = fx.Dialogs.Beeps;
+    std::filesystem::create_directories(fx.ProgramDir() + "/sample");  // the samples shipped
     fx.Dialogs.YesNoAnswers.push_back(true);
     fx.Dialogs.FileAnswers.push_back(project);
     OpenProject(f);
@@ -210,6 +216,75 @@ class ProjectTest : public QObject {
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.depthField->text(), depth);
     QCOMPARE(f.windowTitle(), title);
+  }
+
+  // Without a sample folder beside the program the open dialog starts where the last project
+  // lies, else where the last PSD lies, else in the home folder; the name box keeps what it was
+  // last given and never gets the missing folder's name. With the folder, it starts there.
+  void openDialogStartsInAFolderThatExists() {
+    AppFixture fx;
+    MainWindow& f = fx.MakeForm();
+    auto lastOpen = [&] { return fx.Dialogs.Log.back().request; };
+    auto openAndCancel = [&](Via via) {
+      if (f.Doc.PsdLoaded == 1) fx.Dialogs.YesNoAnswers.push_back(true);
+      fx.Dialogs.FileAnswers.push_back(std::nullopt);
+      OpenProject(f, via);
+    };
+    openAndCancel(Via::Menu);
+    QCOMPARE(lastOpen().InitialDir, QDir::homePath().toStdString());
+    QCOMPARE(lastOpen().FileName, std::string());
+
+    const std::string sample = fx.ProgramDir() + "/sample";
+    std::filesystem::create_directories(sample);
+    openAndCancel(Via::ToolBar);
+    QCOMPARE(lastOpen().InitialDir, sample);
+    std::filesystem::remove(sample);
+
+    // The last PSD's folder, then the last project's, which Open project keeps in the name box.
+    const std::string psd = CopyFiveLayers(fx, "work");
+    Import(fx, psd);
+    SaveProject(f);
+    openAndCancel(Via::ToolBar);
+    QCOMPARE(lastOpen().InitialDir, fx.Root() + "/work");
+    QCOMPARE(lastOpen().FileName, std::string());
+    fx.Dialogs.YesNoAnswers.push_back(true);
+    fx.Dialogs.FileAnswers.push_back(fx.Root() + "/work/pic.rimo2");
+    OpenProject(f);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    Import(fx, Data("im_rgb_rle.psd"));
+    openAndCancel(Via::Menu);
+    QCOMPARE(lastOpen().InitialDir, fx.Root() + "/work");
+    QCOMPARE(lastOpen().FileName, fx.Root() + "/work/pic.rimo2");
+
+    // A last project whose folder has gone: the last PSD's folder.
+    std::filesystem::remove_all(fx.Root() + "/work");
+    openAndCancel(Via::Menu);
+    QCOMPARE(lastOpen().InitialDir, std::string(LENTORA_TEST_DATA));
+    QCOMPARE(lastOpen().FileName, fx.Root() + "/work/pic.rimo2");
+    QVERIFY(fx.Dialogs.Errors().empty());
+  }
+
+  // The real file dialog of Open project, with no sample folder beside the program: it starts
+  // in a folder that exists and its name box stays empty.
+  void theFileDialogNeverGetsTheMissingFolderAsAName() {
+    AppFixture fx;
+    MainWindow& f = fx.MakeForm();
+    fx.ShowActive();
+    QtDialogs real;
+    SetDialogs(&real);
+    QString folder, name = "(no dialog)";
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      folder = dialog->directory().absolutePath();
+      auto* box = dialog->findChild<QLineEdit*>("fileNameEdit");
+      name = box ? box->text() : QString("(no name box)");
+      dialog->reject();
+    });
+    OpenProject(f);
+    SetDialogs(&fx.Dialogs);
+    QCOMPARE(name, QString());
+    QCOMPARE(folder, QDir::homePath());
   }
 
   void findsThePsdBesideAMovedProject() {

@@ -1,7 +1,5 @@
 // Import psd: the open dialog, the import driver and the default offsets of the layer table.
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +11,7 @@
 #include <QToolButton>
 
 #include "app/commands.h"
+#include "app/dialog_start_folder.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "document/default_offsets.h"
@@ -22,7 +21,6 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/file_names.h"
-#include "platform/program_folder.h"
 #include "platform/text_numbers.h"
 #include "shared/color_mode.h"
 
@@ -37,15 +35,8 @@ QString Number(Fixed v) {
 
 void MainWindow::ImportPsd(QObject*) {
   // The samples beside the program when they are there; else the folder of the last PSD
-  // chosen, or the user's home, so the dialog never starts in a folder that does not exist.
-  const std::string sample = ProgramFolder() + "/sample";
-  const QString last = QFileInfo(QString::fromStdString(openPsdDialog.FileName)).absolutePath();
-  if (QFileInfo(QString::fromStdString(sample)).isDir())
-    openPsdDialog.InitialDir = sample;
-  else if (!openPsdDialog.FileName.empty() && QFileInfo(last).isDir())
-    openPsdDialog.InitialDir = last.toStdString();
-  else
-    openPsdDialog.InitialDir = QDir::homePath().toStdString();
+  // chosen, or the user's home.
+  openPsdDialog.InitialDir = DialogStartFolder({openPsdDialog.FileName});
   if (!openPsdDialog.Execute()) return;
   Doc.PsdFileName = openPsdDialog.FileName;
   RunImport(this);
@@ -96,6 +87,7 @@ void MainWindow::ReleaseDocumentForImport() {
     Doc.LayerAlphas.clear();
   }
   Doc.PsdLoaded = 1;
+  Anim.ViewsOfDocument = false;  // the work folder's views are the old document's
   exportTiffDialog.FileName = ChangeFileExt(Doc.PsdFileName, ".tif");
   exportPsdDialog.FileName = ChangeFileExt(Doc.PsdFileName, "_3D.psd");
   exportGifDialog.FileName = ChangeFileExt(Doc.PsdFileName, ".gif");

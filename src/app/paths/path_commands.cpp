@@ -195,6 +195,10 @@ void MainWindow::LeaveDrawLinePage(QObject*) {
   Editor.SurfaceShown = false;
   Editor.EditLayer = -1;  // the layer's entry keeps its levels
   ApplyWindowEvent(kEventDrawLineLeft);
+  // Begin Line comes back for the layer still shown alone. With no document (an entry refused
+  // before any import, an import that failed) there is no layer to draw on: it stays off with
+  // every other command that needs a document.
+  if (Doc.PsdLoaded != 1) ApplyWindowEvent(kEventDocumentDropped);
   pathToolBar->hide();
   Editor.DrawPointCount = 0;
   pictureView->unsetCursor();

@@ -78,6 +78,9 @@ void MainWindow::PreviewLayer(QObject*) {
   // However the animation ended (leaving the tab, closing the window), the window is left as
   // the tab's Stop leaves it.
   if (layerStopButton->isEnabled()) StopPreviewingLayer(this);
+  // Begin line during the animation showed the tab afresh: the drawing surface is back, and
+  // Begin Line stays off as entering the tab leaves it.
+  if (Editor.SurfaceShown) ApplyWindowEvent(kEventDrawLineEntered);
 }
 
 void MainWindow::StopPreviewingLayer(QObject*) {

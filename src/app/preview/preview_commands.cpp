@@ -114,9 +114,10 @@ void MainWindow::Preview(QObject*) {
     }
     throw;
   }
-  // Export Gif takes the views of this preview: an import inside the animation replaced them
-  // (Export tiff is off again then), or, failing, left no document at all.
-  if (Doc.PsdLoaded == 1 && exportTiffButton->isEnabled()) ApplyWindowEvent(kEventGifReady);
+  // Export Gif takes the views of the last preview, also after later changes of the settings,
+  // but never those of a document an import inside the animation replaced (or, failing, left
+  // no document at all).
+  if (Doc.PsdLoaded == 1 && Anim.ViewsOfDocument) ApplyWindowEvent(kEventGifReady);
   ShowNormalCursor();
 }
 
@@ -178,6 +179,7 @@ void MainWindow::ComposePreviewViews() {
     }
   }
 
+  Anim.ViewsOfDocument = true;
   ApplyWindowEvent(kEventPreviewReady);
   Anim.StopAnimation = 0;
   ShowStatusText();

@@ -13,13 +13,13 @@
 #include <system_error>
 
 #include "app/commands.h"
+#include "app/dialog_start_folder.h"
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "document/default_offsets.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/file_names.h"
-#include "platform/program_folder.h"
 #include "project/project_fields.h"
 #include "project/project_file.h"
 #include "project/project_psd.h"
@@ -169,7 +169,9 @@ void MainWindow::ApplyProjectReading(const ProjectReadResult& r) {
 
 void MainWindow::OpenProject(QObject*) {
   if (Doc.PsdLoaded == 1 && !TheDialogs().AskYesNo("continue?", "Confirm")) return;
-  openProjectDialog.InitialDir = ProgramFolder() + "/sample";
+  // The samples beside the program; without them the folder of the last project, else of the
+  // last PSD, else home. The name box keeps the name it was last given.
+  openProjectDialog.InitialDir = DialogStartFolder({openProjectDialog.FileName, Doc.PsdFileName});
   if (!openProjectDialog.Execute() || openProjectDialog.FileName.empty()) return;
   SetFieldText(depthField, "1.0");
   const std::string project = openProjectDialog.FileName;
