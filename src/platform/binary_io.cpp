@@ -72,7 +72,8 @@ int CreateFileForWriting(const std::string& path, bool replace) {
   const char* name = held->Name.c_str();
   if (replace) unlinkat(dir, name, 0);
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const int fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = ::openat(
+        dir, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd >= 0) {
       struct stat st {};
       if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ClearNonBlocking(fd)) return fd;
@@ -309,8 +310,8 @@ void FileWriter::OpenFolder() {
   // A folder this user may write in but not list is still a place to save into.
   if (dirFd_ < 0 && errno == EACCES)
     dirFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ownsDir_ = dirFd_ >= 0;
   if (dirFd_ < 0 || name_.empty()) throw FileError(CannotCreateText(path_));
-  ownsDir_ = true;
 }
 
 void FileWriter::RemoveTemporary() {

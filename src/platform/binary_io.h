@@ -100,10 +100,10 @@ class FileWriter {
   void RemoveTemporary();
 
   std::string path_;
-  int dirFd_ = -1;       // the target's folder (atomic writers only)
+  int dirFd_ = -1;        // the target's folder (atomic writers only)
   bool ownsDir_ = false;  // false for a held folder's descriptor
-  std::string name_;     // the target's name in that folder
-  std::string tmp_;      // the named temporary file's name; empty for an unnamed one
+  std::string name_;      // the target's name in that folder
+  std::string tmp_;       // the named temporary file's name; empty for an unnamed one
   bool atomic_;
   bool unnamed_ = false;
   std::FILE* f_ = nullptr;

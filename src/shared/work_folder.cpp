@@ -73,7 +73,8 @@ enum class Lock { Taken, Busy, Gone };
 // held it, as it closed) before the lock was ours is Gone: its name may be taken anew.
 Lock LockWorkFolder(int fd, const std::string& dir) {
   if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return Lock::Busy;
-  struct stat held {}, named {};
+  struct stat held {};
+  struct stat named {};
   if (fstat(fd, &held) != 0 || lstat(dir.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
       held.st_ino != named.st_ino)
     return Lock::Gone;
@@ -128,9 +129,9 @@ HeldWorkFolder::~HeldWorkFolder() {
   // to it; rmdir takes an empty folder only.
   if (ownFolder_) {
     const fs::path dir(dir_);
-    const int parent =
-        open(dir.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat held {}, named {};
+    const int parent = open(dir.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat held {};
+    struct stat named {};
     if (parent >= 0 && fstat(fd_, &held) == 0 &&
         fstatat(parent, dir.filename().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino)

@@ -166,9 +166,8 @@ TEST(AtomicWriter, TheNamedTemporaryCarriesItsOwnersIdAndCommitsInPlace) {
   out.Write("abc", 3);
   const std::vector<std::string> during = Listing(dir.Path());
   ASSERT_EQ(during.size(), 1u);
-  EXPECT_TRUE(std::regex_match(
-      during[0], std::regex("\\.lines\\.tif\\.lentora-" + std::to_string(getpid()) +
-                            "-[A-Za-z0-9]{6}")))
+  EXPECT_TRUE(std::regex_match(during[0], std::regex("\\.lines\\.tif\\.lentora-" +
+                                                     std::to_string(getpid()) + "-[A-Za-z0-9]{6}")))
       << during[0];
   out.Commit();
   EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"lines.tif"});
@@ -209,12 +208,12 @@ TEST(AtomicWriter, TheNextSaveRemovesTheTemporaryOfAKilledSaveOnly) {
   const std::vector<std::string> stay = {
       ".lines.tif.lentora-" + std::to_string(live) + "-AbCd12",
       ".lines.tif.lentora-" + std::to_string(getpid()) + "-AbCd12",
-      "lines.tif.lentora-" + d + "-AbCd12",   // no leading dot
-      ".lines.tif.lentora-" + d + "-AbCd1",   // five characters
-      ".lines.tif.lentora-" + d + "-AbCd123", // seven
+      "lines.tif.lentora-" + d + "-AbCd12",    // no leading dot
+      ".lines.tif.lentora-" + d + "-AbCd1",    // five characters
+      ".lines.tif.lentora-" + d + "-AbCd123",  // seven
       ".lines.tif.lentora-" + d + "-AbCd_2",
       ".lines.tif.lentora-x" + d + "-AbCd12",
-      "lines.tif.AbCd12",                     // an older program's temporary
+      "lines.tif.AbCd12",  // an older program's temporary
   };
   for (const std::string& name : stay) test::WriteAll(dir.File(name), {1});
   const std::string link = ".a.lentora-" + d + "-Link12", folder = ".b.lentora-" + d + "-Fold12";

@@ -238,7 +238,8 @@ struct OneDrive {
     fs::create_directories(dir.File("g"));
     drives.Map('C', dir.File("c"));
     drives.Map('G', dir.File("g"));
-    drives.SetFreeSpaceProbe([this](const std::string& f) { return f == dir.File("g") ? kTen + 1 : -1; });
+    drives.SetFreeSpaceProbe(
+        [this](const std::string& f) { return f == dir.File("g") ? kTen + 1 : -1; });
   }
   std::string Folder(const std::string& name) const { return dir.File("g/" + name + "/"); }
 };
@@ -334,9 +335,8 @@ TEST(WorkFolder, TheFolderOfAHolderThatDiedIsTakenOverWithWhatItHolds) {
 TEST(WorkFolder, TheSecondInstancesFoldersAreWorkFoldersToo) {
   test::TempDir dir;
   const std::pair<const char*, bool> cases[] = {
-      {"pelutemp.2", true},    {"pelutemp.99", true},  {"pelutemp.1", false},
-      {"pelutemp.02", false},  {"pelutemp.x", false},  {"pelutemp.100", false},
-      {"pelutemp2", false},    {"pelutemp.", false},
+      {"pelutemp.2", true},  {"pelutemp.99", true},   {"pelutemp.1", false}, {"pelutemp.02", false},
+      {"pelutemp.x", false}, {"pelutemp.100", false}, {"pelutemp2", false},  {"pelutemp.", false},
   };
   for (const auto& [name, emptied] : cases) {
     const std::string work = dir.File(std::string(name) + "/");
@@ -355,7 +355,8 @@ TEST(WorkFolder, AWorkFolderReplacedByALinkAfterSetUpRedirectsNoWorkFile) {
   ASSERT_EQ(w.WorkDir, d.Folder("pelutemp"));
   const std::string elsewhere = d.dir.File("elsewhere/");
   fs::create_directories(elsewhere);
-  for (const char* name : {"ly1.gjs", "vw1.gjs", "vwd001.gjs"}) test::WriteAll(elsewhere + name, {42});
+  for (const char* name : {"ly1.gjs", "vw1.gjs", "vwd001.gjs"})
+    test::WriteAll(elsewhere + name, {42});
   fs::rename(d.dir.File("g/pelutemp"), d.dir.File("g/moved"));
   fs::create_directory_symlink(elsewhere, d.dir.File("g/pelutemp"));
 
