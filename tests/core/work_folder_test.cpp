@@ -1,4 +1,5 @@
 // The choice of the work folder on the drives, and the emptying of the work folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -396,11 +397,15 @@ TEST(WorkFolder, AWorkFileThatIsALinkOrAPipeIsReplacedNeverWrittenThrough) {
       test::WriteAll(outside, {'k', 'e', 'e', 'p'});
       const std::string file = ViewFile(w.WorkDir, 1);
       fs::remove(file);
-      if (pipe)
+      int reader = -1;  // a pipe with a reader, so that a writer that opens it never waits
+      if (pipe) {
         ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-      else
+        reader = open(file.c_str(), O_RDONLY | O_NONBLOCK);
+      } else {
         fs::create_symlink(outside, file);
+      }
       write(file);
+      if (reader >= 0) close(reader);
       EXPECT_EQ(test::ReadAll(outside), (std::vector<uint8_t>{'k', 'e', 'e', 'p'})) << what;
       struct stat st {};
       ASSERT_EQ(lstat(file.c_str(), &st), 0);
