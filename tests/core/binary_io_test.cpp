@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <regex>
 
 #include "document/psd_reader.h"
 #include "output/dot_mask.h"
@@ -147,12 +147,15 @@ struct NamedTemporaries {
   ~NamedTemporaries() { ForceNamedTemporaryFiles(false); }
 };
 
-// Runs body in a child process, which ends it with _exit: it dies without cleaning up (as a
-// killed export does: no destructor, no Commit). Returns its process id once it is gone.
+// Runs body in a child process and returns the child's id once it is gone. To die as a killed
+// export does (no destructor, no Commit), body ends the child with _exit itself.
 pid_t RunAndDie(const std::function<void()>& body) {
   fflush(nullptr);
   const pid_t child = fork();
-  if (child == 0) body();
+  if (child == 0) {
+    body();
+    _exit(0);
+  }
   int status = 0;
   waitpid(child, &status, 0);
   return child;
@@ -166,9 +169,12 @@ TEST(AtomicWriter, TheNamedTemporaryCarriesItsOwnersIdAndCommitsInPlace) {
   out.Write("abc", 3);
   const std::vector<std::string> during = Listing(dir.Path());
   ASSERT_EQ(during.size(), 1u);
-  EXPECT_TRUE(std::regex_match(during[0], std::regex("\\.lines\\.tif\\.lentora-" +
-                                                     std::to_string(getpid()) + "-[A-Za-z0-9]{6}")))
-      << during[0];
+  const std::string prefix = ".lines.tif.lentora-" + std::to_string(getpid()) + "-";
+  EXPECT_EQ(during[0].rfind(prefix, 0), 0u) << during[0];
+  EXPECT_EQ(during[0].size(), prefix.size() + 6) << during[0];
+  EXPECT_TRUE(std::all_of(during[0].begin() + prefix.size(), during[0].end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c));
+  })) << during[0];
   out.Commit();
   EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"lines.tif"});
   EXPECT_EQ(test::ReadAll(target), (std::vector<uint8_t>{'a', 'b', 'c'}));
