@@ -50,6 +50,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@
 #include "editor/path_editor_state.h"
 #include "platform/file_dialog.h"
 #include "shared/document.h"
+#include "shared/work_folder.h"
 #include "synthesis/camera_groups.h"
 
 class QAction;
@@ -106,6 +108,8 @@ class MainWindow : public QMainWindow {
   ImportState Imp;
   EditorState Editor;
   LanguageState Lang;
+  // The work folder Doc.WorkDir, held open and locked from StartUp until ShutDown.
+  std::unique_ptr<HeldWorkFolder> WorkFolderHold;
 
   // ---- Menus (File, Edit, View, Help) and their items
   QMenu *fileMenu, *editMenu, *viewMenu, *helpMenu;

@@ -24,7 +24,8 @@ QString FixedText(Fixed v) {
 }  // namespace
 
 void MainWindow::StartUp(QObject*) {
-  const WorkFolders folders = SetUpWorkFolder(TheDrives());
+  WorkFolders folders = SetUpWorkFolder(TheDrives());
+  WorkFolderHold = std::move(folders.Held);
   Doc.WorkDir = folders.WorkDir;
   Imp.ViewGridDir = folders.ViewGridDir;
   if (!folders.Error.empty()) ReportError(folders.Error);
@@ -132,6 +133,8 @@ void MainWindow::ShutDown(QObject*) {
   } catch (const std::exception& e) {
     ReportError(e);
   }
+  // A folder of this instance's own is removed, and the work folder is free for the next one.
+  WorkFolderHold.reset();
 }
 
 }  // namespace lentora

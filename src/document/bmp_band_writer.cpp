@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/binary_io.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
 
@@ -28,9 +29,7 @@ BmpBandWriter::BmpBandWriter(const std::string& path, int width, int height, Pix
     throw PlatformError("The picture is too large for a bitmap file: " + path);
   // A file left by an earlier import is replaced rather than emptied: ext4 sends a file that was
   // truncated to nothing to the disk when it is closed, and the next import would wait for that.
-  ::unlink(path.c_str());
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw FileError(CannotCreateText(path));
+  fd_ = CreateFileForWriting(path, true);
   iovec iov{head.data(), head.size()};
   WriteAt(0, &iov, 1);
 }

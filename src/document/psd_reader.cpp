@@ -522,8 +522,8 @@ void ReadPsdFile(const std::string& path, const std::string& workDir, Document& 
     } catch (...) {
       for (size_t i = 0; i < count; ++i) {
         const int n = static_cast<int>(i) + 1;
-        std::remove(LayerFile(workDir, n).c_str());
-        std::remove(LayerAlphaFile(workDir, n).c_str());
+        RemoveFile(LayerFile(workDir, n));
+        RemoveFile(LayerAlphaFile(workDir, n));
       }
       NameTheDocument(path);
     }

@@ -1,23 +1,49 @@
 #include "platform/binary_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <vector>
+#include <optional>
+#include <string>
 
 #include "platform/errors.h"
+#include "platform/held_folder.h"
 
 namespace lentora {
+
+namespace {
+
+std::string LinkedWorkFileText(const std::string& path) {
+  return "Cannot open file \"" + path +
+         "\": it is a symbolic link in the work folder, and links there are never followed.";
+}
+
+bool ClearNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+}  // namespace
 
 int OpenRegularFile(const std::string& path, int accessMode) {
   // Opened without blocking, so a named pipe or a device answers at once instead of waiting for
   // a writer; only then is it known to be a plain file that can be read as one.
-  const int fd = ::open(path.c_str(), accessMode | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw FileError(FileNotFoundText(path));
+  const int flags = accessMode | O_NONBLOCK | O_CLOEXEC;
+  const std::optional<HeldEntry> held = FindHeldEntry(path);
+  const int fd = held ? ::openat(held->DirFd, held->Name.c_str(), flags | O_NOFOLLOW)
+                      : ::open(path.c_str(), flags);
+  if (fd < 0) {
+    if (held && errno == ELOOP) throw FileError(LinkedWorkFileText(path));
+    throw FileError(FileNotFoundText(path));
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0) {
     ::close(fd);
@@ -27,12 +53,44 @@ int OpenRegularFile(const std::string& path, int accessMode) {
     ::close(fd);
     throw FileError(NotRegularFileText(path));
   }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  if (!ClearNonBlocking(fd)) {
     ::close(fd);
     throw FileError(FileNotFoundText(path));
   }
   return fd;
+}
+
+int CreateFileForWriting(const std::string& path, bool replace) {
+  const std::optional<HeldEntry> held = FindHeldEntry(path);
+  if (!held) {
+    if (replace) ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw FileError(CannotCreateText(path));
+    return fd;
+  }
+  const int dir = held->DirFd;
+  const char* name = held->Name.c_str();
+  if (replace) unlinkat(dir, name, 0);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int fd = ::openat(
+        dir, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      struct stat st {};
+      if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ClearNonBlocking(fd)) return fd;
+      ::close(fd);
+    } else if (errno != ELOOP && errno != ENXIO) {
+      break;
+    }
+    // A link (or a pipe or a device) in the work file's place goes; the file is made anew.
+    if (unlinkat(dir, name, 0) != 0) break;
+  }
+  throw FileError(CannotCreateText(path));
+}
+
+bool RemoveFile(const std::string& path) {
+  const std::optional<HeldEntry> held = FindHeldEntry(path);
+  if (held) return unlinkat(held->DirFd, held->Name.c_str(), 0) == 0;
+  return ::unlink(path.c_str()) == 0;
 }
 
 FileReader::FileReader(const std::string& path) : path_(path) {
@@ -110,21 +168,18 @@ uint32_t FileReader::U32LE() {
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
+std::atomic<bool> g_forceNamedTemporaries{false};
 
 std::string ProcFdPath(int fd) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
-// An unnamed file in the target's folder: it vanishes with the process unless it is linked in
+// An unnamed file in the folder dirFd: it vanishes with the process unless it is linked in
 // place, so a crash mid-export leaves nothing behind. -1 where the file system or the system
 // cannot do it (no O_TMPFILE, or no /proc to link it through); other failures raise.
-int OpenUnnamedFile(const std::string& path) {
-  const int fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+int OpenUnnamedFile(int dirFd, const std::string& path) {
+  if (g_forceNamedTemporaries.load()) return -1;
+  const int fd = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) {
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return -1;
     throw FileError(CannotCreateText(path));
@@ -137,33 +192,99 @@ int OpenUnnamedFile(const std::string& path) {
   return fd;
 }
 
-// A name beside path that no file has: path + ".XXXXXX", as the named temporary files have.
-std::string UniqueSibling(const std::string& path, unsigned attempt) {
-  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  uint64_t x = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(time(nullptr)) ^
-               (uint64_t{attempt} * 0x9E3779B97F4A7C15ull) ^ reinterpret_cast<uintptr_t>(&path);
-  std::string name = path + ".";
-  for (int i = 0; i < 6; ++i) {
-    x = x * 6364136223846793005ull + 1442695040888963407ull;
-    name += kChars[(x >> 33) % (sizeof kChars - 1)];
-  }
-  return name;
+constexpr char kTemporaryMark[] = ".lentora-";
+constexpr int kTemporarySuffix = 6;
+
+bool IsSuffixChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// Gives the unnamed file fd the name path: straight away when path is free (linkat cannot
-// replace a file), else under a unique name beside it that is then renamed onto path.
-bool LinkInPlace(int fd, const std::string& path) {
+// A name for a temporary file of this process beside the file called name:
+// ".<name>.lentora-<pid>-XXXXXX".
+std::string TemporaryName(const std::string& name, unsigned attempt) {
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  uint64_t x = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(time(nullptr)) ^
+               (uint64_t{attempt} * 0x9E3779B97F4A7C15ull) ^ reinterpret_cast<uintptr_t>(&name);
+  std::string tmp = "." + name + kTemporaryMark + std::to_string(getpid()) + "-";
+  for (int i = 0; i < kTemporarySuffix; ++i) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    tmp += kChars[(x >> 33) % (sizeof kChars - 1)];
+  }
+  return tmp;
+}
+
+// The process id in a name made by TemporaryName, or 0 when name is not one.
+pid_t TemporaryOwner(const std::string& name) {
+  const size_t mark = name.rfind(kTemporaryMark);
+  if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) return 0;
+  const size_t digits = mark + sizeof kTemporaryMark - 1;
+  const size_t dash = name.size() - kTemporarySuffix - 1;
+  if (dash <= digits || dash - digits > 9 || name[dash] != '-') return 0;
+  pid_t pid = 0;
+  for (size_t i = digits; i < dash; ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  for (size_t i = dash + 1; i < name.size(); ++i)
+    if (!IsSuffixChar(name[i])) return 0;
+  return pid;
+}
+
+// Removes the temporary files of atomic saves killed before they ended: regular files named as
+// TemporaryName names them whose process is gone. A live process's file stays, and so does one
+// still locked (its owner runs on another machine sharing the folder); links are never followed.
+void RemoveDeadTemporaries(int dirFd) {
+  const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* listing = fdopendir(listFd);
+  if (!listing) {
+    ::close(listFd);
+    return;
+  }
+  while (const dirent* entry = readdir(listing)) {
+    const pid_t pid = TemporaryOwner(entry->d_name);
+    if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlinkat(dirFd, entry->d_name, 0);
+    ::close(fd);
+  }
+  closedir(listing);
+}
+
+// Opens a new temporary file of this process beside name in dirFd, locked while it lives;
+// *tmp receives its name. -1 when none can be made.
+int OpenNamedTemporary(int dirFd, const std::string& name, std::string* tmp) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    *tmp = TemporaryName(name, attempt);
+    const int fd =
+        ::openat(dirFd, tmp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      flock(fd, LOCK_EX | LOCK_NB);  // a file system without locks still gets the file
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  tmp->clear();
+  return -1;
+}
+
+// Gives the unnamed file fd the name name in dirFd: straight away when the name is free (linkat
+// cannot replace a file), else under a temporary name that is then renamed onto it.
+bool LinkInPlace(int fd, int dirFd, const std::string& name) {
   const std::string source = ProcFdPath(fd);
-  if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (linkat(AT_FDCWD, source.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
   if (errno != EEXIST) return false;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const std::string tmp = UniqueSibling(path, attempt);
-    if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    const std::string tmp = TemporaryName(name, attempt);
+    if (linkat(AT_FDCWD, source.c_str(), dirFd, tmp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       if (errno == EEXIST) continue;
       return false;
     }
-    if (std::rename(tmp.c_str(), path.c_str()) == 0) return true;
-    std::remove(tmp.c_str());
+    if (renameat(dirFd, tmp.c_str(), dirFd, name.c_str()) == 0) return true;
+    unlinkat(dirFd, tmp.c_str(), 0);
     return false;
   }
   return false;
@@ -171,37 +292,64 @@ bool LinkInPlace(int fd, const std::string& path) {
 
 }  // namespace
 
+void ForceNamedTemporaryFiles(bool force) {
+  g_forceNamedTemporaries.store(force);
+}
+
+void FileWriter::OpenFolder() {
+  if (const std::optional<HeldEntry> held = FindHeldEntry(path_)) {
+    dirFd_ = held->DirFd;
+    name_ = held->Name;
+    return;
+  }
+  const size_t slash = path_.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path_.substr(0, slash));
+  name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+  dirFd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder this user may write in but not list is still a place to save into.
+  if (dirFd_ < 0 && errno == EACCES)
+    dirFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ownsDir_ = dirFd_ >= 0;
+  if (dirFd_ < 0 || name_.empty()) throw FileError(CannotCreateText(path_));
+}
+
+void FileWriter::RemoveTemporary() {
+  if (!tmp_.empty()) unlinkat(dirFd_, tmp_.c_str(), 0);
+}
+
 FileWriter::FileWriter(const std::string& path, bool atomic) : path_(path), atomic_(atomic) {
-  if (atomic_) {
-    int fd = OpenUnnamedFile(path);
-    if (fd >= 0) {
-      unnamed_ = true;
+  try {
+    int fd = -1;
+    if (atomic_) {
+      OpenFolder();
+      RemoveDeadTemporaries(dirFd_);
+      fd = OpenUnnamedFile(dirFd_, path_);
+      unnamed_ = fd >= 0;
+      if (!unnamed_) fd = OpenNamedTemporary(dirFd_, name_, &tmp_);
+      if (fd < 0) throw FileError(CannotCreateText(path_));
+      fchmod(fd, 0644);
     } else {
-      std::string templ = path + ".XXXXXX";
-      std::vector<char> buf(templ.begin(), templ.end());
-      buf.push_back('\0');
-      fd = mkstemp(buf.data());
-      if (fd < 0) throw FileError(CannotCreateText(path));
-      tmp_ = buf.data();
+      fd = CreateFileForWriting(path_, false);
     }
-    fchmod(fd, 0644);
     f_ = fdopen(fd, "wb");
     if (!f_) {
       ::close(fd);
-      if (!unnamed_) std::remove(tmp_.c_str());
-      throw FileError(CannotCreateText(path));
+      throw FileError(CannotCreateText(path_));
     }
-  } else {
-    f_ = std::fopen(path.c_str(), "wb");
-    if (!f_) throw FileError(CannotCreateText(path));
+  } catch (...) {
+    RemoveTemporary();
+    if (ownsDir_) ::close(dirFd_);
+    throw;
   }
 }
 
 FileWriter::~FileWriter() {
   if (f_) {
     std::fclose(f_);
-    if (atomic_ && !unnamed_) std::remove(tmp_.c_str());
+    if (atomic_) RemoveTemporary();
   }
+  if (ownsDir_) ::close(dirFd_);
 }
 
 void FileWriter::Seek(uint64_t pos) {
@@ -251,17 +399,17 @@ void FileWriter::Commit() {
   bool ok = std::fflush(f_) == 0;
   if (ok && atomic_) ok = fdatasync(fileno(f_)) == 0;
   // The unnamed file is linked while its descriptor is still open.
-  const bool placed = ok && unnamed_ && LinkInPlace(fileno(f_), path_);
+  const bool placed = ok && unnamed_ && LinkInPlace(fileno(f_), dirFd_, name_);
   ok = (std::fclose(f_) == 0) && ok;
   f_ = nullptr;
   if (placed) return;  // synced and in place: closing it can lose nothing
   if (!ok) {
-    if (atomic_ && !unnamed_) std::remove(tmp_.c_str());
+    if (atomic_) RemoveTemporary();
     throw FileError(WriteErrorText(path_));
   }
   if (unnamed_) throw FileError(CannotCreateText(path_));
-  if (atomic_ && std::rename(tmp_.c_str(), path_.c_str()) != 0) {
-    std::remove(tmp_.c_str());
+  if (atomic_ && renameat(dirFd_, tmp_.c_str(), dirFd_, name_.c_str()) != 0) {
+    RemoveTemporary();
     throw FileError(CannotCreateText(path_));
   }
 }

@@ -10,8 +10,24 @@ namespace lentora {
 
 // Opens path with the access mode O_RDONLY or O_RDWR and returns the descriptor; raises a
 // FileError naming the file when it cannot be opened or is not a regular file (a named pipe, a
-// device or a folder is refused at once, never waited on).
+// device or a folder is refused at once, never waited on). A file directly in a held folder
+// (platform/held_folder.h) is opened relative to the folder's descriptor, and one that is a
+// symbolic link is refused, never followed.
 int OpenRegularFile(const std::string& path, int accessMode);
+
+// Creates path, or truncates it, for writing and returns the descriptor; with replace set an
+// existing file is removed first instead. In a held folder the file is made relative to the
+// folder's descriptor, and a symbolic link (or a pipe or a device) in its place is removed and
+// the file made anew, never written through. Raises a FileError naming the file on failure.
+int CreateFileForWriting(const std::string& path, bool replace);
+
+// Removes the file path (relative to its folder's descriptor in a held folder; a link is removed,
+// never followed). Returns false when nothing was removed.
+bool RemoveFile(const std::string& path);
+
+// For tests only: atomic writers take the named temporary file even where the file system could
+// give an unnamed one, as on file systems without O_TMPFILE.
+void ForceNamedTemporaryFiles(bool force);
 
 // Reads a regular file; anything else raises a FileError naming it.
 class FileReader {
@@ -55,7 +71,10 @@ class FileReader {
 // replaces the target only at Commit(), so a failed save never leaves a half-written file in
 // place of a good one. Without Commit() the temporary file is removed. The temporary file is
 // unnamed (O_TMPFILE) where the file system allows, so not even a crash leaves it behind; it is
-// linked in place at Commit(). Elsewhere it is named path + ".XXXXXX" and renamed onto path.
+// linked in place at Commit(). Elsewhere it is named ".<name>.lentora-<pid>-XXXXXX" beside the
+// target and renamed onto it; such a file whose process is gone (killed mid-save) is removed by
+// the next atomic save into that folder. The folder is opened once, and every file of the save
+// is made and renamed relative to it.
 class FileWriter {
  public:
   FileWriter(const std::string& path, bool atomic);
@@ -77,8 +96,14 @@ class FileWriter {
   void Commit();
 
  private:
+  void OpenFolder();
+  void RemoveTemporary();
+
   std::string path_;
-  std::string tmp_;  // the named temporary file; empty for an unnamed one
+  int dirFd_ = -1;        // the target's folder (atomic writers only)
+  bool ownsDir_ = false;  // false for a held folder's descriptor
+  std::string name_;      // the target's name in that folder
+  std::string tmp_;       // the named temporary file's name; empty for an unnamed one
   bool atomic_;
   bool unnamed_ = false;
   std::FILE* f_ = nullptr;

@@ -138,7 +138,7 @@ void SaveBmp(const Bitmap& bmp, const std::string& path, bool atomic) {
     out.Commit();
   } catch (...) {
     // The atomic writer removes its own temporary file; a plain one leaves a truncated file.
-    if (!atomic) std::remove(path.c_str());
+    if (!atomic) RemoveFile(path);
     throw;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "platform/drives.h"
 #include "platform/errors.h"
+#include "platform/held_folder.h"
 
 namespace lentora {
 namespace fs = std::filesystem;
@@ -31,21 +33,78 @@ std::string RefusalOf(const struct stat& st, const std::string& dir) {
   return "";
 }
 
-// Creates root/pelutemp when it is missing; one level only, so a drive root that is gone is not
-// made up. Returns the folder with a trailing '/', or empty on failure; a folder that exists but
-// is refused is also empty, with the reason in *refusal.
-std::string MakeWorkFolder(const std::string& root, std::string* refusal) {
-  if (root.empty()) return "";
-  const std::string dir = (fs::path(root) / kWorkFolderName).string();
+// The names a work folder may have: "pelutemp" for the first instance, "pelutemp.<n>" (n from 2
+// to kMaxWorkFolders) for the instances started while it runs.
+constexpr int kMaxWorkFolders = 99;
+
+std::string WorkFolderName(int n) {
+  return n == 1 ? kWorkFolderName : std::string(kWorkFolderName) + "." + std::to_string(n);
+}
+
+bool IsWorkFolderName(const std::string& name) {
+  for (int n = 1; n <= kMaxWorkFolders; ++n)
+    if (name == WorkFolderName(n)) return true;
+  return false;
+}
+
+// Opens the folder dir, creating it when it is missing (one level only, so a drive root that is
+// gone is not made up). Returns the descriptor, or -1 when it cannot be made or opened; a folder
+// that exists but is refused is also -1, with the reason in *refusal.
+int OpenWorkFolder(const std::string& dir, std::string* refusal) {
+  if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat st {};
-  if (lstat(dir.c_str(), &st) != 0) {
-    std::error_code ec;
-    if (!fs::create_directory(dir, ec) || ec) return "";
-    if (lstat(dir.c_str(), &st) != 0) return "";
+  if (fd < 0) {
+    if (lstat(dir.c_str(), &st) == 0) *refusal = RefusalOf(st, dir);
+    return -1;
   }
-  *refusal = RefusalOf(st, dir);
-  if (!refusal->empty() || !S_ISDIR(st.st_mode)) return "";
-  return dir + "/";
+  *refusal = fstat(fd, &st) == 0 ? RefusalOf(st, dir) : "";
+  if (!refusal->empty()) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+enum class Lock { Taken, Busy, Gone };
+
+// Locks the open work folder fd for this holder alone. A file system without locks leaves it
+// unlocked, as work folders were before they had locks. A folder removed (by the instance that
+// held it, as it closed) before the lock was ours is Gone: its name may be taken anew.
+Lock LockWorkFolder(int fd, const std::string& dir) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return Lock::Busy;
+  struct stat held {};
+  struct stat named {};
+  if (fstat(fd, &held) != 0 || lstat(dir.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+      held.st_ino != named.st_ino)
+    return Lock::Gone;
+  return Lock::Taken;
+}
+
+// Takes the work folder in root: "pelutemp", or when another instance holds it, the first free
+// "pelutemp.<n>". Null when there is none; a "pelutemp" that exists but is refused leaves its
+// reason in *refusal.
+std::unique_ptr<HeldWorkFolder> TakeWorkFolder(const std::string& root, std::string* refusal) {
+  if (root.empty()) return nullptr;
+  for (int n = 1; n <= kMaxWorkFolders; ++n) {
+    const std::string dir = (fs::path(root) / WorkFolderName(n)).string();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::string why;
+      const int fd = OpenWorkFolder(dir, &why);
+      if (fd < 0) {
+        if (n == 1) {
+          *refusal = why;
+          return nullptr;
+        }
+        break;  // a folder of its own that cannot be had: the next name
+      }
+      const Lock lock = LockWorkFolder(fd, dir);
+      if (lock == Lock::Taken) return std::make_unique<HeldWorkFolder>(dir, fd, n > 1);
+      close(fd);
+      if (lock == Lock::Busy) break;
+    }
+  }
+  return nullptr;
 }
 
 std::string ViewGridFolder(const std::string& root) {
@@ -60,16 +119,40 @@ char ChooseWorkDrive(const std::function<int64_t(char)>& freeSpace) {
   return 'C';
 }
 
+HeldWorkFolder::HeldWorkFolder(std::string dir, int fd, bool ownFolder)
+    : dir_(std::move(dir)), fd_(fd), ownFolder_(ownFolder) {
+  HoldFolder(dir_, fd_);
+}
+
+HeldWorkFolder::~HeldWorkFolder() {
+  // A folder of its own goes while the lock is still held, and only when the name still leads
+  // to it; rmdir takes an empty folder only.
+  if (ownFolder_) {
+    const fs::path dir(dir_);
+    const int parent = open(dir.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat held {};
+    struct stat named {};
+    if (parent >= 0 && fstat(fd_, &held) == 0 &&
+        fstatat(parent, dir.filename().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+      unlinkat(parent, dir.filename().c_str(), AT_REMOVEDIR);
+    if (parent >= 0) close(parent);
+  }
+  ReleaseFolder(fd_);
+  close(fd_);
+}
+
 WorkFolders SetUpWorkFolder(const Drives& drives) {
   const char letter = ChooseWorkDrive([&](char l) { return drives.FreeSpace(l); });
   std::string root = drives.Folder(letter);
   WorkFolders out;
   std::string refusal, fallbackRefusal;
-  out.WorkDir = MakeWorkFolder(root, &refusal);
-  if (out.WorkDir.empty()) {
+  out.Held = TakeWorkFolder(root, &refusal);
+  if (!out.Held) {
     root = drives.Folder('D');
-    out.WorkDir = MakeWorkFolder(root, &fallbackRefusal);
+    out.Held = TakeWorkFolder(root, &fallbackRefusal);
   }
+  if (out.Held) out.WorkDir = out.Held->Dir() + "/";
   out.ViewGridDir = ViewGridFolder(root);
   if (!refusal.empty()) {
     out.Error = refusal;
@@ -93,10 +176,13 @@ void EmptyWorkFolder(const std::string& workDir) {
   if (workDir.empty()) return;
   fs::path dir(workDir);
   if (dir.filename().empty()) dir = dir.parent_path();
-  if (dir.filename() != kWorkFolderName) return;
-  // Opened without following a link, and emptied through that descriptor only: a link put in
-  // the folder's place, even after the check, leads nowhere.
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (!IsWorkFolderName(dir.filename())) return;
+  // A held folder is emptied through the descriptor it was held by; any other is opened without
+  // following a link, and emptied through that descriptor only: a link put in the folder's
+  // place, even after the check, leads nowhere.
+  const int held = FindHeldFolder(dir.string());
+  const int fd = held >= 0 ? openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                           : open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
     struct stat st {};

@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -134,6 +137,110 @@ TEST(AtomicWriter, ASaveThroughARelativePathLandsInTheWorkingFolder) {
   }
   fs::current_path(previous);
   EXPECT_EQ(test::ReadAll(dir.File("rel.txt")), std::vector<uint8_t>{'x'});
+}
+
+// ---- The named temporary file, where the file system has no O_TMPFILE
+
+// Forces the named temporary file for as long as it lives.
+struct NamedTemporaries {
+  NamedTemporaries() { ForceNamedTemporaryFiles(true); }
+  ~NamedTemporaries() { ForceNamedTemporaryFiles(false); }
+};
+
+// Runs body in a child process and returns the child's id once it is gone. To die as a killed
+// export does (no destructor, no Commit), body ends the child with _exit itself.
+pid_t RunAndDie(const std::function<void()>& body) {
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(AtomicWriter, TheNamedTemporaryCarriesItsOwnersIdAndCommitsInPlace) {
+  NamedTemporaries force;
+  test::TempDir dir;
+  const std::string target = dir.File("lines.tif");
+  FileWriter out(target, true);
+  out.Write("abc", 3);
+  const std::vector<std::string> during = Listing(dir.Path());
+  ASSERT_EQ(during.size(), 1u);
+  const std::string prefix = ".lines.tif.lentora-" + std::to_string(getpid()) + "-";
+  EXPECT_EQ(during[0].rfind(prefix, 0), 0u) << during[0];
+  EXPECT_EQ(during[0].size(), prefix.size() + 6) << during[0];
+  EXPECT_TRUE(std::all_of(during[0].begin() + prefix.size(), during[0].end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c));
+  })) << during[0];
+  out.Commit();
+  EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"lines.tif"});
+  EXPECT_EQ(test::ReadAll(target), (std::vector<uint8_t>{'a', 'b', 'c'}));
+}
+
+TEST(AtomicWriter, TheNextSaveRemovesTheTemporaryOfAKilledSaveOnly) {
+  NamedTemporaries force;
+  test::TempDir dir;
+  test::WriteAll(dir.File("outside"), {7});
+  const pid_t dead = RunAndDie([&] {
+    FileWriter out(dir.File("lines.tif"), true);
+    out.Zeros(100000);
+    _exit(0);
+  });
+  ASSERT_EQ(kill(dead, 0), -1);
+  std::vector<std::string> left = Listing(dir.Path());
+  left.erase(std::remove(left.begin(), left.end(), "outside"), left.end());
+  ASSERT_EQ(left.size(), 1u);
+  const std::string killed = left[0];
+  EXPECT_EQ(killed.rfind(".lines.tif.lentora-" + std::to_string(dead) + "-", 0), 0u) << killed;
+
+  // A live process's temporary (a child waiting on a pipe) and this process's own stay, and so
+  // does everything of a dead process that is not exactly such a regular file.
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  fflush(nullptr);
+  const pid_t live = fork();
+  if (live == 0) {
+    char c;
+    close(gate[1]);
+    while (read(gate[0], &c, 1) < 0) {
+    }
+    _exit(0);
+  }
+  close(gate[0]);
+  const std::string d = std::to_string(dead);
+  const std::vector<std::string> stay = {
+      ".lines.tif.lentora-" + std::to_string(live) + "-AbCd12",
+      ".lines.tif.lentora-" + std::to_string(getpid()) + "-AbCd12",
+      "lines.tif.lentora-" + d + "-AbCd12",    // no leading dot
+      ".lines.tif.lentora-" + d + "-AbCd1",    // five characters
+      ".lines.tif.lentora-" + d + "-AbCd123",  // seven
+      ".lines.tif.lentora-" + d + "-AbCd_2",
+      ".lines.tif.lentora-x" + d + "-AbCd12",
+      "lines.tif.AbCd12",  // an older program's temporary
+  };
+  for (const std::string& name : stay) test::WriteAll(dir.File(name), {1});
+  const std::string link = ".a.lentora-" + d + "-Link12", folder = ".b.lentora-" + d + "-Fold12";
+  fs::create_symlink(dir.File("outside"), dir.File(link));
+  fs::create_directory(dir.File(folder));
+  const std::string sameDead = ".other.psd.lentora-" + d + "-Dead12";
+  test::WriteAll(dir.File(sameDead), {1});
+
+  FileWriter next(dir.File("other.psd"), true);
+  next.U8(1);
+  next.Commit();
+  const std::vector<std::string> after = Listing(dir.Path());
+  EXPECT_EQ(std::count(after.begin(), after.end(), killed), 0);
+  EXPECT_EQ(std::count(after.begin(), after.end(), sameDead), 0);
+  for (const std::string& name : stay)
+    EXPECT_EQ(std::count(after.begin(), after.end(), name), 1) << name;
+  EXPECT_TRUE(fs::is_symlink(dir.File(link)));
+  EXPECT_TRUE(fs::is_directory(dir.File(folder)));
+  EXPECT_EQ(test::ReadAll(dir.File("outside")), std::vector<uint8_t>{7});
+  close(gate[1]);
+  waitpid(live, nullptr, 0);
 }
 
 }  // namespace

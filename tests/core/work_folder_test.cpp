@@ -1,14 +1,24 @@
 // The choice of the work folder on the drives, and the emptying of the work folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 
+#include "document/bmp_band_writer.h"
+#include "document/psd_reader.h"
+#include "output/plain_tiff.h"
+#include "platform/binary_io.h"
+#include "platform/bmp.h"
 #include "platform/drives.h"
 #include "platform/errors.h"
+#include "shared/document.h"
+#include "shared/work_files.h"
 #include "shared/work_folder.h"
 #include "test_support.h"
 
@@ -217,6 +227,205 @@ TEST(WorkFolder, AFolderOfAnotherUserIsNeitherUsedNorEmptied) {
   EXPECT_NE(w.Error.find("\"" + work + "\" belongs to another user"), std::string::npos) << w.Error;
   EXPECT_THROW(EmptyWorkFolder(work + "/"), FileError);
   EXPECT_TRUE(fs::exists(work + "/theirs.gjs"));
+}
+
+// ---- One work folder per holder
+
+// A drive G: with room for the work folder, and C:.
+struct OneDrive {
+  test::TempDir dir;
+  Drives drives;
+  OneDrive() {
+    fs::create_directories(dir.File("g"));
+    drives.Map('C', dir.File("c"));
+    drives.Map('G', dir.File("g"));
+    drives.SetFreeSpaceProbe(
+        [this](const std::string& f) { return f == dir.File("g") ? kTen + 1 : -1; });
+  }
+  std::string Folder(const std::string& name) const { return dir.File("g/" + name + "/"); }
+};
+
+Bitmap Picture(uint8_t shade) {
+  Bitmap b(5, 3, PixelFormat::Bit24);
+  b.Fill(shade);
+  return b;
+}
+
+std::vector<uint8_t> Pixels(const Bitmap& b) {
+  return std::vector<uint8_t>(b.Bits(), b.Bits() + b.ByteCount());
+}
+
+// What a holder quitting does: its folder emptied, then the hold let go.
+void Quit(WorkFolders& w) {
+  EmptyWorkFolder(w.WorkDir);
+  w.Held.reset();
+}
+
+TEST(WorkFolder, ASecondHolderWorksInAFolderOfItsOwnAndLeavesTheFirstWhole) {
+  OneDrive d;
+  WorkFolders a = SetUpWorkFolder(d.drives);
+  ASSERT_EQ(a.WorkDir, d.Folder("pelutemp"));
+  SaveBmp(Picture(10), LayerFile(a.WorkDir, 1));
+  WriteViewBitmap(Picture(11), FullViewFile(a.WorkDir, 1), kFixedOne, kFixedOne);
+  const std::vector<uint8_t> aView = test::ReadAll(FullViewFile(a.WorkDir, 1));
+  {
+    WorkFolders b = SetUpWorkFolder(d.drives);
+    EXPECT_EQ(b.WorkDir, d.Folder("pelutemp.2"));
+    EXPECT_EQ(b.Error, "");
+    WorkFolders c = SetUpWorkFolder(d.drives);
+    EXPECT_EQ(c.WorkDir, d.Folder("pelutemp.3"));
+    SaveBmp(Picture(20), LayerFile(b.WorkDir, 1));
+    WriteViewBitmap(Picture(21), FullViewFile(b.WorkDir, 1), kFixedOne, kFixedOne);
+    SaveBmp(Picture(30), LayerFile(c.WorkDir, 1));
+    Quit(b);
+    EXPECT_FALSE(fs::exists(d.Folder("pelutemp.2")));
+    EXPECT_EQ(Pixels(LoadBmp(LayerFile(c.WorkDir, 1))), Pixels(Picture(30)));
+    Quit(c);
+    EXPECT_FALSE(fs::exists(d.Folder("pelutemp.3")));
+  }
+  EXPECT_EQ(Listing(a.WorkDir), (std::vector<std::string>{"ly1.gjs", "vwd001.gjs"}));
+  EXPECT_EQ(Pixels(LoadBmp(LayerFile(a.WorkDir, 1))), Pixels(Picture(10)));
+  EXPECT_EQ(test::ReadAll(FullViewFile(a.WorkDir, 1)), aView);
+  // The first folder stays after its holder quits, and is the next holder's.
+  Quit(a);
+  EXPECT_TRUE(fs::is_directory(d.Folder("pelutemp")));
+  EXPECT_EQ(SetUpWorkFolder(d.drives).WorkDir, d.Folder("pelutemp"));
+}
+
+TEST(WorkFolder, TheFolderOfAHolderThatDiedIsTakenOverWithWhatItHolds) {
+  OneDrive d;
+  const WorkFolders a = SetUpWorkFolder(d.drives);
+  int ready[2], gate[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(gate), 0);
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    // A second instance that imports and is killed: nothing emptied, nothing let go.
+    close(gate[1]);
+    const WorkFolders b = SetUpWorkFolder(d.drives);
+    SaveBmp(Picture(5), LayerFile(b.WorkDir, 1));
+    char c = b.WorkDir == d.Folder("pelutemp.2") ? 'y' : 'n';
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    while (read(gate[0], &c, 1) < 0) {
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  close(gate[0]);
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  EXPECT_EQ(answer, 'y');
+  {
+    WorkFolders busy = SetUpWorkFolder(d.drives);  // the child still holds pelutemp.2
+    EXPECT_EQ(busy.WorkDir, d.Folder("pelutemp.3"));
+  }
+  close(gate[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  WorkFolders next = SetUpWorkFolder(d.drives);
+  EXPECT_EQ(next.WorkDir, d.Folder("pelutemp.2"));
+  EXPECT_EQ(Listing(next.WorkDir), std::vector<std::string>{"ly1.gjs"});
+  Quit(next);
+  EXPECT_FALSE(fs::exists(d.Folder("pelutemp.2")));
+  EXPECT_EQ(Listing(a.WorkDir), std::vector<std::string>{});
+}
+
+TEST(WorkFolder, TheSecondInstancesFoldersAreWorkFoldersToo) {
+  test::TempDir dir;
+  const std::pair<const char*, bool> cases[] = {
+      {"pelutemp.2", true},  {"pelutemp.99", true},   {"pelutemp.1", false}, {"pelutemp.02", false},
+      {"pelutemp.x", false}, {"pelutemp.100", false}, {"pelutemp2", false},  {"pelutemp.", false},
+  };
+  for (const auto& [name, emptied] : cases) {
+    const std::string work = dir.File(std::string(name) + "/");
+    fs::create_directories(work);
+    test::WriteAll(work + "ly1.gjs", {1});
+    EmptyWorkFolder(work);
+    EXPECT_EQ(fs::exists(work + "ly1.gjs"), !emptied) << name;
+  }
+}
+
+// ---- Work files relative to the held folder
+
+TEST(WorkFolder, AWorkFolderReplacedByALinkAfterSetUpRedirectsNoWorkFile) {
+  OneDrive d;
+  WorkFolders w = SetUpWorkFolder(d.drives);
+  ASSERT_EQ(w.WorkDir, d.Folder("pelutemp"));
+  const std::string elsewhere = d.dir.File("elsewhere/");
+  fs::create_directories(elsewhere);
+  for (const char* name : {"ly1.gjs", "vw1.gjs", "vwd001.gjs"})
+    test::WriteAll(elsewhere + name, {42});
+  fs::rename(d.dir.File("g/pelutemp"), d.dir.File("g/moved"));
+  fs::create_directory_symlink(elsewhere, d.dir.File("g/pelutemp"));
+
+  Document doc;
+  ReadPsdFile(test::DataFile("im_rgb_rle.psd"), w.WorkDir, doc);
+  SaveBmp(Picture(3), ViewFile(w.WorkDir, 1));
+  WriteViewBitmap(Picture(4), FullViewFile(w.WorkDir, 1), kFixedOne, kFixedOne);
+  EXPECT_EQ(Pixels(LoadBmp(ViewFile(w.WorkDir, 1))), Pixels(Picture(3)));
+  const std::vector<std::string> moved = Listing(d.dir.File("g/moved"));
+  for (const char* name : {"ly1.gjs", "lyt1.gjs", "vw1.gjs", "vwd001.gjs"})
+    EXPECT_EQ(std::count(moved.begin(), moved.end(), name), 1) << name;
+  Quit(w);
+  EXPECT_EQ(Listing(d.dir.File("g/moved")), std::vector<std::string>{});
+  EXPECT_EQ(Listing(elsewhere), (std::vector<std::string>{"ly1.gjs", "vw1.gjs", "vwd001.gjs"}));
+  for (const char* name : {"ly1.gjs", "vw1.gjs", "vwd001.gjs"})
+    EXPECT_EQ(test::ReadAll(elsewhere + name), std::vector<uint8_t>{42}) << name;
+}
+
+TEST(WorkFolder, AWorkFileThatIsALinkOrAPipeIsReplacedNeverWrittenThrough) {
+  OneDrive d;
+  const WorkFolders w = SetUpWorkFolder(d.drives);
+  const std::string outside = d.dir.File("outside.txt");
+  const Bitmap pic = Picture(9);
+  const std::pair<const char*, std::function<void(const std::string&)>> writers[] = {
+      {"SaveBmp", [&](const std::string& f) { SaveBmp(pic, f); }},
+      {"SaveBmp atomic", [&](const std::string& f) { SaveBmp(pic, f, true); }},
+      {"import band writer",
+       [&](const std::string& f) {
+         BmpBandWriter band(f, pic.Width(), pic.Height(), pic.Format());
+         band.WriteRows(0, pic.Height(), pic.Bits(), pic.Stride());
+         band.Close();
+       }},
+      {"TIFF view", [&](const std::string& f) { WriteViewBitmap(pic, f, kFixedOne, kFixedOne); }},
+  };
+  for (const bool pipe : {false, true}) {
+    for (const auto& [what, write] : writers) {
+      test::WriteAll(outside, {'k', 'e', 'e', 'p'});
+      const std::string file = ViewFile(w.WorkDir, 1);
+      fs::remove(file);
+      int reader = -1;  // a pipe with a reader, so that a writer that opens it never waits
+      if (pipe) {
+        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        reader = open(file.c_str(), O_RDONLY | O_NONBLOCK);
+      } else {
+        fs::create_symlink(outside, file);
+      }
+      write(file);
+      if (reader >= 0) close(reader);
+      EXPECT_EQ(test::ReadAll(outside), (std::vector<uint8_t>{'k', 'e', 'e', 'p'})) << what;
+      struct stat st {};
+      ASSERT_EQ(lstat(file.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << what << (pipe ? " over a pipe" : " over a link");
+    }
+  }
+  // Read, a link is refused with the file's name; removed, the link goes and its target stays.
+  const std::string link = LayerFile(w.WorkDir, 1);
+  SaveBmp(pic, d.dir.File("outside.bmp"));
+  fs::create_symlink(d.dir.File("outside.bmp"), link);
+  try {
+    LoadBmp(link);
+    ADD_FAILURE() << "a linked work file was read";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"" + link + "\""), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("symbolic link"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(RemoveFile(link));
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::exists(d.dir.File("outside.bmp")));
 }
 
 }  // namespace
