@@ -30,6 +30,7 @@
 #include "platform/errors.h"
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
+#include "shared/layer_previews.h"
 #include "shared/layer_rows.h"
 #include "shared/work_files.h"
 
@@ -368,9 +369,15 @@ void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int
   const RowSpan shown = ShownPreviewRows(l, scale, previewHeight);
   const int64_t previewRows = PreviewRowsOf(l.Height, scale);
   const int previewWidth = PreviewSide(l.Width, scale);
+  // The preview of a layer far wider than the picture is not held: it is read from the work
+  // files when it is needed (shared/layer_previews.h).
+  const bool held = PreviewHeldInMemory(l.Width, s.width);
   // A layer with rows to show has every row of its previews written below, padding included
   // (decoded or sampled), so their memory need not be cleared first.
-  if (l.Width > 0 && kept.Count > 0) {
+  if (!held) {
+    preview.Clear();
+    previewAlpha.Clear();
+  } else if (l.Width > 0 && kept.Count > 0) {
     preview.Reshape(previewWidth, shown.Count, format);
     previewAlpha.Reshape(previewWidth, shown.Count, PixelFormat::Bit8);
   } else {
@@ -383,7 +390,7 @@ void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int
   if (l.Width > 0 && kept.Count > 0) {
     // A preview at full size (pictures up to 1500 pixels wide) samples every kept row and column
     // once: the layer is decoded straight into it.
-    const bool previewIsPicture = previewWidth == l.Width && previewRows == l.Height &&
+    const bool previewIsPicture = held && previewWidth == l.Width && previewRows == l.Height &&
                                   shown.First == kept.First && shown.Count == kept.Count;
     const int band =
         int(std::clamp<size_t>(kBandBytes / pictureFile.Stride(), 1, size_t(kept.Count)));
@@ -405,12 +412,12 @@ void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int
       decoder.Decode(picture, alpha);
       pictureFile.WriteRows(top, count, picture.top, picture.stride);
       alphaFile.WriteRows(top, count, alpha.top, alpha.stride);
-      if (!previewIsPicture) {
+      if (held && !previewIsPicture) {
         sampler.Band(picture, top, preview, 0);
         sampler.Band(alpha, top, previewAlpha, 1);
       }
     }
-    if (!previewIsPicture) sampler.Finish(preview);
+    if (held && !previewIsPicture) sampler.Finish(preview);
   }
   pictureFile.Close();
   alphaFile.Close();

@@ -1,7 +1,8 @@
 // Reads a layered Photoshop document into the layer document: picture size, colour mode,
 // resolution and size in centimetres, one record per layer, the preview-size picture and alpha
-// of every layer in memory, and the full-size picture and alpha of every layer as work files
-// ("ly" + n and "lyt" + n, n = layer index + 1).
+// of every layer no more than twice as wide as the picture in memory (shared/layer_previews.h),
+// and the full-size picture and alpha of every layer as work files ("ly" + n and "lyt" + n,
+// n = layer index + 1).
 //
 // Known limits: see document/psd_structure.h (version 1, 8 bits per channel, raw or PackBits).
 #pragma once

@@ -15,12 +15,16 @@
 #include <functional>
 
 #include "document/group_kinds.h"
+#include "document/single_layer_view.h"
 #include "platform/bitmap.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "psd_builder.h"
+#include "shared/layer_previews.h"
 #include "shared/layer_rows.h"
 #include "shared/work_files.h"
+#include "synthesis/camera_groups.h"
+#include "synthesis/view_composite.h"
 #include "test_support.h"
 
 namespace lentora {
@@ -564,7 +568,8 @@ TEST(PsdReader, KeepsProportionsDownTo1In19999) {
 }
 
 // Rows of a layer above or below the picture never show: the work files and previews hold only
-// the rows on the picture, whatever height the layer declares.
+// the rows on the picture, whatever height the layer declares. (The layer is far wider than the
+// picture, so its preview comes from the work files.)
 TEST(PsdReader, KeepsOnlyTheLayerRowsOnThePicture) {
   struct Case {
     int top;
@@ -588,7 +593,9 @@ TEST(PsdReader, KeepsOnlyTheLayerRowsOnThePicture) {
     ASSERT_EQ(pic.Height(), c.rows);
     ASSERT_EQ(alpha.Height(), c.rows);
     EXPECT_EQ(pic.Width(), w);
-    EXPECT_EQ(r.doc.LayerBitmaps[0].Height(), c.rows);
+    r.doc.WorkDir = r.work;
+    EXPECT_TRUE(r.doc.LayerBitmaps[0].Empty());
+    EXPECT_EQ(LayerPreviewFiles(r.doc, 0).Height(), c.rows);
     int wrong = 0;
     for (int y = 0; y < c.rows; ++y)
       for (int x = 0; x < w; x += 7) {
@@ -821,6 +828,37 @@ TEST(PsdReader, AnImportThatRunsOutLeavesNoWorkFileAndNamesTheFile) {
     }
     EXPECT_EQ(r.WorkFileCount(), 0u);
   }
+}
+
+// Layers declared far wider than the picture: the import's memory follows the picture, not the
+// layers' widths. Twelve layers of 32767 x 100 pixels over a picture of 100 x 100 would hold
+// 157 MB of previews at the layers' width; the import, a preview composite and a single-layer
+// view all fit in 48 MiB.
+TEST(PsdReader, MemoryFollowsThePictureNotTheLayerWidths) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit leaves";
+#endif
+  PsdDesc s;
+  s.width = 100;
+  s.height = 100;
+  s.mergedImage = false;
+  for (int k = 0; k < 12; ++k)
+    s.layers.push_back(MakeLayer(
+        -16000 + 9 * k, 0, 32767, 100, {-1, 0, 1, 2},
+        [k](int id, int x, int) { return uint8_t(id < 0 ? 255 : (x / 1000 + k) * 7); }, true));
+  Reading r;
+  test::WriteAll(r.psd, test::BuildPsd(s));
+  r.doc.WorkDir = r.work;
+  const std::string said = InChild(RLIMIT_AS, rlim_t{48} << 20, [&] {
+    ReadPsdFile(r.psd, r.work, r.doc);
+    ViewRequest view;
+    for (const Tlayer& l : r.doc.Layers) view.LayerX.push_back(l.Left);
+    Bitmap composed, mask;
+    ComposeView(r.doc, BuildCameraGroups(r.doc.Layers, r.doc.LayerCount), view,
+                ComposeSize::Preview, composed, mask);
+    ComposeSingleLayerView(r.doc, 3, composed, mask);
+  });
+  EXPECT_EQ(said, "ok");
 }
 
 // Layers are read a few at a time; when several fail, the error is the first failing layer's,
