@@ -861,6 +861,51 @@ TEST(PsdReader, MemoryFollowsThePictureNotTheLayerWidths) {
   EXPECT_EQ(said, "ok");
 }
 
+// Every thread of an import reads the file opened at the start: a document replaced under its
+// name once the import has begun (here right after its structure is read, before any layer) is
+// not read, and the import is the first document's alone.
+TEST(PsdReader, ReadsTheFileItOpenedWhenItsNameIsReplaced) {
+  auto document = [](int seed) {
+    PsdDesc s;
+    s.width = 300;
+    s.height = 300;
+    s.mergedImage = false;
+    for (int k = 0; k < 8; ++k)
+      s.layers.push_back(MakeLayer(k, -k, 300, 300, {-1, 0, 1, 2}, [seed](int id, int x, int y) {
+        return uint8_t(seed * 101 + id * 7 + x * 3 + y);
+      }));
+    return test::BuildPsd(s);
+  };
+  const std::vector<uint8_t> first = document(1), second = document(2);
+  ASSERT_EQ(first.size(), second.size()) << "the same structure, other pixels";
+  Reading alone;
+  alone.Read(first);
+  Reading r;
+  test::WriteAll(r.psd, first);
+  const std::string replacement = r.dir.File("replacement.psd");
+  test::WriteAll(replacement, second);
+  SetPsdOpenedHookForTests([&] { std::filesystem::rename(replacement, r.psd); });
+  try {
+    ReadPsdFile(r.psd, r.work, r.doc);
+  } catch (...) {
+    SetPsdOpenedHookForTests({});
+    throw;
+  }
+  SetPsdOpenedHookForTests({});
+  ASSERT_EQ(test::ReadAll(r.psd), second) << "the name now names the other document";
+  ASSERT_EQ(r.doc.LayerCount, 8);
+  for (int n = 1; n <= 8; ++n) {
+    SCOPED_TRACE("layer " + std::to_string(n));
+    EXPECT_EQ(test::ReadAll(LayerFile(r.work, n)), test::ReadAll(LayerFile(alone.work, n)));
+    EXPECT_EQ(test::ReadAll(LayerAlphaFile(r.work, n)),
+              test::ReadAll(LayerAlphaFile(alone.work, n)));
+    const Bitmap& got = r.doc.LayerBitmaps[size_t(n - 1)];
+    const Bitmap& want = alone.doc.LayerBitmaps[size_t(n - 1)];
+    ASSERT_EQ(got.ByteCount(), want.ByteCount());
+    EXPECT_EQ(std::memcmp(got.Bits(), want.Bits(), got.ByteCount()), 0);
+  }
+}
+
 // Layers are read a few at a time; when several fail, the error is the first failing layer's,
 // as when they are read in order, and no work file is left.
 TEST(PsdReader, OfSeveralFailingLayersTheFirstIsNamed) {
