@@ -10,13 +10,6 @@
 #include "shared/work_files.h"
 
 namespace lentora {
-namespace {
-
-// Work-file bytes read at a time.
-constexpr size_t kReadBytes = size_t{2} << 20;
-
-}  // namespace
-
 bool PreviewInWorkFiles(const Document& doc, int index) {
   // Documents of other colour modes have no layer pictures at all.
   if (!IsRenderedMode(doc.ColorMode)) return false;
@@ -67,43 +60,36 @@ void LayerPreviewFiles::ReadRows(int first, int count, int x0, int n, uint8_t* p
   ReadFrom(*alpha_, first, count, n, alpha, alphaStride);
 }
 
-// Reads the file rows the preview rows sample, as many at a time as fit kReadBytes, and picks
-// the sampled columns out of them.
+// Reads, of each file row a preview row samples, only the bytes from the first sampled column
+// to the last, and picks the sampled columns out of them.
 void LayerPreviewFiles::ReadFrom(BmpBandReader& file, int first, int count, int n, uint8_t* out,
                                  size_t outStride) {
-  const size_t stride = file.Stride();
   const int bpp = BytesPerPixel(file.Format());
-  const int64_t most = std::max<int64_t>(1, int64_t(kReadBytes / std::max<size_t>(1, stride)));
   const int* sx = columns_.data();
-  // The columns at full size are the ones asked for when the preview is the layer's own size.
-  const bool sameColumns = sx[n - 1] - sx[0] == n - 1;
-  for (int y = first; y < first + count;) {
-    const int64_t r0 = FileRow(y);
-    int end = y + 1;
-    while (end < first + count && FileRow(end) - r0 < most) ++end;
-    const int64_t span = FileRow(end - 1) - r0 + 1;
-    if (rows_.size() < stride * size_t(span)) rows_.resize(stride * size_t(span));
-    const uint8_t* top = file.ReadBand(int(r0), int(span), rows_.data());
-    for (int k = y; k < end; ++k) {
-      const uint8_t* s = top + (FileRow(k) - r0) * file.Step();
-      uint8_t* d = out + size_t(k - first) * outStride;
-      if (sameColumns) {
-        std::memcpy(d, s + size_t(sx[0]) * bpp, size_t(n) * bpp);
-        continue;
-      }
-      switch (bpp) {
-        case 1:
-          for (int x = 0; x < n; ++x) d[x] = s[sx[x]];
-          break;
-        case 3:
-          for (int x = 0; x < n; ++x) std::memcpy(d + 3 * x, s + 3 * size_t(sx[x]), 3);
-          break;
-        default:
-          for (int x = 0; x < n; ++x) std::memcpy(d + 4 * x, s + 4 * size_t(sx[x]), 4);
-          break;
-      }
+  const int from = sx[0], span = sx[n - 1] - sx[0] + 1;
+  // A preview of the layer's own size samples every column: they are read straight into place.
+  const bool everyColumn = span == n;
+  if (!everyColumn && row_.size() < size_t(span) * bpp) row_.resize(size_t(span) * bpp);
+  for (int k = 0; k < count; ++k) {
+    uint8_t* d = out + size_t(k) * outStride;
+    const int row = static_cast<int>(FileRow(first + k));
+    if (everyColumn) {
+      file.ReadRowPart(row, from, n, d);
+      continue;
     }
-    y = end;
+    file.ReadRowPart(row, from, span, row_.data());
+    const uint8_t* s = row_.data();
+    switch (bpp) {
+      case 1:
+        for (int x = 0; x < n; ++x) d[x] = s[sx[x] - from];
+        break;
+      case 3:
+        for (int x = 0; x < n; ++x) std::memcpy(d + 3 * x, s + 3 * size_t(sx[x] - from), 3);
+        break;
+      default:
+        for (int x = 0; x < n; ++x) std::memcpy(d + 4 * x, s + 4 * size_t(sx[x] - from), 4);
+        break;
+    }
   }
 }
 
