@@ -14,6 +14,8 @@
 //
 // Any other document (for example one of tests/tools/hostile_psd.py) is imported once by
 //   LENTORA_BENCH_PSD=doc.psd /usr/bin/time -v build/bench_psd_reader --benchmark_filter='^File/'
+// and its seven preview views composed (FilePreviews: each run composes all seven) by
+//   LENTORA_BENCH_PSD=doc.psd build/bench_psd_reader --benchmark_filter='^FilePreviews'
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -29,6 +31,8 @@
 #include "platform/binary_io.h"
 #include "platform/bitmap.h"
 #include "shared/work_files.h"
+#include "synthesis/camera_groups.h"
+#include "synthesis/view_composite.h"
 #include "synthetic_psd.h"
 
 namespace lentora {
@@ -153,11 +157,32 @@ void ReadNamedPsd(benchmark::State& state) {
   state.counters["work_MB"] = double(written) / 1e6;
 }
 
+// The seven preview-size views of the document named by LENTORA_BENCH_PSD, imported once before:
+// what Preview composes, each layer at its own place.
+void ComposeNamedPsdPreviews(benchmark::State& state) {
+  Document doc;
+  doc.WorkDir = WorkFolder();
+  ReadPsdFile(std::getenv("LENTORA_BENCH_PSD"), doc.WorkDir, doc);
+  const CameraGroups groups = BuildCameraGroups(doc.Layers, doc.LayerCount);
+  Bitmap composed, mask;
+  for (auto _ : state)
+    for (int v = 0; v < kViewCount; ++v) {
+      ViewRequest view;
+      view.ViewIndex = v;
+      for (const Tlayer& l : doc.Layers) view.LayerX.push_back(l.Left + 3 * (v - kCenterView));
+      ComposeView(doc, groups, view, ComposeSize::Preview, composed, mask);
+    }
+}
+
 // Each size's floor right before its reader.
 const bool kRegistered = [] {
   if (std::getenv("LENTORA_BENCH_PSD"))
     benchmark::RegisterBenchmark("File", ReadNamedPsd)
         ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  if (std::getenv("LENTORA_BENCH_PSD"))
+    benchmark::RegisterBenchmark("FilePreviews", ComposeNamedPsdPreviews)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   const std::vector<std::vector<int64_t>> sizes = {

@@ -10,8 +10,8 @@ constexpr size_t kBufferBytes = size_t{1} << 20;
 
 }  // namespace
 
-ChannelRows::ChannelRows(FileReader& in, const PsdChannel& ch, int width, int height, int firstRow,
-                         ChannelBuffers& buffers)
+ChannelRows::ChannelRows(const FileReader& in, const PsdChannel& ch, int width, int height,
+                         int firstRow, ChannelBuffers& buffers)
     : in_(in),
       width_(size_t(width)),
       packed_(ch.compression == ChannelCompression::PackBits),
@@ -37,8 +37,7 @@ ChannelRows::ChannelRows(FileReader& in, const PsdChannel& ch, int width, int he
 bool ChannelRows::Refill() {
   const uint64_t n = std::min<uint64_t>(bufferSize_, end_ - next_);
   if (n == 0) return false;
-  in_.Seek(next_);
-  in_.Read(buffer_, n);
+  in_.ReadAt(next_, buffer_, n);
   next_ += n;
   pos_ = 0;
   have_ = size_t(n);

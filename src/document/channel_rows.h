@@ -3,7 +3,9 @@
 // ends after Width x Height bytes or when the packed bytes are used up, and bytes the channel
 // does not hold read as 0). Only a small buffer per channel is held, never the whole channel.
 // Rows before the first one wanted are passed over without being stored (raw rows are not even
-// read), and no row after the last one asked for is read.
+// read), and no row after the last one asked for is read. The rows are read by position
+// (FileReader::ReadAt), so the channels of several layers may be read from one open file on
+// several threads at once.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +30,7 @@ class ChannelRows {
  public:
   // ch must have been checked by ReadPsdStructure; width x height is the layer's size. The first
   // row given is row firstRow. The buffers are used until the object is gone.
-  ChannelRows(FileReader& in, const PsdChannel& ch, int width, int height, int firstRow,
+  ChannelRows(const FileReader& in, const PsdChannel& ch, int width, int height, int firstRow,
               ChannelBuffers& buffers);
 
   // The next row, top to bottom: width bytes, valid until the next call.
@@ -41,7 +43,7 @@ class ChannelRows {
   // n bytes of the stream into dst, or passed over when dst is null.
   void Decode(uint8_t* dst, uint64_t n);
 
-  FileReader& in_;
+  const FileReader& in_;
   size_t width_;
   bool packed_;
   uint64_t next_;              // file position of the next unread data byte

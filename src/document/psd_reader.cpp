@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "platform/errors.h"
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
+#include "shared/layer_previews.h"
 #include "shared/layer_rows.h"
 #include "shared/work_files.h"
 
@@ -230,7 +232,7 @@ struct ImportBuffers {
 // The rows [first, first + n) of layer i, decoded a row of every channel at a time.
 class LayerDecoder {
  public:
-  LayerDecoder(FileReader& in, const PsdStructure& s, size_t i, int first, ImportBuffers& b)
+  LayerDecoder(const FileReader& in, const PsdStructure& s, size_t i, int first, ImportBuffers& b)
       : width_(s.layers[i].Width) {
     const Tlayer& l = s.layers[i];
     const ChannelRoles& roles = s.roles[i];
@@ -359,8 +361,8 @@ class PreviewSampler {
 
 // Decodes the rows of layer i that can show (see shared/layer_rows.h) a band at a time, writes
 // each band to the work files and samples the previews from it while it is still in the cache.
-void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int32_t previewHeight,
-               const std::string& workDir, ImportBuffers& b, Bitmap& preview,
+void ReadLayer(const FileReader& in, const PsdStructure& s, size_t i, Fixed scale,
+               int32_t previewHeight, const std::string& workDir, ImportBuffers& b, Bitmap& preview,
                Bitmap& previewAlpha) {
   const Tlayer& l = s.layers[i];
   const PixelFormat format = FormatForMode(s.colorMode);
@@ -368,9 +370,15 @@ void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int
   const RowSpan shown = ShownPreviewRows(l, scale, previewHeight);
   const int64_t previewRows = PreviewRowsOf(l.Height, scale);
   const int previewWidth = PreviewSide(l.Width, scale);
+  // The preview of a layer far wider than the picture is not held: it is read from the work
+  // files when it is needed (shared/layer_previews.h).
+  const bool held = PreviewHeldInMemory(l.Width, s.width);
   // A layer with rows to show has every row of its previews written below, padding included
   // (decoded or sampled), so their memory need not be cleared first.
-  if (l.Width > 0 && kept.Count > 0) {
+  if (!held) {
+    preview.Clear();
+    previewAlpha.Clear();
+  } else if (l.Width > 0 && kept.Count > 0) {
     preview.Reshape(previewWidth, shown.Count, format);
     previewAlpha.Reshape(previewWidth, shown.Count, PixelFormat::Bit8);
   } else {
@@ -383,7 +391,7 @@ void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int
   if (l.Width > 0 && kept.Count > 0) {
     // A preview at full size (pictures up to 1500 pixels wide) samples every kept row and column
     // once: the layer is decoded straight into it.
-    const bool previewIsPicture = previewWidth == l.Width && previewRows == l.Height &&
+    const bool previewIsPicture = held && previewWidth == l.Width && previewRows == l.Height &&
                                   shown.First == kept.First && shown.Count == kept.Count;
     const int band =
         int(std::clamp<size_t>(kBandBytes / pictureFile.Stride(), 1, size_t(kept.Count)));
@@ -405,22 +413,23 @@ void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int
       decoder.Decode(picture, alpha);
       pictureFile.WriteRows(top, count, picture.top, picture.stride);
       alphaFile.WriteRows(top, count, alpha.top, alpha.stride);
-      if (!previewIsPicture) {
+      if (held && !previewIsPicture) {
         sampler.Band(picture, top, preview, 0);
         sampler.Band(alpha, top, previewAlpha, 1);
       }
     }
-    if (!previewIsPicture) sampler.Finish(preview);
+    if (held && !previewIsPicture) sampler.Finish(preview);
   }
   pictureFile.Close();
   alphaFile.Close();
 }
 
 // Reads every layer, kImportThreads at a time on worker threads. Each thread reads whole layers
-// with a file reader and buffers of its own, so the work files and previews come out as on one
-// thread; the memory held grows with the threads, never with the layers. Raises the error of the
-// first layer that failed, as reading the layers in order would.
-void ReadLayers(FileReader& in, const PsdStructure& s, Fixed scale, int32_t previewHeight,
+// with buffers of its own, so the work files and previews come out as on one thread; the memory
+// held grows with the threads, never with the layers. Every thread reads the one file opened at
+// the start, by position: a document replaced under its name meanwhile is never read. Raises the
+// error of the first layer that failed, as reading the layers in order would.
+void ReadLayers(const FileReader& in, const PsdStructure& s, Fixed scale, int32_t previewHeight,
                 const std::string& workDir, abitmap& bitmaps, abitmap& alphas) {
   const size_t count = s.layers.size();
   std::atomic<size_t> next{0};
@@ -428,11 +437,11 @@ void ReadLayers(FileReader& in, const PsdStructure& s, Fixed scale, int32_t prev
   std::vector<std::exception_ptr> errors(count);
   // Layers are taken in order, so every layer before one that failed has been taken and is
   // finished before the error is raised.
-  const auto work = [&](FileReader& reader) {
+  const auto work = [&] {
     ImportBuffers buffers;
     for (size_t i; !failed && (i = next++) < count;) {
       try {
-        ReadLayer(reader, s, i, scale, previewHeight, workDir, buffers, bitmaps[i], alphas[i]);
+        ReadLayer(in, s, i, scale, previewHeight, workDir, buffers, bitmaps[i], alphas[i]);
       } catch (...) {
         errors[i] = std::current_exception();
         failed = true;
@@ -446,20 +455,24 @@ void ReadLayers(FileReader& in, const PsdStructure& s, Fixed scale, int32_t prev
     try {
       pool.emplace_back([&] {
         try {
-          FileReader own(in.Path());
-          work(own);
+          work();
         } catch (...) {
-          // Without a reader of its own the thread takes no layer; the others read them all.
+          // Without buffers of its own the thread takes no more layers; the others read them.
         }
       });
     } catch (const std::system_error&) {
       break;  // no more threads to be had: the ones running share the layers
     }
   }
-  work(in);
+  work();
   for (std::thread& t : pool) t.join();
   for (const std::exception_ptr& e : errors)
     if (e) std::rethrow_exception(e);
+}
+
+std::function<void()>& OpenedHook() {
+  static std::function<void()> hook;
+  return hook;
 }
 
 Fixed CentimetresOf(int32_t side, Fixed dpi) {
@@ -502,6 +515,10 @@ Fixed PreviewScaleFor(int32_t imageWidth) {
   return RoundDiv(int64_t{kReducedPreviewWidth} * kFixedOne, imageWidth);
 }
 
+void SetPsdOpenedHookForTests(std::function<void()> hook) {
+  OpenedHook() = std::move(hook);
+}
+
 int32_t PreviewSide(int32_t side, Fixed scale) {
   return static_cast<int32_t>(Round(static_cast<double>(int64_t{side} * scale) / 10000.0));
 }
@@ -515,6 +532,7 @@ void ReadPsdFile(const std::string& path, const std::string& workDir, Document& 
   const size_t count = s.layers.size();
   abitmap bitmaps(count);
   abitmap alphas(count);
+  if (OpenedHook()) OpenedHook()();
   if (IsRenderedMode(s.colorMode)) {
     // A failed import takes its work files with it: the work folder never holds part of one.
     try {

@@ -1,11 +1,13 @@
 // Reads a layered Photoshop document into the layer document: picture size, colour mode,
 // resolution and size in centimetres, one record per layer, the preview-size picture and alpha
-// of every layer in memory, and the full-size picture and alpha of every layer as work files
-// ("ly" + n and "lyt" + n, n = layer index + 1).
+// of every layer no more than twice as wide as the picture in memory (shared/layer_previews.h),
+// and the full-size picture and alpha of every layer as work files ("ly" + n and "lyt" + n,
+// n = layer index + 1).
 //
 // Known limits: see document/psd_structure.h (version 1, 8 bits per channel, raw or PackBits).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "shared/document.h"
@@ -19,9 +21,13 @@ namespace lentora {
 // Everything is checked before the first work file is written. No layer is held at full size:
 // each is decoded a band of rows at a time, and each band goes to the work files and previews
 // at once (a preview at full size is decoded into directly). Two layers are read at a time on
-// worker threads; the results are those of reading them in order, and of several failing
-// layers the first one's error is raised.
+// worker threads, both from the file opened first (never reopened by its name); the results are
+// those of reading them in order, and of several failing layers the first one's error is raised.
 void ReadPsdFile(const std::string& path, const std::string& workDir, Document& doc);
+
+// For tests: hook runs in ReadPsdFile once the file is open and its structure read, before any
+// layer is; an empty function removes it.
+void SetPsdOpenedHookForTests(std::function<void()> hook);
 
 // Preview pixels per full-size pixel for a picture width: 1.0 up to 1500 pixels, otherwise
 // 1200 / width rounded to four decimals.

@@ -20,7 +20,8 @@ inline bool IsCheckerCell(int x, int y) {
 // Fills composed (the pixel format of the colour mode: 8-bit Gray, 24-bit RGB, 32-bit for CMYK
 // and any other mode) and mask (8-bit, 255 everywhere) at PreviewWidth x PreviewHeight, and
 // blends layer `index` over the checkerboard with its alpha. An index outside the document
-// leaves the bare checkerboard.
+// leaves the bare checkerboard. A preview the document does not hold is read from the layer's
+// work files (shared/layer_previews.h), whose FileError is raised when they cannot be read.
 void ComposeSingleLayerView(const Document& doc, int index, Bitmap& composed, Bitmap& mask);
 
 }  // namespace lentora

@@ -136,6 +136,19 @@ uint64_t FileReader::ReadSome(void* dst, uint64_t n) {
   return n;
 }
 
+void FileReader::ReadAt(uint64_t offset, void* dst, uint64_t n) const {
+  if (offset > size_ || n > size_ - offset) throw ReadBeyondEndError(ReadBeyondEndText(path_));
+  auto* d = static_cast<uint8_t*>(dst);
+  while (n > 0) {
+    const ssize_t got = ::pread(fileno(f_), d, n, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) throw FileError(ReadBeyondEndText(path_));
+    d += got;
+    offset += static_cast<uint64_t>(got);
+    n -= static_cast<uint64_t>(got);
+  }
+}
+
 uint8_t FileReader::U8() {
   uint8_t b;
   Read(&b, 1);

@@ -47,6 +47,10 @@ class FileReader {
   void Read(void* dst, uint64_t n);
   // Reads up to n bytes, fewer when the file ends first; returns the count read.
   uint64_t ReadSome(void* dst, uint64_t n);
+  // Reads n bytes from offset on, neither using nor moving the position: several threads may
+  // read the one open file at once (never reopening it by its name, which may by then name
+  // another file).
+  void ReadAt(uint64_t offset, void* dst, uint64_t n) const;
 
   uint8_t U8();
   uint16_t U16BE();

@@ -186,6 +186,16 @@ const uint8_t* BmpBandReader::ReadBand(int first, int count, uint8_t* dst) {
   return topDown_ || count == 0 ? dst : dst + stride * static_cast<size_t>(count - 1);
 }
 
+void BmpBandReader::ReadRowPart(int row, int x0, int n, uint8_t* dst) {
+  if (row < 0 || row >= height_ || x0 < 0 || n < 0 || n > width_ - x0)
+    throw ReadBeyondEndError(ReadBeyondEndText(in_->Path()));
+  const int fileRow = topDown_ ? row : height_ - 1 - row;
+  const uint64_t bpp = static_cast<uint64_t>(BytesPerPixel(format_));
+  in_->ReadAt(dataOffset_ + uint64_t{Stride()} * static_cast<uint64_t>(fileRow) +
+                  bpp * static_cast<uint64_t>(x0),
+              dst, bpp * static_cast<uint64_t>(n));
+}
+
 Bitmap LoadBmpFromMemory(const uint8_t* data, size_t size, const std::string& name) {
   const BmpLayout l = ParseHeaders(data, size, size, name);
   Bitmap bmp(l.width, l.height, l.format);

@@ -47,6 +47,9 @@ class BmpBandReader {
   // further (Step() is negative for the usual bottom-up files).
   const uint8_t* ReadBand(int first, int count, uint8_t* dst);
   ptrdiff_t Step() const;
+  // Pixels [x0, x0 + n) of row `row` (counted from the top) into dst, in one read of their bytes
+  // alone: for passes that need a few columns of a wide picture.
+  void ReadRowPart(int row, int x0, int n, uint8_t* dst);
 
  private:
   std::unique_ptr<FileReader> in_;

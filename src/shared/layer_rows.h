@@ -2,7 +2,8 @@
 // layer above or below the picture never shows in any view, at full size or at preview size: the
 // import keeps only the rows that can show (every column stays, since how far a layer moves
 // sideways depends on offsets set later). A layer's memory and work files are then bounded by
-// its width times the picture's height, whatever height the document declares.
+// its width times the picture's height, whatever height the document declares. (The previews of
+// layers far wider than the picture are not held at all: see shared/layer_previews.h.)
 //
 // The layer record keeps the declared rectangle. A layer picture holds either every declared row
 // (pictures made before the import kept fewer, as some tests make them) or exactly the kept rows;

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
+#include "shared/layer_previews.h"
 #include "shared/layer_rows.h"
 #include "shared/placement.h"
 #include "shared/work_files.h"
@@ -213,6 +214,35 @@ void BlendLayerFiles(Bitmap& canvas, Bitmap& mask, const std::string& pictureNam
   }
 }
 
+// Blends the preview of a layer the document does not hold, sampled from its work files a band
+// of rows at a time into the kept bands: only the rows and columns that reach the canvas.
+void BlendPreviewFromFiles(Bitmap& canvas, Bitmap& mask, const Document& doc, int index,
+                           int64_t left) {
+  if (canvas.Empty()) return;
+  LayerPreviewFiles files(doc, index);
+  const int64_t top = PreviewPictureTop(doc, doc.Layers[index], files.Height());
+  Placement p = Place(canvas, files.Width(), files.Height(), left, top);
+  if (p.y0 > p.y1 || p.x0 > p.x1) return;
+  const int bpp = canvas.BytesPerPixel();
+  const int n = static_cast<int>(p.x1 - p.x0 + 1);
+  const size_t pictureStep = static_cast<size_t>(n) * bpp, alphaStep = static_cast<size_t>(n);
+  const int rows = BandRows(pictureStep);
+  LayerBands& bands = KeptBands();
+  if (bands.picture.size() < pictureStep * rows) bands.picture.resize(pictureStep * rows);
+  if (bands.alpha.size() < alphaStep * rows) bands.alpha.resize(alphaStep * rows);
+  const int x0 = static_cast<int>(p.x0 - left);
+  p.left = p.x0;  // the bands begin at the first column on the canvas
+  for (int64_t y = p.y0; y <= p.y1; y += rows) {
+    const int64_t last = std::min<int64_t>(p.y1 + 1, y + rows);
+    const int first = static_cast<int>(y - top);
+    files.ReadRows(first, static_cast<int>(last - y), x0, n, bands.picture.data(), pictureStep,
+                   bands.alpha.data(), alphaStep);
+    const SourceRows s{bands.picture.data(), static_cast<ptrdiff_t>(pictureStep), first};
+    const SourceRows a{bands.alpha.data(), static_cast<ptrdiff_t>(alphaStep), first};
+    BlendRange(canvas, mask, s, a, p, y, last);
+  }
+}
+
 }  // namespace
 
 int CompositeProgress(int base, int span, int layerCount, int i) {
@@ -256,8 +286,8 @@ bool ComposeView(const Document& doc, const CameraGroups& groups, const ViewRequ
   composed.Fill(255);
   mask.Fill(full ? 0 : 255);
 
-  // Full-size layers and every drawn-depth layer come from their work files a band of rows at a
-  // time, so no layer is ever held whole.
+  // Full-size layers, every drawn-depth layer and the previews the document does not hold come
+  // from their work files a band of rows at a time, so no layer is ever held whole.
   for (int i = 0; i < count; ++i) {
     if (progress) progress(CompositeProgress(view.ProgressBase, view.ProgressSpan, count, i));
     const Tlayer& layer = doc.Layers[i];
@@ -277,6 +307,10 @@ bool ComposeView(const Document& doc, const CameraGroups& groups, const ViewRequ
                                                   : DepthPreviewMaskFile(doc.WorkDir, i + 1, v))
                                           : LayerAlphaFile(doc.WorkDir, i + 1);
       BlendLayerFiles(composed, mask, pictureName, alphaName, format, left, topOfPicture);
+      continue;
+    }
+    if (PreviewInWorkFiles(doc, i)) {
+      BlendPreviewFromFiles(composed, mask, doc, i, left);
       continue;
     }
     const Bitmap& src = doc.LayerBitmaps[i];

@@ -1,7 +1,9 @@
 // Layers that reach past the picture: every view the program composes from them, at full and at
 // preview size, with and without drawn depth, and every single-layer view, against fingerprints
 // taken when the import still kept every row of every layer. Rows above and below the picture
-// can never show, so keeping only the rows that do must change no pixel.
+// can never show, so keeping only the rows that do must change no pixel. Layers far wider than
+// the picture, moved far enough sideways to show their far columns, against fingerprints taken
+// when every preview was held in memory at the layer's width.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -165,6 +167,106 @@ INSTANTIATE_TEST_SUITE_P(
                  5425597134378718710ull,  10277124402466096461ull, 17013997413531830726ull,
                  3549006848510602276ull,  2664339896482009723ull,  9264708284552287586ull,
                  3563133243284002916ull}}));
+
+// Layers more than twice as wide as the picture (their previews are read from the work files),
+// one exactly twice as wide (held in memory) beside them, past the top and bottom edges too.
+PsdDesc FarWider(uint16_t mode, int w, int h) {
+  PsdDesc s = ReachingPast(mode, w, h);
+  s.layers.resize(2);
+  const int colours = mode == 1 ? 1 : mode == 3 ? 3 : 4;
+  std::vector<int16_t> withAlpha = {-1};
+  for (int16_t c = 0; c < colours; ++c) withAlpha.push_back(c);
+  auto f = [](int id, int x, int y) { return id < 0 ? Alpha(x, y) : Texture(id, x, y); };
+  s.layers.push_back(MakeLayer(-3 * w - 5, -2, 7 * w + 13, h + 4, withAlpha, f, true));
+  s.layers.push_back(MakeLayer(-w / 2, 1, 2 * w, h - 2, withAlpha, f));
+  s.layers.push_back(MakeLayer(w / 3, -h, 2 * w + 1, 3 * h, withAlpha, f, true));
+  s.layers.push_back(MakeLayer(-5 * w, 3, 3 * w, h / 2, withAlpha, f));
+  return s;
+}
+
+std::vector<uint64_t> FarFingerprints(const Document& doc) {
+  std::vector<uint64_t> got;
+  const CameraGroups groups = BuildCameraGroups(doc.Layers, doc.LayerCount);
+  const int64_t w = doc.ImageWidth;
+  for (int v = 0; v < kViewCount; ++v)
+    for (ComposeSize size : {ComposeSize::Full, ComposeSize::Preview}) {
+      ViewRequest r;
+      r.ViewIndex = v;
+      // Over the views every layer moves from its left edge on the picture's left edge to its
+      // right edge on the picture's right edge, so that every part of it shows.
+      for (int i = 0; i < doc.LayerCount; ++i)
+        r.LayerX.push_back((w - doc.Layers[i].Width) * v / 6 + (v - 3) * (3 * i - 5));
+      Bitmap c, m;
+      EXPECT_TRUE(ComposeView(doc, groups, r, size, c, m));
+      got.push_back(Fingerprint(m, Fingerprint(c)));
+    }
+  for (int i = 0; i < doc.LayerCount; ++i) {
+    Bitmap c, m;
+    ComposeSingleLayerView(doc, i, c, m);
+    got.push_back(Fingerprint(m, Fingerprint(c)));
+  }
+  return got;
+}
+
+class LayersFarWiderThanThePicture : public ::testing::TestWithParam<DocCase> {};
+
+TEST_P(LayersFarWiderThanThePicture, ComposeAsWhenEveryPreviewWasHeldWhole) {
+  const DocCase& c = GetParam();
+  test::TempDir dir;
+  const std::string psd = dir.File("in.psd");
+  test::WriteAll(psd, test::BuildPsd(FarWider(c.mode, c.w, c.h)));
+  Document doc;
+  doc.WorkDir = dir.Path();
+  ReadPsdFile(psd, dir.Path(), doc);
+  const std::vector<uint64_t> got = FarFingerprints(doc);
+  std::string text;
+  for (uint64_t v : got) text += std::to_string(v) + "ull, ";
+  EXPECT_EQ(got, c.want) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryModeAndPreviewScale, LayersFarWiderThanThePicture,
+    ::testing::Values(
+        DocCase{kModeRgb,
+                1700,
+                30,
+                {8529206340954550609ull,  18143671766730607191ull, 1402103503745384569ull,
+                 10089203849974874021ull, 8759243403525170883ull,  6160110149327422484ull,
+                 18048254496445090078ull, 13152363216538619377ull, 10539363404456360964ull,
+                 10554222813765502138ull, 11921306190678278678ull, 914941355474769493ull,
+                 14719253430626145339ull, 17326909094954112035ull, 10213177861174288804ull,
+                 7037902147962158397ull,  16548801255256334823ull, 10546551819231573701ull,
+                 13482267968862300554ull, 7037902147962158397ull}},
+        DocCase{kModeGray,
+                90,
+                40,
+                {10353762554413892693ull, 4803858666286142082ull,  17415296055368356354ull,
+                 419223062563106767ull,   4918376254337187203ull,  1757022473566745397ull,
+                 16553331385607763075ull, 2190522096572173069ull,  15285659979156463561ull,
+                 14879414167621957388ull, 10173083417418519677ull, 15825855002673973006ull,
+                 13346210452883978544ull, 10948373116016172029ull, 18349030164744742632ull,
+                 7063996601969882947ull,  14011438499417227744ull, 3710921489017698138ull,
+                 1575131487899116532ull,  7063996601969882947ull}},
+        DocCase{kModeRgb,
+                1500,
+                12,
+                {6569130313752954399ull,  2512187110310101586ull,  15389144001534834711ull,
+                 13352158115511432414ull, 69547525471677272ull,    1817574776990576563ull,
+                 16719997572768368594ull, 5965078563475783916ull,  3053833923096103842ull,
+                 13530661145056290498ull, 6057249238814876860ull,  10528099266234246283ull,
+                 13319510406394895012ull, 16948014174137311039ull, 3214700985757732605ull,
+                 10551410009987236595ull, 10890354225557110408ull, 11944861747000742009ull,
+                 9778108600262050863ull,  10551410009987236595ull}},
+        DocCase{kModeCmyk,
+                3000,
+                16,
+                {4796297712315584497ull,  8600324022035403365ull,  9166016828909113670ull,
+                 4268825882997948206ull,  13424848262309433653ull, 18302750259995158559ull,
+                 11889916889475817945ull, 15629592736222601502ull, 7350119807941439281ull,
+                 12856952919929116304ull, 16965499036345969387ull, 5739998312234075367ull,
+                 6732162120449324021ull,  16374834255796818659ull, 1180275731558332512ull,
+                 15802420812413716414ull, 16346370412698404269ull, 13862432626214992671ull,
+                 12912058758588261160ull, 15802420812413716414ull}}));
 
 }  // namespace
 }  // namespace lentora

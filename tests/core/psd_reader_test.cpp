@@ -15,12 +15,16 @@
 #include <functional>
 
 #include "document/group_kinds.h"
+#include "document/single_layer_view.h"
 #include "platform/bitmap.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "psd_builder.h"
+#include "shared/layer_previews.h"
 #include "shared/layer_rows.h"
 #include "shared/work_files.h"
+#include "synthesis/camera_groups.h"
+#include "synthesis/view_composite.h"
 #include "test_support.h"
 
 namespace lentora {
@@ -564,7 +568,8 @@ TEST(PsdReader, KeepsProportionsDownTo1In19999) {
 }
 
 // Rows of a layer above or below the picture never show: the work files and previews hold only
-// the rows on the picture, whatever height the layer declares.
+// the rows on the picture, whatever height the layer declares. (The layer is far wider than the
+// picture, so its preview comes from the work files.)
 TEST(PsdReader, KeepsOnlyTheLayerRowsOnThePicture) {
   struct Case {
     int top;
@@ -588,7 +593,9 @@ TEST(PsdReader, KeepsOnlyTheLayerRowsOnThePicture) {
     ASSERT_EQ(pic.Height(), c.rows);
     ASSERT_EQ(alpha.Height(), c.rows);
     EXPECT_EQ(pic.Width(), w);
-    EXPECT_EQ(r.doc.LayerBitmaps[0].Height(), c.rows);
+    r.doc.WorkDir = r.work;
+    EXPECT_TRUE(r.doc.LayerBitmaps[0].Empty());
+    EXPECT_EQ(LayerPreviewFiles(r.doc, 0).Height(), c.rows);
     int wrong = 0;
     for (int y = 0; y < c.rows; ++y)
       for (int x = 0; x < w; x += 7) {
@@ -820,6 +827,82 @@ TEST(PsdReader, AnImportThatRunsOutLeavesNoWorkFileAndNamesTheFile) {
       EXPECT_NE(said.find(r.psd), std::string::npos) << said;
     }
     EXPECT_EQ(r.WorkFileCount(), 0u);
+  }
+}
+
+// Layers declared far wider than the picture: the import's memory follows the picture, not the
+// layers' widths. Twelve layers of 32767 x 100 pixels over a picture of 100 x 100 would hold
+// 157 MB of previews at the layers' width; the import, a preview composite and a single-layer
+// view all fit in 48 MiB.
+TEST(PsdReader, MemoryFollowsThePictureNotTheLayerWidths) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit leaves";
+#endif
+  PsdDesc s;
+  s.width = 100;
+  s.height = 100;
+  s.mergedImage = false;
+  for (int k = 0; k < 12; ++k)
+    s.layers.push_back(MakeLayer(
+        -16000 + 9 * k, 0, 32767, 100, {-1, 0, 1, 2},
+        [k](int id, int x, int) { return uint8_t(id < 0 ? 255 : (x / 1000 + k) * 7); }, true));
+  Reading r;
+  test::WriteAll(r.psd, test::BuildPsd(s));
+  r.doc.WorkDir = r.work;
+  const std::string said = InChild(RLIMIT_AS, rlim_t{48} << 20, [&] {
+    ReadPsdFile(r.psd, r.work, r.doc);
+    ViewRequest view;
+    for (const Tlayer& l : r.doc.Layers) view.LayerX.push_back(l.Left);
+    Bitmap composed, mask;
+    ComposeView(r.doc, BuildCameraGroups(r.doc.Layers, r.doc.LayerCount), view,
+                ComposeSize::Preview, composed, mask);
+    ComposeSingleLayerView(r.doc, 3, composed, mask);
+  });
+  EXPECT_EQ(said, "ok");
+}
+
+// Every thread of an import reads the file opened at the start: a document replaced under its
+// name once the import has begun (here right after its structure is read, before any layer) is
+// not read, and the import is the first document's alone.
+TEST(PsdReader, ReadsTheFileItOpenedWhenItsNameIsReplaced) {
+  auto document = [](int seed) {
+    PsdDesc s;
+    s.width = 300;
+    s.height = 300;
+    s.mergedImage = false;
+    for (int k = 0; k < 8; ++k)
+      s.layers.push_back(MakeLayer(k, -k, 300, 300, {-1, 0, 1, 2}, [seed](int id, int x, int y) {
+        return uint8_t(seed * 101 + id * 7 + x * 3 + y);
+      }));
+    return test::BuildPsd(s);
+  };
+  const std::vector<uint8_t> first = document(1), second = document(2);
+  ASSERT_EQ(first.size(), second.size()) << "the same structure, other pixels";
+  Reading alone;
+  alone.Read(first);
+  Reading r;
+  test::WriteAll(r.psd, first);
+  const std::string replacement = r.dir.File("replacement.psd");
+  test::WriteAll(replacement, second);
+  SetPsdOpenedHookForTests([&] { std::filesystem::rename(replacement, r.psd); });
+  try {
+    ReadPsdFile(r.psd, r.work, r.doc);
+  } catch (...) {
+    SetPsdOpenedHookForTests({});
+    throw;
+  }
+  SetPsdOpenedHookForTests({});
+  ASSERT_EQ(test::ReadAll(r.psd), second) << "the name now names the other document";
+  ASSERT_EQ(r.doc.LayerCount, 8);
+  for (int n = 1; n <= 8; ++n) {
+    SCOPED_TRACE("layer " + std::to_string(n));
+    EXPECT_EQ(test::ReadAll(LayerFile(r.work, n)), test::ReadAll(LayerFile(alone.work, n)));
+    EXPECT_EQ(test::ReadAll(LayerAlphaFile(r.work, n)),
+              test::ReadAll(LayerAlphaFile(alone.work, n)));
+    const Bitmap& got = r.doc.LayerBitmaps[size_t(n - 1)];
+    const Bitmap& want = alone.doc.LayerBitmaps[size_t(n - 1)];
+    ASSERT_EQ(got.ByteCount(), want.ByteCount());
+    EXPECT_EQ(std::memcmp(got.Bits(), want.Bits(), got.ByteCount()), 0);
   }
 }
 

@@ -70,6 +70,12 @@ CASES = {
     # One layer of 32767 x 32767 pixels over a picture of 1 x 1, RGB and CMYK.
     "tall": lambda: document(1, 1, 3, [(0, 0, 32767, 32767, [(0, 200)])]),
     "tall_cmyk": lambda: document(1, 1, 4, [(0, 0, 32767, 32767, [(0, 200)])]),
+    # 20 layers of 32767 x 1000 pixels (transparency and three colours) over a picture of
+    # 100 x 1000: every layer is as high as the picture and 327 times as wide.
+    "wide20": lambda: document(
+        100, 1000, 3, [(0, -16300 + 7 * i, 1000, 32767, rgb(10 * i)) for i in range(20)]),
+    # One such layer over a picture of 100 x 8: a small input for the fuzz regressions.
+    "wide": lambda: document(100, 8, 3, [(0, -16300, 8, 32767, rgb(70))]),
     # A picture 1 pixel wide and 32767 high.
     "thin": lambda: document(1, 32767, 3, [(0, 0, 32767, 1, rgb(90))]),
 }
