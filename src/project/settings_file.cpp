@@ -181,16 +181,18 @@ SettingsAtStart StartSettingsFile(const std::string& path) {
   r.Values = NewSettings();
   struct stat st {};
   const bool missing = lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+  bool damaged = false;
   std::string failure;
   if (!missing) {
     try {
       r.Values = ReadSettingsFile(path);
     } catch (const PlatformError& e) {
+      damaged = true;
       failure = e.what();
       r.Values = NewSettings();
     }
   }
-  if (!failure.empty()) {
+  if (damaged) {
     const std::string head = "The settings file \"" + path + "\" cannot be read: " + failure + "\n";
     if (!IsRegularFile(path)) {
       r.WriteAtExit = false;
