@@ -1,7 +1,7 @@
 // The project reader with arbitrary text. The first byte chooses the document's layer count
 // (0..7), the second its picture width; the rest is the file. Reading must either finish or raise
-// a PlatformError, never write outside the document it is given, and what it read must write and
-// read back to the same paths and offsets.
+// a PlatformError, never write outside the document it is given, give nothing when it fails, and
+// what it read must write and read back to the same paths and offsets.
 #include "fuzz_entries.h"
 #include "platform/errors.h"
 #include "project/project_file.h"
@@ -60,7 +60,15 @@ int FuzzProject(const uint8_t* data, size_t size) {
     complete = false;
   }
   CheckShape(first, layers);
-  if (!complete || !first.PathsReplaced) return 0;
+  if (!complete) {
+    // A damaged file gives nothing, so that nothing of it is ever half applied.
+    Check(!first.HasParameters && !first.HasOutput && !first.PathsReplaced &&
+          !first.LayerCountWrong);
+    for (const auto& o : first.Offsets) Check(!o);
+    for (const auto& s : first.LayerSettings) Check(!s);
+    return 0;
+  }
+  if (!first.PathsReplaced) return 0;
 
   ProjectReadResult second, third;
   const std::string once = FormatProjectFile(ContentOf(first, width), first.LayerPaths);

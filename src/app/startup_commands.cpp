@@ -41,29 +41,13 @@ void MainWindow::StartUp(QObject*) {
   Params.FocusRow = 2;
   Params.GlobalDepth = kFixedOne;
 
-  // A settings file that cannot be read leaves the defaults in use and stays as it is until the
-  // close handler writes it; one that cannot be written is reported and the values read stay.
-  const std::string path = SettingsFilePath();
-  SettingsValues s = NewSettings();
-  bool readable = true;
-  if (QFileInfo::exists(QString::fromStdString(path))) {
-    try {
-      s = ReadSettingsFile(path);
-    } catch (const std::exception& e) {
-      readable = false;
-      s = NewSettings();
-      ReportError("The settings file \"" + path + "\" cannot be read: " + e.what() +
-                  "\nThe program starts with its default settings.");
-    }
-  }
-  if (readable) {
-    try {
-      SaveSettingsFile(path, s);
-    } catch (const std::exception& e) {
-      ReportError("The settings file \"" + path + "\" cannot be written: " + e.what() +
-                  "\nThe settings of this session will not be kept.");
-    }
-  }
+  // A settings file that cannot be read is moved aside unchanged before anything replaces it,
+  // and the program starts with the values of a new file; one that cannot be written is
+  // reported and the values read stay.
+  const SettingsAtStart start = StartSettingsFile(SettingsFilePath());
+  if (!start.Problem.empty()) ReportError(start.Problem);
+  Ctl.WriteSettingsAtExit = start.WriteAtExit;
+  const SettingsValues& s = start.Values;
   ReadSettingsInto(s, Params);
   Lang.LanguageChinese = s.LanguageChinese;
 
@@ -112,10 +96,14 @@ void MainWindow::ShutDown(QObject*) {
 
   const SettingsValues s = SettingsFrom(Params, Lang.LanguageChinese);
   // A failed save is reported, and the window still closes and still empties its work folder.
-  try {
-    SaveSettingsFile(SettingsFilePath(), s);
-  } catch (const std::exception& e) {
-    ReportError("The settings file \"" + SettingsFilePath() + "\" cannot be written: " + e.what());
+  // A settings file the start could neither read nor move aside is never replaced.
+  if (Ctl.WriteSettingsAtExit) {
+    try {
+      SaveSettingsFile(SettingsFilePath(), s);
+    } catch (const std::exception& e) {
+      ReportError("The settings file \"" + SettingsFilePath() +
+                  "\" cannot be written: " + e.what());
+    }
   }
 
   if (Doc.PsdLoaded == 1) {

@@ -25,10 +25,12 @@ enum AppStates { kAppNothing = 0, kAppImported = 1, kAppPreviewing = 2, kAppStop
 constexpr int kStopAnimationValue = 601;     // ends the view animation
 constexpr int kStopLayerPreviewValue = 605;  // ends the single-layer animation
 
-// The layer chosen in the table and whether the parameters changed since the last preview.
+// The layer chosen in the table, whether the parameters changed since the last preview, and
+// whether the settings file may be written at exit.
 struct ControlState {
-  int SettingsChanged = 0;  // the next preview rebuilds every drawn-depth layer
-  int CurrentLayer = 0;     // layer index of the table's selected row
+  int SettingsChanged = 0;          // the next preview rebuilds every drawn-depth layer
+  int CurrentLayer = 0;             // layer index of the table's selected row
+  bool WriteSettingsAtExit = true;  // false: the start left an unreadable settings file alone
 };
 
 // The animations: what the program is doing, the stop requests the frame loops poll, the frame.

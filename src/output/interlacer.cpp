@@ -4,8 +4,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -28,7 +30,7 @@ constexpr int64_t kParallelPixels = 1 << 18;
 // Rows computed between two writes: about this many bytes of output.
 constexpr int64_t kBatchBytes = int64_t{1024} << 10;
 
-int64_t RoundDiv128(i128 a, i128 b) {
+i128 RoundDivWide(i128 a, i128 b) {
   i128 q = a / b;
   i128 r = a % b;
   if (r < 0) {
@@ -36,7 +38,21 @@ int64_t RoundDiv128(i128 a, i128 b) {
     --q;
   }
   if (2 * r > b || (2 * r == b && (q & 1))) ++q;
-  return static_cast<int64_t>(q);
+  return q;
+}
+
+int64_t RoundDiv128(i128 a, i128 b) {
+  return static_cast<int64_t>(RoundDivWide(a, b));
+}
+
+// A positive 128-bit figure in decimal, every digit of it.
+std::string Figure(i128 v) {
+  std::string s;
+  do {
+    s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+    v /= 10;
+  } while (v > 0);
+  return s;
 }
 
 void Refuse(const std::string& text) {
@@ -284,14 +300,18 @@ InterlaceGeometry ComputeInterlaceGeometry(int32_t minW, int32_t minH,
   InterlaceGeometry g;
   g.MinW = minW;
   g.MinH = minH;
-  g.Lenses = RoundDiv128(static_cast<i128>(widthIn) * lpi, i128{kFixedOne} * kFixedOne);
-  const i128 w = RoundDiv128(static_cast<i128>(g.Lenses) * dpi, lpi);
+  // Every figure stays in 128 bits until it is known to fit: a print of absurd size must be
+  // refused with its true size, never wrapped into one that looks possible.
+  const i128 lenses = RoundDivWide(static_cast<i128>(widthIn) * lpi, i128{kFixedOne} * kFixedOne);
+  if (lenses > std::numeric_limits<int64_t>::max())
+    Refuse("The output picture is too large (" + Figure(lenses) + " lenses across).");
+  g.Lenses = static_cast<int64_t>(lenses);
+  const i128 w = RoundDivWide(lenses * dpi, lpi);
   const i128 h = static_cast<i128>(heightIn) * dpi / (i128{kFixedOne} * kFixedOne * vCompress);
   if (w <= 0 || h <= 0)
     Refuse("The output picture would be empty: it is less than one lens wide or one row high.");
   if (w > kMaxBitmapSide || h > kMaxBitmapSide)
-    Refuse("The output picture is too large (" + std::to_string(static_cast<int64_t>(w)) + " x " +
-           std::to_string(static_cast<int64_t>(h)) + " pixels).");
+    Refuse("The output picture is too large (" + Figure(w) + " x " + Figure(h) + " pixels).");
   g.W = static_cast<int32_t>(w);
   g.H = static_cast<int32_t>(h);
   g.Band = static_cast<int32_t>(std::max<int64_t>(1, kBandPixels / (int64_t{7} * minW)));

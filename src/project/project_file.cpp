@@ -91,18 +91,18 @@ class ProjectReader {
                 ProjectReadResult& r)
       : in_(in), n_(std::max(layerCount, 0)), width_(imageWidth), name_(name), r_(r) {}
 
+  // A file is read whole before any of it counts: after any error the result holds nothing,
+  // so that the caller can apply a reading in one step or not at all.
   void Read() {
     try {
       ReadRecords();
-    } catch (const ReadBeyondEndError&) {
-      // A file cut short inside its records is damaged as a whole: nothing of it is applied.
-      r_ = ProjectReadResult{};
-      r_.Offsets.assign(n_, std::nullopt);
-      r_.LayerSettings.assign(n_, std::nullopt);
-      throw;
     } catch (const ConvertError& e) {
+      Clear();
       if (name_.empty()) throw;
       throw ConvertError(FileLabel() + " is damaged: " + e.what());
+    } catch (...) {
+      Clear();
+      throw;
     }
   }
 
@@ -139,10 +139,14 @@ class ProjectReader {
     return ReadFixed(in_);
   }
 
-  void ReadRecords() {
+  void Clear() {
     r_ = ProjectReadResult{};
     r_.Offsets.assign(n_, std::nullopt);
     r_.LayerSettings.assign(n_, std::nullopt);
+  }
+
+  void ReadRecords() {
+    Clear();
     in_.SkipLine();
     Record("line 2");
     ReadParameters();
@@ -315,6 +319,13 @@ class ProjectReader {
 }  // namespace
 
 std::string FormatProjectFile(const ProjectFileContent& c, const Tnnlayer& paths) {
+  // Line 1 ends at the first line end: a path holding one would be cut there on reading, and the
+  // rest of the file read out of step.
+  if (c.PsdFileName.find_first_of("\r\n") != std::string::npos)
+    throw FormatError("The project cannot be saved: the path of the Photoshop document \"" +
+                      c.PsdFileName +
+                      "\" holds a line break, which a project file cannot store on its first "
+                      "line. Rename the document, import it again and save the project.");
   TextNumberWriter w;
   w.Text(c.PsdFileName);
   w.LineEnd();

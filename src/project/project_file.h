@@ -22,7 +22,8 @@
 // 39300 does; the layer lines of a later layout then read 0), after its layer lines, after a
 // whole path record, and, for layout 99100 storing 0 layers, after its output line (the offsets
 // and layer lines then read 0). A file that ends anywhere else, inside a record or before its
-// offsets are all there, was cut short: it is damaged and none of it is taken. An integer read into
+// offsets are all there, was cut short: it is damaged and none of it is taken, as none of a file
+// with a field that is not a number is. An integer read into
 // a one-byte field keeps its low eight bits. Path coordinates (and, in layout 99100, the offsets
 // too) are scaled from the preview width of the picture that wrote the file to the present one;
 // layout 39300 stored its coordinates at 7/12 of today's scale.
@@ -31,7 +32,7 @@
 // invalid numeric input. Records naming a layer, level or path index that the document cannot
 // hold are read and dropped (a level holds paths 0 to 254). A path record of more than
 // kMaxProjectPathVertices vertices stops the reading as a damaged file. A PSD path holding a
-// line break cannot be stored.
+// line break cannot be stored: the writer refuses it.
 #pragma once
 
 #include <cstdint>
@@ -76,14 +77,15 @@ struct ProjectFileContent {
 
 // The whole file: the fields of content and a record for every path of paths (layers 0 up to
 // the last entry, every level an entry holds, paths in index order, empty paths included).
+// Raises FormatError when the PSD's path holds a line break (CR or LF).
 std::string FormatProjectFile(const ProjectFileContent& content, const Tnnlayer& paths);
 // Writes the file, replacing an existing one only once the new one is complete.
 void SaveProjectFile(const std::string& path, const ProjectFileContent& content,
                      const Tnnlayer& paths);
 
-// What a reading found, in the order the file gives it. After an error, everything read before
-// the bad field is here: line 2 and the output line count once complete, an offset or a layer
-// record once read, a path once its record is complete.
+// What a reading found, in the order the file gives it. A reading that fails leaves it empty
+// (no field, no offset, no layer record, the paths not replaced): a damaged file is taken whole
+// or not at all.
 struct ProjectReadResult {
   bool HasParameters = false;  // line 2
   Fixed Lpi = 0;
@@ -110,10 +112,9 @@ struct ProjectReadResult {
 };
 
 // Reads a project file's text for a document of layerCount layers whose picture is imageWidth
-// pixels wide. Raises ConvertError on a field that is not a number of the expected kind and
-// FormatError on a path record too long to be real; result then holds what was read. Raises
-// ReadBeyondEndError on a file cut short; result then holds nothing (no field, no offset, no
-// layer record, the paths not replaced).
+// pixels wide. Raises ConvertError on a field that is not a number of the expected kind,
+// FormatError on a path record too long to be real and ReadBeyondEndError on a file cut short;
+// result then holds nothing.
 void ReadProjectText(const std::string& text, int layerCount, int32_t imageWidth,
                      ProjectReadResult& result);
 // The same from a file, every error naming the file (the reader's own text kept in it); raises

@@ -41,6 +41,11 @@ std::vector<std::string> ProjectPsdCandidates(const std::string& projectPath,
   return out;
 }
 
+std::string ProjectPsdLookedFor(const std::string& projectPath, const std::string& storedPath) {
+  const std::vector<std::string> candidates = ProjectPsdCandidates(projectPath, storedPath);
+  return candidates.empty() ? storedPath : candidates.back();
+}
+
 std::string FindProjectPsd(const std::string& projectPath, const std::string& storedPath) {
   std::string link;
   for (const std::string& candidate : ProjectPsdCandidates(projectPath, storedPath)) {

@@ -20,6 +20,10 @@ std::string ReadProjectPsdPath(const std::string& projectPath);
 std::vector<std::string> ProjectPsdCandidates(const std::string& projectPath,
                                               const std::string& storedPath);
 
+// The path named when no PSD is found: the last candidate tried (for a Windows name, the one
+// by its name after the last '\'); the stored path itself when it gives none.
+std::string ProjectPsdLookedFor(const std::string& projectPath, const std::string& storedPath);
+
 // The first candidate that is a regular file itself, not reached through a symbolic link; empty
 // when there is none. When there is none but a candidate is a link, raises a FileError naming it.
 std::string FindProjectPsd(const std::string& projectPath, const std::string& storedPath);

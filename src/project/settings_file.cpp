@@ -1,8 +1,16 @@
 #include "project/settings_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/errors.h"
 #include "platform/text_numbers.h"
 
 namespace lentora {
@@ -111,9 +119,106 @@ SettingsValues LoadSettingsFile(const std::string& path) {
 
 SettingsValues ReadSettingsFile(const std::string& path) {
   TextNumberReader in = TextNumberReader::FromFile(path);
+  // A file emptied by a crash or a full disk holds none of the user's values: it starts as a
+  // new one rather than with the clamps' substitutes.
+  if (in.AtEnd()) return NewSettings();
   SettingsValues v = ReadSettings(in);
   ClampSettings(v);
   return v;
+}
+
+std::string DamagedSettingsName(const std::string& path, int n) {
+  return path + ".damaged" + (n <= 1 ? std::string() : "-" + std::to_string(n));
+}
+
+namespace {
+
+constexpr int kDamagedNameTries = 100;
+
+// Renames from to to unless to exists; false with errno set when it did not happen.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace rename: look first, then rename.
+  struct stat st {};
+  if (lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  if (errno != ENOENT) return false;
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves the file aside under the first free damaged name; empty, with the reason in why, when
+// it cannot.
+std::string MoveAside(const std::string& path, std::string& why) {
+  for (int n = 1; n <= kDamagedNameTries; ++n) {
+    const std::string to = DamagedSettingsName(path, n);
+    if (RenameNoReplace(path, to)) return to;
+    if (errno != EEXIST) {
+      why = std::strerror(errno);
+      return {};
+    }
+  }
+  why = "every name up to \"" + DamagedSettingsName(path, kDamagedNameTries) + "\" is taken";
+  return {};
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string CannotWrite(const std::string& path, const std::exception& e) {
+  return "The settings file \"" + path + "\" cannot be written: " + e.what() +
+         "\nThe settings of this session will not be kept.";
+}
+
+}  // namespace
+
+SettingsAtStart StartSettingsFile(const std::string& path) {
+  SettingsAtStart r;
+  r.Values = NewSettings();
+  struct stat st {};
+  const bool missing = lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+  bool damaged = false;
+  std::string failure;
+  if (!missing) {
+    try {
+      r.Values = ReadSettingsFile(path);
+    } catch (const PlatformError& e) {
+      damaged = true;
+      failure = e.what();
+      r.Values = NewSettings();
+    }
+  }
+  if (damaged) {
+    const std::string head = "The settings file \"" + path + "\" cannot be read: " + failure + "\n";
+    if (!IsRegularFile(path)) {
+      r.WriteAtExit = false;
+      r.Problem = head +
+                  "It is not a regular file and is left as it is; the program starts with its "
+                  "default settings, and the settings of this session will not be kept.";
+      return r;
+    }
+    std::string why;
+    r.KeptDamagedAs = MoveAside(path, why);
+    if (r.KeptDamagedAs.empty()) {
+      r.WriteAtExit = false;
+      r.Problem = head + "It cannot be moved aside (" + why +
+                  ") and is left as it is; the program starts with its default settings, and "
+                  "the settings of this session will not be kept.";
+      return r;
+    }
+    r.Problem = head + "It is kept unchanged as \"" + r.KeptDamagedAs +
+                "\"; the program starts with its default settings.";
+  }
+  try {
+    SaveSettingsFile(path, r.Values);
+  } catch (const std::exception& e) {
+    r.Problem += (r.Problem.empty() ? "" : "\n") + CannotWrite(path, e);
+  }
+  return r;
 }
 
 void SaveSettingsFile(const std::string& path, const SettingsValues& v) {

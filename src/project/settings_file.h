@@ -49,13 +49,30 @@ std::string FormatSettings(const SettingsValues& v);
 void ReadSettingsInto(const SettingsValues& v, Parameters& p);
 SettingsValues SettingsFrom(const Parameters& p, uint8_t languageChinese);
 
-// Reads an existing file and clamps its values; raises FileError or ConvertError when it cannot
-// be read or parsed.
+// Reads an existing file and clamps its values; a file holding no number at all (empty, or
+// blanks and line ends only) gives the values of a new file. Raises FileError or ConvertError
+// when it cannot be read or parsed.
 SettingsValues ReadSettingsFile(const std::string& path);
-// At start: creates the file with the values of a new file when it is missing, else reads it,
-// clamps the values and writes them back. Raises FileError or ConvertError when the file cannot
-// be read, parsed or written.
+// Creates the file with the values of a new file when it is missing, else reads it, clamps the
+// values and writes them back. Raises FileError or ConvertError when the file cannot be read,
+// parsed or written.
 SettingsValues LoadSettingsFile(const std::string& path);
+
+// What the start of the program made of the settings file.
+struct SettingsAtStart {
+  SettingsValues Values;      // the values to start with
+  std::string Problem;        // what the user is told; empty when all went well
+  std::string KeptDamagedAs;  // where a damaged file now lies, byte for byte; empty if none
+  bool WriteAtExit = true;    // false when the file there must not be replaced this session
+};
+// At start, as LoadSettingsFile, but a file that cannot be read or parsed never costs the user
+// its content: a damaged regular file is first moved aside unchanged, to path + ".damaged" (or
+// ".damaged-2", "-3", ... when that name is taken), and a new file takes its place; anything
+// else that cannot be read (a link, a folder, a pipe) is left alone and not written this session.
+// Either way the program starts with the values of a new file. Raises nothing.
+SettingsAtStart StartSettingsFile(const std::string& path);
+// The name a damaged settings file is moved to, the nth try counting from 1.
+std::string DamagedSettingsName(const std::string& path, int n);
 // At exit: writes the values, replacing the file only once the new one is complete.
 void SaveSettingsFile(const std::string& path, const SettingsValues& v);
 

@@ -1,6 +1,7 @@
 // Project files as the user meets them: a project saved beside its PSD and opened again over
 // another document, the question before that, the PSD found beside a moved project, Import and
 // Export settings, Import default settings by its shortcut, and the messages of the error cases.
+#include <sys/stat.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
 #include <filesystem>
 
 #include "app/platform/dialogs_ui.h"
@@ -310,7 +312,8 @@ class ProjectTest : public QObject {
     fx.Dialogs.YesNoAnswers.push_back(true);
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/lonely/pic.rimo2");
     OpenProject(f);
-    QCOMPARE(fx.Dialogs.Messages().back(), std::string("Can not found the specified psd file!"));
+    QCOMPARE(fx.Dialogs.Messages().back(),
+             "Can not found the specified psd file!\n" + fx.Root() + "/lonely/missing.psd");
     QCOMPARE(f.Doc.PsdFileName, fx.Root() + "/moved/pic.psd");
     QCOMPARE(Column(f, 2), (QStringList{"40", "30", "20", "10", "0"}));
 
@@ -399,15 +402,17 @@ class ProjectTest : public QObject {
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(Column(f, 2), (QStringList{"5", "5", "5", "5", "5"}));
 
-    // Text that is not a number: the platform's error; what was read before it stays, the
-    // caption stays.
+    // Text that is not a number: the platform's error, naming the file; nothing of the file is
+    // taken (neither its LPI of 75 nor its first offsets), the caption stays.
     f.setWindowTitle(title);
-    WriteFile(project, ProjectHead(psd, 5) + "1\r\n2\r\nx\r\n4\r\n5\r\n");
+    std::string head = ProjectHead(psd, 5);
+    head.replace(head.find(" 6.0E+0001"), 10, " 7.5E+0001");
+    WriteFile(project, head + "1\r\n2\r\nx\r\n4\r\n5\r\n");
     ImportDefaultSettings(f);
     QCOMPARE(fx.Dialogs.Errors(),
              std::vector<std::string>{"The project file \"" + project +
                                       "\" is damaged: Invalid numeric input: 'x'"});
-    QCOMPARE(Column(f, 2), (QStringList{"5", "5", "5", "2", "1"}));
+    QCOMPARE(Column(f, 2), (QStringList{"5", "5", "5", "5", "5"}));
     QCOMPARE(f.lpiField->text(), QString("60"));
     QCOMPARE(f.windowTitle(), title);
 
@@ -448,6 +453,111 @@ class ProjectTest : public QObject {
     QCOMPARE(f.depthField->text(), QString("3.5"));
     QCOMPARE(f.Params.GlobalDepth, depth);
     QCOMPARE(int(f.Doc.Layers[0].BaseLevel), 3);  // the first layer line is not taken either
+  }
+
+  // Import settings (Ctrl+Alt+I) of a project whose offset of layer 5 is "hello": the message
+  // names the file and the window keeps its offsets, parameters, depth settings and paths, so
+  // that Save project then keeps the paths too. Open project of it imports its PSD afresh and
+  // takes nothing of the project either.
+  void aDamagedProjectChangesNothing() {
+    AppFixture fx;
+    MainWindow& f = fx.MakeForm();
+    fx.ShowActive();
+    const std::string psd = CopyFiveLayers(fx, "work");
+    Import(fx, psd);
+    const QStringList imported = Column(f, 2);
+    MakeChanges(f);
+    f.layerTable->SetCells(1, 4, "+");
+    const std::string damaged = fx.Root() + "/work/damaged.rimo2";
+    std::filesystem::copy_file(Data("damaged_layer5_offset.rimo2"), damaged);
+    const QString title = f.windowTitle();
+    const std::vector<Tlayer> layers = f.Doc.Layers;
+
+    fx.Dialogs.FileAnswers.push_back(damaged);
+    QTest::keyClick(&f, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(fx.Dialogs.Log.back().kind, ScriptedDialogs::Kind::Error);
+    QCOMPARE(fx.Dialogs.Errors(),
+             std::vector<std::string>{"The project file \"" + damaged +
+                                      "\" is damaged: Invalid numeric input: 'hello'"});
+    QCOMPARE(Column(f, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
+    QCOMPARE(Column(f, 1), (QStringList{"", "", "", "+", ""}));
+    QCOMPARE(f.lpiField->text(), QString("50"));
+    QCOMPARE(f.depthField->text(), QString("1.5"));
+    QCOMPARE(f.outputHeightField->text(), QString("14.25"));
+    QCOMPARE(f.verticalScaleField->text(), QString("3"));
+    QCOMPARE(f.colourModeBox->currentIndex(), 1);
+    for (size_t i = 0; i < layers.size(); ++i) {
+      QCOMPARE(f.Doc.Layers[i].BaseLevel, layers[i].BaseLevel);
+      QCOMPARE(f.Doc.Layers[i].Smooth, layers[i].Smooth);
+      QCOMPARE(f.Doc.Layers[i].Depth, layers[i].Depth);
+      QCOMPARE(f.Doc.Layers[i].Kind, layers[i].Kind);
+    }
+    QVERIFY(f.Doc.LayerPaths == SomePaths());
+    QCOMPARE(f.windowTitle(), title);
+
+    QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    ProjectReadResult saved;
+    ReadProjectFile(fx.Root() + "/work/pic.rimo2", 5, 1600, saved);
+    QVERIFY(saved.LayerPaths[1] == SomePaths()[1]);
+    QVERIFY(saved.LayerPaths[3] == SomePaths()[3]);
+
+    // Open project: the PSD beside it is imported, then the project is refused whole.
+    fx.Dialogs.YesNoAnswers.push_back(true);
+    fx.Dialogs.FileAnswers.push_back(damaged);
+    OpenProject(f);
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
+    QCOMPARE(fx.Dialogs.Errors().back(), fx.Dialogs.Errors().front());
+    QCOMPARE(Column(f, 2), imported);
+    QCOMPARE(Column(f, 1), (QStringList{"", "", "", "", ""}));
+    QCOMPARE(f.lpiField->text(), QString("50"));  // not the project's 60
+    QVERIFY(f.Doc.LayerPaths != SomePaths());
+  }
+
+  // Import settings given a named pipe: the file exists, so the message names it and says what
+  // it is, and nothing waits for a writer.
+  void importSettingsOfAPipeNamesIt() {
+    AppFixture fx;
+    MainWindow& f = fx.MakeForm();
+    Import(fx, CopyFiveLayers(fx, "work"));
+    const std::string pipe = fx.Root() + "/work/pipe.rimo2";
+    QCOMPARE(mkfifo(pipe.c_str(), 0600), 0);
+    fx.Dialogs.FileAnswers.push_back(pipe);
+    ImportSettings(f);
+    QCOMPARE(fx.Dialogs.Messages(),
+             std::vector<std::string>{"The file \"" + pipe +
+                                      "\" is not a regular file (a folder, a named pipe or a "
+                                      "device)."});
+    QVERIFY(fx.Dialogs.Errors().empty());
+    // A missing one keeps its old message.
+    fx.Dialogs.FileAnswers.push_back(fx.Root() + "/work/none.rimo2");
+    ImportSettings(f);
+    QCOMPARE(fx.Dialogs.Messages().back(), std::string("The file not found!"));
+  }
+
+  // A PSD whose name holds a line break imports, but its project could not be read back (the
+  // project stores the path on its first line): Save project and Export settings refuse it and
+  // write nothing.
+  void aPsdNameWithALineBreakIsNotSavedAsAProject() {
+    AppFixture fx;
+    MainWindow& f = fx.MakeForm();
+    const std::string folder = fx.Root() + "/odd";
+    std::filesystem::create_directories(folder);
+    const std::string psd = folder + "/two\nlines.psd";
+    std::filesystem::copy_file(Data("im_five_layers_1600.psd"), psd);
+    Import(fx, psd);
+    SaveProject(f);
+    fx.Dialogs.FileAnswers.push_back(folder + "/exported.rimo2");
+    ExportSettings(f);
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
+    for (const std::string& e : fx.Dialogs.Errors()) {
+      QVERIFY2(e.rfind("The project cannot be saved: ", 0) == 0, e.c_str());
+      QVERIFY2(e.find("line break") != std::string::npos, e.c_str());
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    QCOMPARE(names, std::vector<std::string>{"two\nlines.psd"});
   }
 
   // A project read while the DrawLine tab shows a layer: the editor works on the new paths.

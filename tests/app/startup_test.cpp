@@ -82,15 +82,15 @@ class StartupTest : public QObject {
                           "5.00000000000000E+0000  5.00000000000000E+0000 2 1"));
   }
 
-  void emptyFileTakesTheSubstitutes() {
+  // An empty file (emptied by a crash or a full disk) starts as a new one: 720 DPI, colour 2.
+  void emptyFileStartsAsANewOne() {
     AppFixture fx;
     WriteFile(fx.SettingsPath(), "");
     MainWindow& f = fx.MakeForm();
-    QCOMPARE(ReadFile(fx.SettingsPath()),
-             SettingsText("0 0 0 0 0 0  1.00000000000000E+0000",
-                          " 4.24775000000000E+0001 7  1.20000000000000E+0003  "
-                          "5.00000000000000E+0000  5.00000000000000E+0000 0 1"));
-    QCOMPARE(f.colourModeBox->currentIndex(), 0);
+    QCOMPARE(ReadFile(fx.SettingsPath()), kNewFile);
+    QCOMPARE(f.outputDpiBox->currentText(), QString("720"));
+    QCOMPARE(f.colourModeBox->currentIndex(), 2);
+    QVERIFY(fx.Dialogs.Errors().empty());
   }
 
   void autoResolutionShowsAuto() {
@@ -120,20 +120,47 @@ class StartupTest : public QObject {
     QVERIFY(ReadFile(fx.SettingsPath()).rfind("0 0 0 0 0 1 ", 0) == 0);
   }
 
-  void unreadableSettingsAreReportedAndDefaultsUsed() {
+  // One bad value (here the LPI "3x") in a file of the user's own values: the start keeps the
+  // file byte for byte as lentora101T.inf.damaged, says so by name, and starts with the values
+  // of a new file; the quit writes the session's values and the kept copy stays.
+  void damagedSettingsAreKeptBesideAndNamed() {
     AppFixture fx;
-    const std::string broken = "0 0 0 0 0 0 1\r\nabc 7 720 5 5 2 1\r\n";
+    const std::string broken =
+        ReadFile(std::string(LENTORA_TEST_DATA) + "/damaged_settings_3x.inf");
     WriteFile(fx.SettingsPath(), broken);
     MainWindow& f = fx.MakeForm();
+    const std::string kept = fx.SettingsPath() + ".damaged";
     const auto errors = fx.Dialogs.Errors();
     QCOMPARE(errors.size(), size_t{1});
-    QVERIFY(errors[0].find("lentora101T.inf") != std::string::npos);
-    QVERIFY(errors[0].find("abc") != std::string::npos);
+    QVERIFY2(errors[0].find("\"" + fx.SettingsPath() + "\" cannot be read") != std::string::npos,
+             errors[0].c_str());
+    QVERIFY2(errors[0].find("3x") != std::string::npos, errors[0].c_str());
+    QVERIFY2(errors[0].find("kept unchanged as \"" + kept + "\"") != std::string::npos,
+             errors[0].c_str());
+    QCOMPARE(ReadFile(kept), broken);
     QCOMPARE(f.lpiField->text(), QString("42.4775"));
     QCOMPARE(f.outputDpiBox->currentText(), QString("720"));
-    QCOMPARE(ReadFile(fx.SettingsPath()), broken);  // left alone until the values are saved
-    fx.CloseForm();
     QCOMPARE(ReadFile(fx.SettingsPath()), kNewFile);
+    f.Params.Lpi = Fixed{600000};  // a value of this session
+    fx.CloseForm();
+    QCOMPARE(ReadFile(kept), broken);
+    QVERIFY(ReadFile(fx.SettingsPath()).find(" 6.00000000000000E+0001 7 ") != std::string::npos);
+  }
+
+  // A settings file the start can neither read nor move aside (here a link to a damaged file)
+  // is left as it is, also at quit.
+  void unreadableLinkIsLeftAloneAtQuit() {
+    AppFixture fx;
+    const std::string target = fx.Root() + "/elsewhere.inf";
+    WriteFile(target, "nan");
+    std::filesystem::create_symlink(target, fx.SettingsPath());
+    MainWindow& f = fx.MakeForm();
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QCOMPARE(f.lpiField->text(), QString("42.4775"));
+    fx.CloseForm();
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QVERIFY(std::filesystem::is_symlink(fx.SettingsPath()));
+    QCOMPARE(ReadFile(target), std::string("nan"));
   }
 
   void unwritableProgramFolderIsReportedAndTheProgramStarts() {

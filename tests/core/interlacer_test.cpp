@@ -143,6 +143,32 @@ TEST(InterlacerGeometry, RefusesImpossibleParameters) {
         << c.what;
 }
 
+// A print too large for 64-bit figures is refused with its true size: a height of 10^19 rows
+// once came out negative, and 2^64 + 400 lenses came out as 400 and made a picture.
+TEST(InterlacerGeometry, TooLargeGivesTheTrueFigures) {
+  struct Case {
+    const char* what;
+    Fixed lpi, widthIn, heightIn;
+    std::string message;
+  } cases[] = {
+      {"rows beyond 2^63", F(50), F(1), Fixed{1'000'000'000'000'000'000},
+       "The output picture is too large (100000 x 10000000000000000000 pixels)."},
+      {"lenses beyond 2^64", F(40000), (Fixed{1} << 62) + 100, F(0.01),
+       "The output picture is too large (18446744073709552016 lenses across)."},
+      {"too wide within 64 bits", F(50), F(65.536), F(0.01),
+       "The output picture is too large (6554000 x 1000 pixels)."},
+  };
+  for (const Case& c : cases) {
+    try {
+      ComputeInterlaceGeometry(
+          100, 100, {.Dpi = F(100000), .Lpi = c.lpi, .WidthIn = c.widthIn, .HeightIn = c.heightIn});
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const PlatformError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.what;
+    }
+  }
+}
+
 // Seven views of random bytes, written as view files; list item i is view 7 - i.
 struct ViewSet {
   std::vector<Bitmap> bitmaps;  // by list item

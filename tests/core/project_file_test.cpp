@@ -199,14 +199,18 @@ TEST(ProjectFile, OffsetsAndPathsFollowThePictureWidth) {
 
 TEST(ProjectFile, LayerCountOtherThanTheDocumentsIsReportedAndReadWithTheDocuments) {
   // Stored 3 layers, document of 2: the third offset is read as the first layer record, and the
-  // third layer line as a path header, where its real ends the reading.
+  // third layer line as a path header, where its real ends the reading: nothing is taken.
   const std::string text =
       Head99100(3, 3000) + "1\r\n2\r\n3\r\n4 6  2.0\r\n5 7  3.0\r\n6 8  4.0\r\n";
   ProjectReadResult r;
   EXPECT_THROW(ReadProjectText(text, 2, 3000, r), ConvertError);
+  EXPECT_FALSE(r.LayerCountWrong);
+  EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{std::nullopt, std::nullopt}));
+  // Without the bad path header it reads, and says the count is wrong.
+  r = Read(Head99100(3, 3000) + "1\r\n2\r\n3 4  2.0\r\n5 7  3.0\r\n", 2, 3000);
   EXPECT_TRUE(r.LayerCountWrong);
   EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{1, 2}));
-  EXPECT_EQ(r.LayerSettings[0], (ProjectLayerSettings{3, 4, 60000}));
+  EXPECT_EQ(r.LayerSettings[0], (ProjectLayerSettings{3, 4, 20000}));
   EXPECT_EQ(r.LayerSettings[1], (ProjectLayerSettings{5, 7, 30000}));
   // A stored count of 0 is no mismatch.
   EXPECT_FALSE(Read(Head99100(0, 3000), 2, 3000).LayerCountWrong);
@@ -491,33 +495,40 @@ TEST(ProjectFile, ErrorsOfAFileNameIt) {
   }
 }
 
-TEST(ProjectFile, NumberThatIsNotANumberStopsTheReadingAndKeepsWhatWasRead) {
-  const std::string full =
-      Layout99100(2, "1 4 0 2\r\n1 2 3 4 5 6 \r\r\n0 1 0 2\r\n1 2 3 x 5 6 \r\r\n");
+// A field that is not a number of its kind, wherever it stands, makes the whole file damaged:
+// nothing read before it is given, so a caller never applies half a project.
+TEST(ProjectFile, NumberThatIsNotANumberGivesNothing) {
+  const std::string good =
+      Layout99100(5, "1 4 0 2\r\n1 2 3 4 5 6 \r\r\n0 1 0 2\r\n1 2 3 4 5 6 \r\r\n");
+  ASSERT_TRUE(Read(good, 5, 3000).PathsReplaced);
+  const auto offsetOfLayer5 = good.find("0\r\n7 5");  // the last offset line
+  ASSERT_NE(offsetOfLayer5, std::string::npos);
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string t = good;
+    const size_t at = from.empty() ? offsetOfLayer5 : t.find(from);
+    t.replace(at, from.empty() ? 1 : from.size(), to);
+    return t;
+  };
+  const std::string cases[] = {
+      replaced("", "hello"),                                          // the offset of layer 5
+      replaced("", "1.5"),                                            // a real for an integer
+      replaced("1 2 3 4 5 6 \r\r\n0 1", "1 2 3 x 5 6 \r\r\n0 1"),     // a vertex
+      replaced("0 1 0 2\r\n1 2 3 4", "0 1 0 2\r\n1 2 3 4294967296"),  // beyond 32 bits
+      replaced(" 7 1  1.", " 7 1,5  1."),                             // line 2
+      replaced(" 2 1\r\n", " nan 1\r\n"),                             // the output line
+  };
+  for (const std::string& text : cases) {
+    ProjectReadResult r;
+    r.HasParameters = true;  // what was there before is not kept either
+    EXPECT_THROW(ReadProjectText(text, 5, 3000, r), ConvertError) << text;
+    EXPECT_FALSE(r.HasParameters) << text;
+    EXPECT_FALSE(r.HasOutput) << text;
+    EXPECT_FALSE(r.PathsReplaced) << text;
+    EXPECT_TRUE(r.LayerPaths.empty()) << text;
+    EXPECT_EQ(r.Offsets, std::vector<std::optional<int32_t>>(5)) << text;
+    EXPECT_EQ(r.LayerSettings, std::vector<std::optional<ProjectLayerSettings>>(5)) << text;
+  }
   ProjectReadResult r;
-  EXPECT_THROW(ReadProjectText(full, 2, 3000, r), ConvertError);
-  EXPECT_TRUE(r.HasParameters);
-  EXPECT_TRUE(r.HasOutput);
-  EXPECT_EQ(r.LayerSettings[1], (ProjectLayerSettings{7, 5, kFixedOne}));
-  EXPECT_EQ(r.LayerPaths[1][4], (Tnline{{{1, 2}, {3, 4}, {5, 6}}}));  // the record before stays
-  EXPECT_EQ(r.LayerPaths[0][1], Tnline{});                            // the broken one does not
-
-  // A real where the offset's integer stands: the first offset stays, the rest is not read.
-  std::string bad = Layout99100(2, "");
-  bad.replace(bad.find("0\r\n0\r\n"), 6, "5\r\n1.5\r\n");
-  EXPECT_THROW(ReadProjectText(bad, 2, 3000, r), ConvertError);
-  EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{5, std::nullopt}));
-  EXPECT_EQ(r.LayerSettings[0], std::nullopt);
-
-  // A bad field in line 2 leaves the document's paths alone.
-  EXPECT_THROW(ReadProjectText("/p.psd\r\n 4.2E+0001 7 1,5  1.0\r\n", 2, 3000, r), ConvertError);
-  EXPECT_FALSE(r.HasParameters);
-  EXPECT_FALSE(r.PathsReplaced);
-
-  // An integer beyond 32 bits is no number of its field either.
-  EXPECT_THROW(
-      ReadProjectText(Layout99100(1, "0 0 0 2\r\n4294967296 1 2 2 3 1 \r\r\n"), 1, 3000, r),
-      ConvertError);
   try {
     ReadProjectText("/p.psd\r\nabc\r\n", 1, 3000, r);
     FAIL();
@@ -530,7 +541,8 @@ TEST(ProjectFile, PathRecordTooLongToBeRealStopsTheReading) {
   ProjectReadResult r;
   EXPECT_THROW(ReadProjectText(Layout99100(1, "0 0 0 2000000000\r\n1 2 \r\r\n"), 1, 3000, r),
                FormatError);
-  EXPECT_TRUE(r.HasOutput);
+  EXPECT_FALSE(r.HasOutput);
+  EXPECT_FALSE(r.PathsReplaced);
   // A long record that names no place is read up to the end of the file without storing; as
   // the file ends before the record does, it was cut short.
   EXPECT_THROW(ReadProjectText(Layout99100(1, "5 0 0 1000000\r\n1 2 \r\r\n"), 1, 3000, r),
@@ -551,6 +563,22 @@ TEST(ProjectFile, SavedFileReplacesTheOldOneAndReadsBack) {
   EXPECT_EQ(r.LayerPaths[1][7].size(), 1u);
   EXPECT_THROW(ReadProjectFile(dir.File("missing.rimo2"), 2, 3000, r), FileError);
   EXPECT_EQ(ReadProjectPsdPath(path), "/work/pic.psd");
+}
+
+// A path with a line break would be cut on reading and the rest read out of step: the writer
+// refuses it, and the project already there stays.
+TEST(ProjectFile, PsdPathWithALineBreakIsRefused) {
+  test::TempDir dir;
+  const std::string path = dir.File("pic.rimo2");
+  test::WriteAll(path, {'o', 'l', 'd'});
+  for (const char* name : {"/work/two\nlines.psd", "/work/two\rlines.psd"}) {
+    ProjectFileContent c = ExampleContent();
+    c.PsdFileName = name;
+    EXPECT_THROW(FormatProjectFile(c, ExamplePaths()), FormatError) << name;
+    EXPECT_THROW(SaveProjectFile(path, c, ExamplePaths()), FormatError) << name;
+    const auto bytes = test::ReadAll(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
+  }
 }
 
 // ---- The window's texts
@@ -632,6 +660,10 @@ TEST(ProjectPsd, OnlyTheStoredFileNameIsLookedUpInTheProjectsFolder) {
               std::string(stored).find('\\') != std::string::npos ? 1u : 0u)
         << stored;
   EXPECT_TRUE(ProjectPsdCandidates("/d/a/p.rimo2", std::string("a\0b.psd", 7)).empty());
+  // What the message names when nothing is found: the last candidate, else the stored path.
+  EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", "/c/old/pic.psd"), "/d/a/pic.psd");
+  EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", "C:\\old\\pic.psd"), "/d/a/pic.psd");
+  EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", "/c/old/"), "/c/old/");
 }
 
 TEST(ProjectPsd, TakesTheFirstRegularFile) {

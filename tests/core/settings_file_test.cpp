@@ -1,6 +1,8 @@
 // The settings file byte for byte: a new file, an empty file, the clamps, short and long lines,
-// the low-byte rule, and a file that cannot be read.
+// the low-byte rule, a file that cannot be read, and what the start does with a damaged one.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "platform/errors.h"
 #include "project/settings_file.h"
@@ -40,13 +42,15 @@ TEST(SettingsFile, MissingFileIsCreatedWithTheNewValues) {
   EXPECT_EQ(v.VCompress, 1);
 }
 
-TEST(SettingsFile, EmptyFileReadsZerosAndTakesTheSubstitutes) {
-  SettingsValues v;
-  EXPECT_EQ(Load("", &v), File("0 0 0 0 0 0  1.00000000000000E+0000",
-                               " 4.24775000000000E+0001 7  1.20000000000000E+0003  "
-                               "5.00000000000000E+0000  5.00000000000000E+0000 0 1"));
-  EXPECT_EQ(v.GlobalDepth, 10000);
-  EXPECT_EQ(v.LanguageChinese, 0);
+// A file that holds no number (emptied by a crash or a full disk) starts as a new one, not with
+// the clamps' substitutes (resolution 1200, colour option 0).
+TEST(SettingsFile, EmptyFileStartsWithTheNewValues) {
+  for (const std::string empty : {"", " \r\n\r\n\t "}) {
+    SettingsValues v;
+    EXPECT_EQ(Load(empty, &v), FormatSettings(NewSettings()));
+    EXPECT_EQ(v.OutDpi, 7200000);
+    EXPECT_EQ(v.InterlaceColorOption, 2);
+  }
 }
 
 struct ClampCase {
@@ -126,6 +130,91 @@ TEST(SettingsFile, ShortFirstLineFailsOnTheTextLine) {
   EXPECT_THROW(LoadSettingsFile(path), ConvertError);
   const auto bytes = test::ReadAll(path);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);  // not rewritten
+}
+
+std::string Text(const std::vector<uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// One unreadable value anywhere: the start keeps the file byte for byte beside it, says where,
+// and starts with the values of a new file, which it writes in the file's place.
+TEST(SettingsStart, DamagedFileIsKeptBesideItAndNamed) {
+  const std::string user1 = "1 2 3 4 5 0  3.00000000000000E+0000";
+  const std::string user2 =
+      " 7.55000000000000E+0001 7  1.44000000000000E+0003  2.10000000000000E+0001  "
+      "1.48000000000000E+0001 1 2";
+  const struct {
+    const char* name;
+    std::string from, to;  // a field of the user's file and what it became
+  } cases[] = {
+      {"letter after digits", " 7.55000000000000E+0001", " 3x"},
+      {"nan", "  1.44000000000000E+0003", "  nan"},
+      {"inf", "  2.10000000000000E+0001", "  inf"},
+      {"beyond a double", "  3.00000000000000E+0000", "  1E+0400"},
+      {"real for an integer", " 1 2\r\n", " 1.5 2\r\n"},
+      {"binary garbage", "1.48000000000000E+0001", std::string("\x01\xff\x00\xfe", 4)},
+      {"reserved beyond 64 bits", "1 2 3", "1 99999999999999999999 3"},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    const std::string path = dir.File("lentora101T.inf");
+    std::string damaged = File(user1, user2);
+    ASSERT_NE(damaged.find(c.from), std::string::npos) << c.name;
+    damaged.replace(damaged.find(c.from), c.from.size(), c.to);
+    test::WriteAll(path, std::vector<uint8_t>(damaged.begin(), damaged.end()));
+
+    const SettingsAtStart start = StartSettingsFile(path);
+    EXPECT_EQ(start.KeptDamagedAs, path + ".damaged") << c.name;
+    EXPECT_EQ(Text(test::ReadAll(path + ".damaged")), damaged) << c.name;
+    EXPECT_EQ(FormatSettings(start.Values), FormatSettings(NewSettings())) << c.name;
+    EXPECT_EQ(Text(test::ReadAll(path)), FormatSettings(NewSettings())) << c.name;
+    EXPECT_TRUE(start.WriteAtExit) << c.name;
+    EXPECT_NE(start.Problem.find("\"" + path + "\" cannot be read"), std::string::npos)
+        << start.Problem;
+    EXPECT_NE(start.Problem.find("kept unchanged as \"" + path + ".damaged\""), std::string::npos)
+        << start.Problem;
+  }
+}
+
+// A second damaged file never replaces the first one kept.
+TEST(SettingsStart, EarlierDamagedCopiesStay) {
+  test::TempDir dir;
+  const std::string path = dir.File("lentora101T.inf");
+  test::WriteAll(path + ".damaged", {'o', 'n', 'e'});
+  test::WriteAll(path + ".damaged-2", {'t', 'w', 'o'});
+  test::WriteAll(path, {'n', 'a', 'n'});
+  EXPECT_EQ(StartSettingsFile(path).KeptDamagedAs, path + ".damaged-3");
+  EXPECT_EQ(Text(test::ReadAll(path + ".damaged")), "one");
+  EXPECT_EQ(Text(test::ReadAll(path + ".damaged-2")), "two");
+  EXPECT_EQ(Text(test::ReadAll(path + ".damaged-3")), "nan");
+  EXPECT_EQ(DamagedSettingsName(path, 1), path + ".damaged");
+}
+
+// What is not a regular file (here a link to a damaged file) is left alone and not written at
+// exit; a good file and a missing one start as ever, with nothing to say.
+TEST(SettingsStart, UnreadableThingsAreLeftAloneAndGoodFilesRead) {
+  test::TempDir dir;
+  const std::string path = dir.File("lentora101T.inf");
+  test::WriteAll(dir.File("elsewhere"), {'3', 'x'});
+  std::filesystem::create_symlink(dir.File("elsewhere"), path);
+  SettingsAtStart start = StartSettingsFile(path);
+  EXPECT_FALSE(start.WriteAtExit);
+  EXPECT_TRUE(start.KeptDamagedAs.empty());
+  EXPECT_NE(start.Problem.find("left as it is"), std::string::npos) << start.Problem;
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(Text(test::ReadAll(dir.File("elsewhere"))), "3x");
+  EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+
+  std::filesystem::remove(path);
+  start = StartSettingsFile(path);
+  EXPECT_TRUE(start.Problem.empty()) << start.Problem;
+  EXPECT_EQ(Text(test::ReadAll(path)), FormatSettings(NewSettings()));
+  const std::string good = File("0 0 0 0 0 0 2", "60 7 300 10 10 1 1");
+  test::WriteAll(path, std::vector<uint8_t>(good.begin(), good.end()));
+  start = StartSettingsFile(path);
+  EXPECT_TRUE(start.Problem.empty()) << start.Problem;
+  EXPECT_EQ(start.Values.Lpi, 600000);
+  EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
 }
 
 TEST(SettingsFile, NotANumberOfTheExpectedKind) {

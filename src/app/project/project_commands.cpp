@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QTime>
 #include <QToolButton>
-#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -44,9 +43,15 @@ std::string DefaultProjectName(const MainWindow& f) {
   return ChangeFileExt(f.Doc.PsdFileName, ".rimo2");
 }
 
-bool IsFile(const std::string& path) {
+enum class FileKind { Missing, Regular, Other };
+
+// What a path names, a link taken as what it leads to.
+FileKind FileKindOf(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (std::filesystem::is_regular_file(st)) return FileKind::Regular;
+  if (ec || !std::filesystem::exists(st)) return FileKind::Missing;
+  return FileKind::Other;
 }
 
 std::string SavedAtText() {
@@ -95,24 +100,24 @@ void MainWindow::WriteProject(QObject*) {
 
 void MainWindow::ReadProject(QObject*) {
   const std::string path = openProjectDialog.FileName;
-  if (!IsFile(path)) {
-    TheDialogs().ShowMessage("The file not found!");
-    return;
+  switch (FileKindOf(path)) {
+    case FileKind::Missing:
+      TheDialogs().ShowMessage("The file not found!");
+      return;
+    case FileKind::Other:
+      TheDialogs().ShowMessage("The file \"" + path +
+                               "\" is not a regular file (a folder, a named pipe or a device).");
+      return;
+    case FileKind::Regular:
+      break;
   }
+  // The whole file is read and converted first; a damaged one raises here and the window keeps
+  // its offsets, parameters, depth settings and paths as they are.
   ProjectReadResult r;
-  std::exception_ptr failure;
-  try {
-    ReadProjectFile(path, Doc.LayerCount, Doc.ImageWidth, r);
-  } catch (const ReadBeyondEndError&) {
-    throw;  // a file cut short is damaged as a whole: the window stays as it is
-  } catch (const PlatformError&) {
-    failure = std::current_exception();
-  }
+  ReadProjectFile(path, Doc.LayerCount, Doc.ImageWidth, r);
   SetFieldText(depthField, "1.0");
-  // What was read stays, also when the reading stopped at a bad field.
   ApplyProjectReading(r);
   PointEditPathsAtCurrentLayer();
-  if (failure) std::rethrow_exception(failure);
   setWindowTitle(Text("Lentora 10.1.3    " + ExtractFileName(Doc.PsdFileName) + "    " +
                       ExtractFileName(path)));
 }
@@ -176,9 +181,11 @@ void MainWindow::OpenProject(QObject*) {
   SetFieldText(depthField, "1.0");
   const std::string project = openProjectDialog.FileName;
   // The PSD is looked for beside the project under the stored file name, and only opened.
-  const std::string psd = FindProjectPsd(project, ReadProjectPsdPath(project));
+  const std::string stored = ReadProjectPsdPath(project);
+  const std::string psd = FindProjectPsd(project, stored);
   if (psd.empty()) {
-    TheDialogs().ShowMessage("Can not found the specified psd file!");
+    TheDialogs().ShowMessage("Can not found the specified psd file!\n" +
+                             ProjectPsdLookedFor(project, stored));
     return;
   }
   Doc.PsdFileName = psd;
