@@ -131,7 +131,6 @@ class StatusPanels : public QStatusBar {
   StatusPanels(const std::vector<int>& widths, QWidget* parent = nullptr);
   QString PanelText(int i) const;
   void SetPanelText(int i, const QString& text);
-  int PanelCount() const { return static_cast<int>(panels_.size()); }
 
  private:
   std::vector<QLabel*> panels_;

@@ -84,8 +84,6 @@ struct PathEditorState {
   std::vector<uint8_t> ClipboardLevels;
 
   ToolCursor Cursor = ToolCursor::Default;  // the picture's cursor as the tools set it last
-
-  int SelPathCount() const { return static_cast<int>(SelPathIds.size()); }
 };
 
 }  // namespace lentora

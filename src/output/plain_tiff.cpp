@@ -47,7 +47,6 @@ class HeaderBuffer {
     std::memcpy(&b_[pos_], text, len < n ? len : n - 1);
     pos_ += n;
   }
-  size_t Pos() const { return pos_; }
   const std::vector<uint8_t>& Bytes() const { return b_; }
 
  private:

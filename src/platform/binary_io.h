@@ -40,7 +40,6 @@ class FileReader {
   const std::string& Path() const { return path_; }
   uint64_t Size() const { return size_; }
   uint64_t Tell() const { return pos_; }
-  uint64_t Remaining() const { return size_ - pos_; }
 
   void Seek(uint64_t pos);
   void Skip(uint64_t n);
@@ -59,7 +58,6 @@ class FileReader {
   int32_t I32BE() { return static_cast<int32_t>(U32BE()); }
   uint16_t U16LE();
   uint32_t U32LE();
-  int32_t I32LE() { return static_cast<int32_t>(U32LE()); }
 
   // Raises the read-beyond-end error unless n more bytes exist.
   void Require(uint64_t n) const;

@@ -44,8 +44,6 @@ class Bitmap {
   // The same for a caller that writes every byte of every row, padding included: the pixels are
   // undefined afterwards, and memory taken from the pool is not cleared first.
   void Reshape(int width, int height, PixelFormat format);
-  void SetSize(int width, int height) { Reset(width, height, format_); }
-  void SetPixelFormat(PixelFormat format) { Reset(width_, height_, format); }
   void Clear() { Reset(0, 0, PixelFormat::None); }
 
   int Width() const { return width_; }

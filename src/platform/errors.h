@@ -36,17 +36,6 @@ class ConvertError : public PlatformError {
   using PlatformError::PlatformError;
 };
 
-class DivByZeroError : public PlatformError {
- public:
-  DivByZeroError() : PlatformError("Division by zero") {}
-};
-
-class ListIndexError : public PlatformError {
- public:
-  explicit ListIndexError(long long index)
-      : PlatformError("List index out of bounds (" + std::to_string(index) + ")") {}
-};
-
 // Standard texts, so every reader words the same failure the same way.
 std::string FileNotFoundText(const std::string& path);
 std::string NotRegularFileText(const std::string& path);

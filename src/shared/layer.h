@@ -20,9 +20,6 @@ constexpr uint8_t kKindDrawnStale = 255;    // drawn-depth layer to rebuild at t
 inline bool IsGroupKind(uint8_t k) {
   return k >= kKindGroupFirst && k <= kKindGroupLast;
 }
-inline bool IsDrawnKind(uint8_t k) {
-  return k == kKindDrawnCurrent || k == kKindDrawnStale;
-}
 
 constexpr int kDepthLevels = 15;  // 0 = front .. 14 = back
 constexpr uint8_t kDefaultBaseLevel = 7;
@@ -70,9 +67,5 @@ struct ViewFileLayout {
   int32_t Height = 0;
   uint32_t DataOffset = 0;
 };
-
-inline uint32_t ByteSwap32(uint32_t v) {
-  return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-}
 
 }  // namespace lentora

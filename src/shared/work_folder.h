@@ -33,7 +33,6 @@ class HeldWorkFolder {
   HeldWorkFolder& operator=(const HeldWorkFolder&) = delete;
 
   const std::string& Dir() const { return dir_; }  // without a trailing '/'
-  int Fd() const { return fd_; }
 
  private:
   std::string dir_;
