@@ -120,7 +120,7 @@ class ProjectReader {
     record_ = std::move(what);
     strict_ = true;
   }
-  // What follows may end with the file and reads as 0 there, as files of that shape always did.
+  // What follows may end with the file: a number the file does not hold reads as 0.
   void Lenient() { strict_ = false; }
 
   void Need() {
@@ -155,7 +155,7 @@ class ProjectReader {
     r_.PathsByLayer.assign(n_, LayerPaths(kDepthLevels));
     r_.DrawnLayers.assign(n_, 0);
 
-    // A file that ends after line 2 has no header: it reads as one record of zeros, as ever.
+    // A file that ends after line 2 has no header: it reads as one record of zeros.
     if (in_.AtEnd())
       Lenient();
     else
@@ -170,7 +170,7 @@ class ProjectReader {
         r_.Scale = ProjectCoordinateScale(width_, b);
         for (int i = 0; i < 4; ++i) in_.SkipLine();
         ReadOutputLine();
-        // A file written for no layers ends after its output line, and reads as it always did.
+        // A file written for no layers ends after its output line; what it leaves out reads as 0.
         if (a == 0 && in_.AtEnd()) Lenient();
         ReadOffsets(0, r_.Scale);
         ReadLayerRecords();
@@ -246,7 +246,7 @@ class ProjectReader {
       r_.Offsets[i] = ScaleProjectValue(v, scale);
     }
     // A file may end after its offsets, as one of layout 39300 does; what a later layout adds
-    // then reads as it always did.
+    // then reads as 0.
     if (in_.AtEnd()) Lenient();
   }
 
