@@ -18,7 +18,6 @@
 #include "app/icons.h"
 
 class QAction;
-class QObject;
 class QPushButton;
 class QToolButton;
 
@@ -54,7 +53,7 @@ enum WindowEvent : uint32_t {
 enum class MenuName : uint8_t { None, File, Edit, View, Help };
 enum class BarName : uint8_t { None, Main, Path, Hidden };
 
-using Handler = void (MainWindow::*)(QObject*);
+using Handler = void (MainWindow::*)();
 
 struct Command {
   // The menu item: member, object name, menu (its items follow the table's order), whether it is

@@ -1,12 +1,16 @@
 // The layer view: one layer over the checkerboard, all layers again, the table's click.
 #include <QAction>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+#include <cstring>
+#include <tuple>
 
 #include "app/widgets.h"
 #include "app_fixture.h"
 #include "document/single_layer_view.h"
 #include "platform/rounding.h"
+#include "synthesis/view_composite.h"
 #include "window_commands.h"
 
 using namespace lentora;
@@ -22,6 +26,11 @@ void Import(AppFixture& fx, const std::string& file) {
 // The displayed (24-bit) picture's blue byte at (x, y).
 int Shown(MainWindow& f, int x, int y) {
   return f.Doc.ComposedBitmap.ScanLine(y)[3 * x];
+}
+
+bool SameBytes(const Bitmap& a, const Bitmap& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() && a.Format() == b.Format() &&
+         std::memcmp(a.Bits(), b.Bits(), a.ByteCount()) == 0;
 }
 
 }  // namespace
@@ -100,6 +109,26 @@ class LayerViewTest : public QObject {
     QCOMPARE(f.Ctl.CurrentLayer, 2);
     // The highlight is on the Offset cell, the current one.
     QCOMPARE(f.layerTable->selectedItems(), QList<QTableWidgetItem*>{f.layerTable->item(2, 2)});
+  }
+
+  // The composite of the current view comes at the size its caller asks for, the same pictures
+  // the core composes; no stand-in objects choose the size.
+  void compositeComesAtTheSizeAsked() {
+    AppFixture fx;
+    MainWindow& f = fx.MakeForm();
+    Import(fx, "im_five_layers_1600.psd");
+    QVERIFY(f.findChildren<QObject*>(QRegularExpression("Sender$")).isEmpty());
+    const ViewRequest request{f.Composite.ViewIndex, f.Composite.LayerX, 0, 0};
+    for (auto [size, width, height] : {std::tuple{ComposeSize::Full, 1600, f.Doc.ImageHeight},
+                                       {ComposeSize::Preview, 1200, 800}}) {
+      f.ComposeCurrentView(size);
+      QCOMPARE(f.Doc.ComposedBitmap.Width(), width);
+      QCOMPARE(f.Doc.ComposedBitmap.Height(), height);
+      Bitmap want, wantMask;
+      QVERIFY(ComposeView(f.Doc, f.Composite.Groups, request, size, want, wantMask));
+      QVERIFY(SameBytes(f.Doc.ComposedBitmap, want));
+      QVERIFY(SameBytes(f.Doc.ComposedMask, wantMask));
+    }
   }
 };
 

@@ -133,21 +133,21 @@ class ZoomTest : public QObject {
     MainWindow& f = Shown(fx, 1200, 800);
     ZoomIn(f, Via::ToolBar);
     const int h = HScroll(f), v = VScroll(f);
-    f.PictureAreaMouseDown(f.pictureArea, Qt::LeftButton, {}, 100, 100);
-    f.PictureAreaMouseMove(f.pictureArea, {}, 60, 80);  // button, no space
+    f.PictureAreaMouseDown(Qt::LeftButton, {}, 100, 100);
+    f.PictureAreaMouseMove({}, 60, 80);  // button, no space
     QCOMPARE(HScroll(f), h);
-    f.PictureAreaMouseUp(f.pictureArea, Qt::LeftButton, {}, 60, 80);
-    f.WindowKeyPress(&f, QChar(' '));
-    f.PictureAreaMouseMove(&f, {}, 10, 10);  // space, no button
+    f.PictureAreaMouseUp(Qt::LeftButton, {}, 60, 80);
+    f.WindowKeyPress(QChar(' '));
+    f.PictureAreaMouseMove({}, 10, 10);  // space, no button
     QCOMPARE(HScroll(f), h);
     QCOMPARE(VScroll(f), v);
     // Far beyond the range the scroll bars stop at their ends.
-    f.PictureAreaMouseDown(f.pictureArea, Qt::LeftButton, {}, 0, 0);
-    f.PictureAreaMouseMove(f.pictureArea, {}, -5000, -5000);
+    f.PictureAreaMouseDown(Qt::LeftButton, {}, 0, 0);
+    f.PictureAreaMouseMove({}, -5000, -5000);
     QCOMPARE(HScroll(f), f.pictureArea->horizontalScrollBar()->maximum());
     // Releasing the space bar on the DrawLine tab gives the path tools their picture back.
     f.Editor.DrawMode = 1;
-    f.WindowKeyUp(&f, Qt::Key_Space, {});
+    f.WindowKeyUp(Qt::Key_Space, {});
     QVERIFY(f.pictureView->isEnabled());
   }
 };
