@@ -20,9 +20,9 @@ class CommandTableTest : public QObject {
  private slots:
   void everyShortcutRunsOneCommand() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     std::set<QString> seen;
-    for (QAction* a : f.findChildren<QAction*>()) {
+    for (QAction* a : w.findChildren<QAction*>()) {
       if (a->shortcut().isEmpty()) continue;
       const QString key = a->shortcut().toString();
       QVERIFY2(seen.insert(key).second, qPrintable(key + " twice, on " + a->objectName()));
@@ -32,22 +32,22 @@ class CommandTableTest : public QObject {
 
   void everyRowHasItsControls() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     for (const Command& c : Commands()) {
       if (c.Action) {
-        QVERIFY(f.*c.Action);
-        QCOMPARE((f.*c.Action)->objectName(), QString(c.ActionName));
+        QVERIFY(w.*c.Action);
+        QCOMPARE((w.*c.Action)->objectName(), QString(c.ActionName));
         QVERIFY(c.OnMenu);
       }
       if (c.Button) {
-        QVERIFY(f.*c.Button);
-        QCOMPARE((f.*c.Button)->objectName(), QString(c.ButtonName));
+        QVERIFY(w.*c.Button);
+        QCOMPARE((w.*c.Button)->objectName(), QString(c.ButtonName));
       }
       if (c.PageButton) {
         QVERIFY(!c.Action);  // the row's caption is the button's
-        QVERIFY(f.*c.PageButton);
-        QCOMPARE((f.*c.PageButton)->objectName(), QString(c.PageButtonName));
-        QCOMPARE((f.*c.PageButton)->text(), QString::fromUtf8(c.English));
+        QVERIFY(w.*c.PageButton);
+        QCOMPARE((w.*c.PageButton)->objectName(), QString(c.PageButtonName));
+        QCOMPARE((w.*c.PageButton)->text(), QString::fromUtf8(c.English));
         QVERIFY(c.OnPageButton);
       }
     }
