@@ -5,34 +5,7 @@
 // SaveProject). Steps that no control runs by itself are plain member functions (RunImport,
 // ComposeCurrentView, SetDefaultOffsets...), which other handlers call directly.
 //
-// Where things live:
-//   src/app/commands.cpp             the command table: menu items, tool-bar buttons, captions in
-//                                    both languages, shortcuts, icons, handlers, enabling events
-//   src/app/window_state.h           the window's running state types
-//   src/app/main_window.cpp          construction: widgets, and menus and tool bars from the table
-//   src/app/main_window_bind.cpp     which signal runs which handler (every handler runs inside
-//                                    RunHandler, the application's default error handler)
-//   src/app/startup_commands.cpp     StartUp, ShutDown (work folder, settings, shutdown)
-//   src/app/parameter_commands.cpp   the parameter panel: ApplyLpi, DepthChanged, ...
-//   src/app/language_commands.cpp    ApplyLanguage, SwitchLanguage
-//   src/app/layer_view_commands.cpp  ChangeLayerView, ShowCurrentLayerAlone, SelectLayerRow
-//   src/app/help_commands.cpp        help, about, quit, web page, work folder
-//   src/app/import/import_commands.cpp         ImportPsd, RunImport, SetDefaultOffsets
-//   src/app/preview/composite_commands.cpp     the composite of one view, camera groups
-//   src/app/preview/preview_commands.cpp       Preview, Stop, the animation, glasses preview
-//   src/app/preview/layer_preview_commands.cpp the DrawLine tab's single-layer preview
-//   src/app/preview/zoom_commands.cpp          zoom and hand panning
-//   src/app/export/export_commands.cpp         Export tiff, PSD and Gif
-//   src/app/export/dot_mask_window_ui.cpp      the dot-mask window
-//   src/app/paths/path_commands.cpp            the DrawLine tab and every path tool
-//   src/app/paths/path_edit_commands.cpp       the Edit menu's path commands, levels, clipboard
-//   src/app/project/project_commands.cpp       project files
-//   src/app/platform/                          the real dialogs and the application object
-// A new command's handler is declared here and defined in the *_commands.cpp file of its
-// subsystem under src/app; its menu item or button gets a member here and a row in the command
-// table, which creates, binds, captions and enables it. Its logic goes into a core function of
-// that subsystem where core_tests reach it. A handler announces what happened to the window with
-// ApplyWindowEvent; the table says which commands that switches on or off.
+// Which file holds which handlers, and how to add a command: docs/DEVELOPING.md.
 //
 // State: the document (Doc), the parameters (Params) and the window's running state (Ctl, Anim,
 // Composite, Progress, Zoom, Imp, Editor, Lang; see window_state.h) are plain structs owned
