@@ -169,7 +169,7 @@ void ComposeNamedPsdPreviews(benchmark::State& state) {
     for (int v = 0; v < kViewCount; ++v) {
       ViewRequest view;
       view.ViewIndex = v;
-      for (const Tlayer& l : doc.Layers) view.LayerX.push_back(l.Left + 3 * (v - kCenterView));
+      for (const Layer& l : doc.Layers) view.LayerX.push_back(l.Left + 3 * (v - kCenterView));
       ComposeView(doc, groups, view, ComposeSize::Preview, composed, mask);
     }
 }

@@ -21,7 +21,7 @@ bool PreviewInWorkFiles(const Document& doc, int index) {
 
 LayerPreviewFiles::LayerPreviewFiles(const Document& doc, int index)
     : format_(FormatForMode(doc.ColorMode)) {
-  const Tlayer& layer = doc.Layers.at(static_cast<size_t>(index));
+  const Layer& layer = doc.Layers.at(static_cast<size_t>(index));
   const std::string pictureName = LayerFile(doc.WorkDir, index + 1);
   picture_ = std::make_unique<BmpBandReader>(pictureName);
   alpha_ = std::make_unique<BmpBandReader>(LayerAlphaFile(doc.WorkDir, index + 1));

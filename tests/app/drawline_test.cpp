@@ -77,8 +77,8 @@ void DrawTriangle(MainWindow& w, QPoint a, QPoint b, QPoint c) {
   ClickPicture(w, c, Qt::RightButton);
 }
 
-const Tnline& Level(MainWindow& w, int layer, int level) {
-  return w.Doc.LayerPaths.at(layer).at(level);
+const LevelPaths& Level(MainWindow& w, int layer, int level) {
+  return w.Doc.PathsByLayer.at(layer).at(level);
 }
 
 }  // namespace
@@ -109,9 +109,9 @@ class DrawLineTest : public QObject {
     QCOMPARE(w.Zoom.ViewOffsetX, Fixed{0});
     QCOMPARE(w.Zoom.ViewOffsetY, Fixed{0});
     // A layer that never had paths gets 15 empty levels, and they are the layer's own entry.
-    QCOMPARE(w.Doc.LayerPaths.size(), size_t{5});
-    QCOMPARE(w.EditPaths(), &w.Doc.LayerPaths[kTreeLayer]);
-    QCOMPARE(w.Doc.LayerPaths[kTreeLayer].size(), size_t{15});
+    QCOMPARE(w.Doc.PathsByLayer.size(), size_t{5});
+    QCOMPARE(w.EditPaths(), &w.Doc.PathsByLayer[kTreeLayer]);
+    QCOMPARE(w.Doc.PathsByLayer[kTreeLayer].size(), size_t{15});
     QCOMPARE(w.pictureView->Picture().size(), QSize(1200, 800));
 
     w.pageTabs->setCurrentWidget(w.setLayerPage);
@@ -121,7 +121,7 @@ class DrawLineTest : public QObject {
     QVERIFY(w.beginLineButton->isEnabled());
     QVERIFY(!w.deleteAllLinesButton->isEnabled());
     QCOMPARE(w.EditPaths(), nullptr);
-    QCOMPARE(w.Doc.LayerPaths[kTreeLayer].size(), size_t{15});
+    QCOMPARE(w.Doc.PathsByLayer[kTreeLayer].size(), size_t{15});
   }
 
   void refusedWithoutADocumentAndForACameraGroupLayer() {
@@ -143,7 +143,7 @@ class DrawLineTest : public QObject {
     QCOMPARE(w.Editor.DrawMode, uint8_t{0});
     QVERIFY(!w.pathToolBar->isVisible());
     QCOMPARE(w.EditPaths(), nullptr);
-    QVERIFY(w.Doc.LayerPaths.size() <= size_t(member) || w.Doc.LayerPaths[member].empty());
+    QVERIFY(w.Doc.PathsByLayer.size() <= size_t(member) || w.Doc.PathsByLayer[member].empty());
 
     // Begin line on that layer: the tab is refused, the Draw Line tool is chosen all the same.
     w.Editor.PathTool = kToolMoveLine;
@@ -249,7 +249,7 @@ class DrawLineTest : public QObject {
     ClickPicture(w, {50, 50});
     ClickPicture(w, {150, 50});
     ClickPicture(w, {100, 150}, Qt::RightButton);
-    QCOMPARE(Level(w, kTreeLayer, 0), (Tnline{{{100, 100}, {300, 100}, {200, 300}}}));
+    QCOMPARE(Level(w, kTreeLayer, 0), (LevelPaths{{{100, 100}, {300, 100}, {200, 300}}}));
 
     ChooseMovePoint(w);  // Move Point, then a new import presses Draw Line again
     Import(fx, "im_five_layers_1600.psd");
@@ -261,7 +261,7 @@ class DrawLineTest : public QObject {
     ClickPicture(w, {60, 60});
     ClickPicture(w, {160, 60});
     ClickPicture(w, {110, 160}, Qt::RightButton);
-    QCOMPARE(Level(w, kTreeLayer, 0), (Tnline{{{120, 120}, {320, 120}, {220, 320}}}));
+    QCOMPARE(Level(w, kTreeLayer, 0), (LevelPaths{{{120, 120}, {320, 120}, {220, 320}}}));
   }
 
   void orderLevelAndItsMarker() {
@@ -286,8 +286,8 @@ class DrawLineTest : public QObject {
     w.orderChoice->SetItemIndex(2);
     DrawTriangle(w, {50, 50}, {150, 50}, {100, 150});
     QCOMPARE(Level(w, kTreeLayer, 2).size(), size_t{1});
-    QCOMPARE(Level(w, kTreeLayer, 2)[0], (Tline{{100, 100}, {300, 100}, {200, 300}}));
-    QCOMPARE(w.Editor.SelPathIds, (Talineid{{2, 0}}));
+    QCOMPARE(Level(w, kTreeLayer, 2)[0], (DepthPath{{100, 100}, {300, 100}, {200, 300}}));
+    QCOMPARE(w.Editor.SelPathIds, (PathIds{{2, 0}}));
     // Tinted: inside the path red and green are scaled by (110 + 20) / 255.
     const QColor plain = QColor::fromRgb(w.Doc.ComposedBitmap.AsImage().pixel(200, 160));
     const QColor tinted = w.pictureView->Picture().pixelColor(200, 160);
@@ -302,7 +302,7 @@ class DrawLineTest : public QObject {
     QTest::mouseMove(w.pictureView, {100, 100});
     QCOMPARE(w.pictureView->cursor().shape(), Qt::SizeAllCursor);
     DragPicture(w, {100, 100}, {105, 110});
-    QCOMPARE(Level(w, kTreeLayer, 2)[0], (Tline{{110, 120}, {310, 120}, {210, 320}}));
+    QCOMPARE(Level(w, kTreeLayer, 2)[0], (DepthPath{{110, 120}, {310, 120}, {210, 320}}));
     QCOMPARE(w.orderChoice->ItemIndex(), 2);
 
     // Free transform: the right edge from x 310 to 410 doubles the width about x 210.
@@ -312,7 +312,7 @@ class DrawLineTest : public QObject {
     QTest::mouseMove(w.pictureView, {155, 110});
     QCOMPARE(w.pictureView->cursor().shape(), Qt::SizeHorCursor);
     DragPicture(w, {155, 110}, {205, 110});
-    QCOMPARE(Level(w, kTreeLayer, 2)[0], (Tline{{10, 120}, {410, 120}, {210, 320}}));
+    QCOMPARE(Level(w, kTreeLayer, 2)[0], (DepthPath{{10, 120}, {410, 120}, {210, 320}}));
     // A double click is a click, the double-click press and its release.
     QTest::mouseClick(w.pictureView, Qt::LeftButton, {}, {105, 110});
     QTest::mouseDClick(w.pictureView, Qt::LeftButton, {}, {105, 110});
@@ -323,13 +323,14 @@ class DrawLineTest : public QObject {
     // Add Point on the closing segment appends vertex 3; Delete Point takes vertex 1 out.
     ChooseAddPoint(w);
     ClickPicture(w, {55, 110});
-    QCOMPARE(Level(w, kTreeLayer, 2)[0], (Tline{{10, 120}, {410, 120}, {210, 320}, {110, 220}}));
+    QCOMPARE(Level(w, kTreeLayer, 2)[0],
+             (DepthPath{{10, 120}, {410, 120}, {210, 320}, {110, 220}}));
     ChooseDeletePoint(w);
     QTest::mouseMove(w.pictureView, {155, 60});
     QCOMPARE(w.pictureView->cursor().shape(), Qt::ForbiddenCursor);  // a segment
     ClickPicture(w, {205, 60});
-    QCOMPARE(Level(w, kTreeLayer, 2)[0], (Tline{{10, 120}, {210, 320}, {110, 220}}));
-    QCOMPARE(w.EditPaths(), &w.Doc.LayerPaths[kTreeLayer]);
+    QCOMPARE(Level(w, kTreeLayer, 2)[0], (DepthPath{{10, 120}, {210, 320}, {110, 220}}));
+    QCOMPARE(w.EditPaths(), &w.Doc.PathsByLayer[kTreeLayer]);
   }
 
   // A traced outline of 140 vertices: Move Point, Add Point and Delete Point act on the vertex
@@ -339,13 +340,13 @@ class DrawLineTest : public QObject {
     MainWindow& w = Prepared(fx);
     EnterTab(w);
     // Rows of 25 vertices 44 preview pixels apart, run left to right, then right to left.
-    Tline outline;
+    DepthPath outline;
     for (int k = 0; k < 140; ++k) {
       const int row = k / 25, column = row % 2 == 0 ? k % 25 : 24 - k % 25;
       outline.push_back({40 + 44 * column, 60 + 100 * row});
     }
-    w.Doc.LayerPaths[kTreeLayer][0] = {outline};
-    Tline want = outline;
+    w.Doc.PathsByLayer[kTreeLayer][0] = {outline};
+    DepthPath want = outline;
 
     ChooseMovePoint(w);                      // Move Point
     DragPicture(w, {460, 280}, {465, 290});  // vertex 129 at (920, 560)
@@ -355,7 +356,7 @@ class DrawLineTest : public QObject {
 
     ChooseAddPoint(w);            // Add Point
     ClickPicture(w, {449, 280});  // the segment from vertex 129 to vertex 130 at (876, 560)
-    want.insert(want.begin() + 130, TPoint{898, 560});
+    want.insert(want.begin() + 130, PicturePoint{898, 560});
     QCOMPARE(Level(w, kTreeLayer, 0)[0], want);
 
     ChooseDeletePoint(w);         // Delete Point
@@ -391,7 +392,7 @@ class DrawLineTest : public QObject {
     QCOMPARE(Level(w, kTreeLayer, 14).size(), size_t{1});
     MoveSelectionLevelUp(w);  // towards the front
     QCOMPARE(Level(w, kTreeLayer, 13).size(), size_t{1});
-    QCOMPARE(w.Editor.SelPathIds, (Talineid{{13, 0}}));
+    QCOMPARE(w.Editor.SelPathIds, (PathIds{{13, 0}}));
     QCOMPARE(w.orderChoice->ItemIndex(), 13);
     QVERIFY(w.moveLineTool->isChecked());
 
@@ -399,14 +400,14 @@ class DrawLineTest : public QObject {
     QVERIFY(w.pasteButton->isEnabled());
     PastePaths(w);
     QCOMPARE(Level(w, kTreeLayer, 13).size(), size_t{2});
-    QCOMPARE(w.Editor.SelPathIds, (Talineid{{13, 1}}));
+    QCOMPARE(w.Editor.SelPathIds, (PathIds{{13, 1}}));
     DeleteLine(w, Via::ToolBar);  // Delete line: the level's newest path, which was selected
     QCOMPARE(Level(w, kTreeLayer, 13).size(), size_t{1});
     QVERIFY(w.Editor.SelPathIds.empty());
     SelectAllPaths(w);
-    QCOMPARE(w.Editor.SelPathIds, (Talineid{{13, 0}}));
+    QCOMPARE(w.Editor.SelPathIds, (PathIds{{13, 0}}));
     CutPaths(w);
-    QCOMPARE(TotalPathCount(w.Doc.LayerPaths[kTreeLayer]), 0);
+    QCOMPARE(TotalPathCount(w.Doc.PathsByLayer[kTreeLayer]), 0);
 
     // The clipboard belongs to no layer: paste it on the sun (row 1).
     w.pageTabs->setCurrentWidget(w.setLayerPage);
@@ -415,7 +416,7 @@ class DrawLineTest : public QObject {
     w.layerTable->SetCurrentCell(2, 1);
     EnterTab(w);
     PastePaths(w);
-    QCOMPARE(Level(w, 4, 13), (Tnline{{{100, 100}, {300, 100}, {200, 300}}}));
+    QCOMPARE(Level(w, 4, 13), (LevelPaths{{{100, 100}, {300, 100}, {200, 300}}}));
     DeleteLevel(w, Via::ToolBar);  // Delete level
     QVERIFY(Level(w, 4, 13).empty());
   }
@@ -429,7 +430,7 @@ class DrawLineTest : public QObject {
     w.layerTable->SetCurrentCell(2, kTreeRow);
     BeginLine(w);  // leaves and enters again, now with the tree
     DrawTriangle(w, {60, 60}, {160, 60}, {110, 160});
-    QCOMPARE(w.Editor.SelPathIds, (Talineid{{0, 0}}));
+    QCOMPARE(w.Editor.SelPathIds, (PathIds{{0, 0}}));
     w.pageTabs->setCurrentWidget(w.setLayerPage);
     w.layerTable->SetCurrentCell(2, 1);
     EnterTab(w);
@@ -452,7 +453,7 @@ class DrawLineTest : public QObject {
     QTest::mouseMove(w.pictureView, {100, 80});
     QCOMPARE(w.pictureView->cursor().shape(), Qt::SizeAllCursor);
     DragPicture(w, {100, 80}, {110, 80});
-    QCOMPARE(Level(w, kTreeLayer, 0)[0], (Tline{{120, 100}, {320, 100}, {220, 300}}));
+    QCOMPARE(Level(w, kTreeLayer, 0)[0], (DepthPath{{120, 100}, {320, 100}, {220, 300}}));
   }
 
   void hiddenLevelIsNotTintedButStillPicked() {
@@ -487,7 +488,7 @@ class DrawLineTest : public QObject {
     watch.stop();
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(w.layerTable->Cells(1, kTreeRow), QString("+"));
-    const Tlayer& l = w.Doc.Layers[kTreeLayer];
+    const Layer& l = w.Doc.Layers[kTreeLayer];
     QCOMPARE(l.Kind, uint8_t{kKindDrawnCurrent});
     QCOMPARE(l.Smooth, uint8_t{5});
     QCOMPARE(l.BaseLevel, uint8_t{7});
@@ -703,9 +704,9 @@ class DrawLineTest : public QObject {
     QCOMPARE(w.Ctl.CurrentLayer, 4);
     DeleteAllLines(w, Via::ToolBar);
     QCOMPARE(w.Doc.Layers[4].Kind, uint8_t{kKindOrdinary});
-    QCOMPARE(w.Doc.LayerPaths[4], Tnlayer(15));
+    QCOMPARE(w.Doc.PathsByLayer[4], LayerPaths(15));
     QCOMPARE(Level(w, kTreeLayer, 0).size(), size_t{1});
-    QCOMPARE(w.EditPaths(), &w.Doc.LayerPaths[4]);
+    QCOMPARE(w.EditPaths(), &w.Doc.PathsByLayer[4]);
     BeginLine(w);
     DrawTriangle(w, {60, 60}, {160, 60}, {110, 160});
     QCOMPARE(Level(w, 4, 0).size(), size_t{1});
@@ -733,8 +734,8 @@ class DrawLineTest : public QObject {
     QCOMPARE(w.layerTable->Cells(1, kTreeRow), QString());
     QCOMPARE(w.Doc.Layers[kTreeLayer].Kind, uint8_t{kKindOrdinary});
     QCOMPARE(Level(w, kTreeLayer, 0).size(), size_t{1});
-    QCOMPARE(w.Doc.LayerPaths[sun], Tnlayer(15));
-    QCOMPARE(w.EditPaths(), &w.Doc.LayerPaths[sun]);
+    QCOMPARE(w.Doc.PathsByLayer[sun], LayerPaths(15));
+    QCOMPARE(w.EditPaths(), &w.Doc.PathsByLayer[sun]);
     QVERIFY(w.Editor.SelPathIds.empty());  // the tree's selection names none of the sun's paths
 
     // The views written are the sun's without paths, not the sun moved by the tree's paths.
@@ -744,10 +745,10 @@ class DrawLineTest : public QObject {
       return b.AsImage().copy();
     };
     const QImage rendered = written();
-    const Tlayer& l = w.Doc.Layers[sun];
-    BuildDepthLayerViews(w.Doc, l, Tnlayer(15), sun + 1, w.Params.GlobalDepth);
+    const Layer& l = w.Doc.Layers[sun];
+    BuildDepthLayerViews(w.Doc, l, LayerPaths(15), sun + 1, w.Params.GlobalDepth);
     QCOMPARE(written(), rendered);
-    BuildDepthLayerViews(w.Doc, l, w.Doc.LayerPaths[kTreeLayer], sun + 1, w.Params.GlobalDepth);
+    BuildDepthLayerViews(w.Doc, l, w.Doc.PathsByLayer[kTreeLayer], sun + 1, w.Params.GlobalDepth);
     QVERIFY(written() != rendered);
   }
 
@@ -788,12 +789,12 @@ class DrawLineTest : public QObject {
     w.baseLevelSlider->setValue(12);
     DeleteAllLines(w, Via::ToolBar);
     QCOMPARE(w.layerTable->Cells(1, kTreeRow), QString());
-    const Tlayer& l = w.Doc.Layers[kTreeLayer];
+    const Layer& l = w.Doc.Layers[kTreeLayer];
     QCOMPARE(l.Kind, uint8_t{kKindOrdinary});
     QCOMPARE(l.Smooth, uint8_t{3});
     QCOMPARE(l.BaseLevel, uint8_t{12});
     QCOMPARE(l.Depth, Fixed{25000});
-    QCOMPARE(w.Doc.LayerPaths[kTreeLayer], Tnlayer(15));
+    QCOMPARE(w.Doc.PathsByLayer[kTreeLayer], LayerPaths(15));
     const QColor plain = QColor::fromRgb(w.Doc.ComposedBitmap.AsImage().pixel(200, 160));
     QCOMPARE(w.pictureView->Picture().pixelColor(200, 160), plain);
   }

@@ -114,7 +114,7 @@ class ImportTest : public QObject {
     QVERIFY(w.drawLineTool->isChecked());
     QCOMPARE(w.pageTabs->currentIndex(), 0);
     // Every layer has its defaults.
-    for (const Tlayer& l : w.Doc.Layers) {
+    for (const Layer& l : w.Doc.Layers) {
       QCOMPARE(l.Depth, Fixed{10000});
       QCOMPARE(l.Smooth, uint8_t{5});
       QCOMPARE(l.BaseLevel, uint8_t{7});

@@ -421,8 +421,8 @@ class PreviewTest : public QObject {
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();
     Import(fx, "im_five_layers_1600.psd");
-    w.Doc.LayerPaths.assign(w.Doc.LayerCount, Tnlayer(kDepthLevels));
-    w.Doc.LayerPaths[2][3].push_back({{100, 100}, {500, 120}, {400, 600}});
+    w.Doc.PathsByLayer.assign(w.Doc.LayerCount, LayerPaths(kDepthLevels));
+    w.Doc.PathsByLayer[2][3].push_back({{100, 100}, {500, 120}, {400, 600}});
     w.Doc.Layers[2].Kind = kKindDrawnStale;
     PreviewAndStop(w);
     QVERIFY(fx.Dialogs.Errors().empty());
@@ -453,7 +453,7 @@ class PreviewTest : public QObject {
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();
     Import(fx, "im_five_layers_1600.psd");
-    w.Doc.LayerPaths.assign(w.Doc.LayerCount, Tnlayer(kDepthLevels));
+    w.Doc.PathsByLayer.assign(w.Doc.LayerCount, LayerPaths(kDepthLevels));
     w.Doc.Layers[1].Kind = kKindDrawnStale;
     std::filesystem::remove(LayerFile(w.Doc.WorkDir, 2));
     RunPreview(w, {});

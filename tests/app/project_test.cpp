@@ -50,8 +50,8 @@ QStringList Column(MainWindow& w, int col) {
 }
 
 // Paths on layers 1 and 3, on several levels, the second level of layer 3 out of order.
-Tnnlayer SomePaths() {
-  Tnnlayer paths(5);
+DocumentPaths SomePaths() {
+  DocumentPaths paths(5);
   paths[1].resize(kDepthLevels);
   paths[1][0] = {{{10, 10}, {200, 10}, {200, 150}}};
   paths[1][14] = {{{0, 0}, {1199, 0}, {1199, 799}, {0, 799}}};
@@ -79,7 +79,7 @@ void MakeChanges(MainWindow& w) {
   w.Doc.Layers[3].BaseLevel = 12;
   w.Doc.Layers[3].Smooth = 2;
   w.Doc.Layers[3].Depth = -5000;
-  w.Doc.LayerPaths = SomePaths();
+  w.Doc.PathsByLayer = SomePaths();
 }
 
 // The head of a project for the five-layer document, lines 1 to 8, with the stored layer count.
@@ -150,11 +150,11 @@ class ProjectTest : public QObject {
     QCOMPARE(w.Doc.Layers[1].Kind, kKindDrawnStale);
     QCOMPARE(w.Doc.Layers[3].Kind, kKindDrawnStale);
     QCOMPARE(w.Doc.Layers[2].Kind, kKindOrdinary);
-    const Tnnlayer expected = SomePaths();
-    QCOMPARE(w.Doc.LayerPaths.size(), size_t{5});
-    QVERIFY(w.Doc.LayerPaths[1] == expected[1]);
-    QVERIFY(w.Doc.LayerPaths[3] == expected[3]);
-    QVERIFY(w.Doc.LayerPaths[0] == Tnlayer(kDepthLevels));
+    const DocumentPaths expected = SomePaths();
+    QCOMPARE(w.Doc.PathsByLayer.size(), size_t{5});
+    QVERIFY(w.Doc.PathsByLayer[1] == expected[1]);
+    QVERIFY(w.Doc.PathsByLayer[3] == expected[3]);
+    QVERIFY(w.Doc.PathsByLayer[0] == LayerPaths(kDepthLevels));
     QCOMPARE(w.windowTitle(), QString("Lentora 10.1.3    pic.psd    pic.rimo2"));
     QCOMPARE(fx.Dialogs.Beeps, beeps + 2);  // the import's and the command's
     for (QAction* on : {w.saveProjectAction, w.importSettingsAction, w.exportSettingsAction})
@@ -355,7 +355,7 @@ class ProjectTest : public QObject {
     QCOMPARE(w.lpiField->text(), QString("50"));
     QCOMPARE(Column(w, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
     QCOMPARE(Column(w, 1), (QStringList{"", "+", "", "+", ""}));
-    QVERIFY(w.Doc.LayerPaths[3] == SomePaths()[3]);
+    QVERIFY(w.Doc.PathsByLayer[3] == SomePaths()[3]);
     QCOMPARE(w.windowTitle(), QString("Lentora 10.1.3    pic.psd    exported.rimo2"));
   }
 
@@ -471,7 +471,7 @@ class ProjectTest : public QObject {
     const std::string damaged = fx.Root() + "/work/damaged.rimo2";
     std::filesystem::copy_file(Data("damaged_layer5_offset.rimo2"), damaged);
     const QString title = w.windowTitle();
-    const std::vector<Tlayer> layers = w.Doc.Layers;
+    const std::vector<Layer> layers = w.Doc.Layers;
 
     fx.Dialogs.FileAnswers.push_back(damaged);
     QTest::keyClick(&w, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
@@ -492,15 +492,15 @@ class ProjectTest : public QObject {
       QCOMPARE(w.Doc.Layers[i].Depth, layers[i].Depth);
       QCOMPARE(w.Doc.Layers[i].Kind, layers[i].Kind);
     }
-    QVERIFY(w.Doc.LayerPaths == SomePaths());
+    QVERIFY(w.Doc.PathsByLayer == SomePaths());
     QCOMPARE(w.windowTitle(), title);
 
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     ProjectReadResult saved;
     ReadProjectFile(fx.Root() + "/work/pic.rimo2", 5, 1600, saved);
-    QVERIFY(saved.LayerPaths[1] == SomePaths()[1]);
-    QVERIFY(saved.LayerPaths[3] == SomePaths()[3]);
+    QVERIFY(saved.PathsByLayer[1] == SomePaths()[1]);
+    QVERIFY(saved.PathsByLayer[3] == SomePaths()[3]);
 
     // Open project: the PSD beside it is imported, then the project is refused whole.
     fx.Dialogs.YesNoAnswers.push_back(true);
@@ -511,7 +511,7 @@ class ProjectTest : public QObject {
     QCOMPARE(Column(w, 2), imported);
     QCOMPARE(Column(w, 1), (QStringList{"", "", "", "", ""}));
     QCOMPARE(w.lpiField->text(), QString("50"));  // not the project's 60
-    QVERIFY(w.Doc.LayerPaths != SomePaths());
+    QVERIFY(w.Doc.PathsByLayer != SomePaths());
   }
 
   // Import settings given a named pipe: the file exists, so the message names it and says what
@@ -567,17 +567,17 @@ class ProjectTest : public QObject {
     fx.ShowActive();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
-    w.Doc.LayerPaths = SomePaths();
+    w.Doc.PathsByLayer = SomePaths();
     SaveProject(w);
-    w.Doc.LayerPaths.clear();
+    w.Doc.PathsByLayer.clear();
     w.layerTable->SetCurrentCell(2, 2);  // layer 3
     w.pageTabs->setCurrentWidget(w.drawLinePage);
     QCOMPARE(w.Ctl.CurrentLayer, 3);
     QVERIFY(w.EditPaths() != nullptr);
-    QVERIFY(*w.EditPaths() == Tnlayer(kDepthLevels));
+    QVERIFY(*w.EditPaths() == LayerPaths(kDepthLevels));
     ImportDefaultSettings(w);
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(w.EditPaths(), &w.Doc.LayerPaths[3]);
+    QCOMPARE(w.EditPaths(), &w.Doc.PathsByLayer[3]);
     QVERIFY(*w.EditPaths() == SomePaths()[3]);
   }
 };

@@ -279,7 +279,7 @@ TEST(PsdReader, EmptyLayersGetPicturesWithoutPixels) {
   r.Read(test::BuildPsd(s));
   ASSERT_EQ(r.doc.LayerCount, 4);
   for (int i : {1, 2}) {
-    const Tlayer& l = r.doc.Layers[size_t(i)];
+    const Layer& l = r.doc.Layers[size_t(i)];
     EXPECT_EQ(l.Width * l.Height, 0) << i;
     EXPECT_GE(l.Width, 0);
     EXPECT_GE(l.Height, 0);
@@ -323,7 +323,7 @@ TEST(PsdReader, RecordFieldsAreKept) {
   s.layers[0].flags = 8;
   Reading r;
   r.Read(test::BuildPsd(s));
-  const Tlayer& l = r.doc.Layers[0];
+  const Layer& l = r.doc.Layers[0];
   EXPECT_EQ(l.BlendKey, "mul ");
   EXPECT_EQ(l.Opacity, 153);
   EXPECT_EQ(l.Clipping, 1);
@@ -647,7 +647,7 @@ TEST(PsdReader, BandsMakeTheWholePictureWorkFilesAndPreviews) {
     s.layers.push_back(MakeLayer(c.left, c.top, c.w, c.h, c.ids, Sample, c.packed));
     Reading r;
     r.Read(test::BuildPsd(s));
-    const Tlayer& l = r.doc.Layers[0];
+    const Layer& l = r.doc.Layers[0];
     const RowSpan kept = KeptRows(r.doc, l);
     const RowSpan shown = ShownPreviewRows(r.doc, l);
     ASSERT_GT(kept.Count, 0);
@@ -852,7 +852,7 @@ TEST(PsdReader, MemoryFollowsThePictureNotTheLayerWidths) {
   const std::string said = InChild(RLIMIT_AS, rlim_t{48} << 20, [&] {
     ReadPsdFile(r.psd, r.work, r.doc);
     ViewRequest view;
-    for (const Tlayer& l : r.doc.Layers) view.LayerX.push_back(l.Left);
+    for (const Layer& l : r.doc.Layers) view.LayerX.push_back(l.Left);
     Bitmap composed, mask;
     ComposeView(r.doc, BuildCameraGroups(r.doc.Layers, r.doc.LayerCount), view,
                 ComposeSize::Preview, composed, mask);
