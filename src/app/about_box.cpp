@@ -25,7 +25,7 @@ class SilentArea : public QWidget {
  protected:
   void mousePressEvent(QMouseEvent* e) override {
     e->accept();
-    RunHandler([this] { box_->SilentAreaMouseDown(this); });
+    RunHandler([this] { box_->SilentAreaMouseDown(); });
   }
   void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
 
@@ -76,9 +76,9 @@ AboutBox::AboutBox(QWidget* owner)
   splashTimer->setObjectName("splashTimer");
   splashTimer->setInterval(2000);
   connect(splashTimer, &QTimer::timeout, this,
-          [this] { RunHandler([this] { SplashTimerFired(splashTimer); }); });
+          [this] { RunHandler([this] { SplashTimerFired(); }); });
   connect(pictureView, &PictureView::Clicked, this,
-          [this] { RunHandler([this] { HideLastAboutBox(pictureView); }); });
+          [this] { RunHandler([this] { HideLastAboutBox(); }); });
   splashTimer->start();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
@@ -86,16 +86,16 @@ AboutBox::AboutBox(QWidget* owner)
   }
 }
 
-void AboutBox::SplashTimerFired(QObject*) {
+void AboutBox::SplashTimerFired() {
   splashTimer->stop();
 }
 
-void AboutBox::HideLastAboutBox(QObject*) {
+void AboutBox::HideLastAboutBox() {
   if (!lastAboutBox) return;
   lastAboutBox->splashTimer->stop();
   lastAboutBox->hide();
 }
 
-void AboutBox::SilentAreaMouseDown(QObject*) {}
+void AboutBox::SilentAreaMouseDown() {}
 
 }  // namespace lentora

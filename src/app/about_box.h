@@ -23,9 +23,9 @@ class AboutBox : public QWidget {
   QWidget* silentArea;  // (310, 392), 281 x 41: takes the clicks there and does nothing with them
   QTimer* splashTimer;
 
-  void SplashTimerFired(QObject* Sender = nullptr);
-  void HideLastAboutBox(QObject* Sender = nullptr);
-  void SilentAreaMouseDown(QObject* Sender = nullptr);
+  void SplashTimerFired();
+  void HideLastAboutBox();
+  void SilentAreaMouseDown();
 };
 
 // The about box created last (by the start-up or by the About command).

@@ -4,10 +4,7 @@
 // menus, the tool bars, the page buttons, the bindings, the language switch and the enabling are
 // built from this table.
 //
-// To add a command: declare its handler in main_window.h and define it in the *_commands.cpp
-// file of its subsystem, add its QAction, QToolButton and/or QPushButton member to main_window.h,
-// and add a row here. A row's place in the table is its place in its menu, in its tool bar and
-// among the page's buttons.
+// How to add a command, and which file holds which handlers: docs/DEVELOPING.md.
 #pragma once
 
 #include <QString>
@@ -18,7 +15,6 @@
 #include "app/icons.h"
 
 class QAction;
-class QObject;
 class QPushButton;
 class QToolButton;
 
@@ -54,7 +50,8 @@ enum WindowEvent : uint32_t {
 enum class MenuName : uint8_t { None, File, Edit, View, Help };
 enum class BarName : uint8_t { None, Main, Path, Hidden };
 
-using Handler = void (MainWindow::*)(QObject*);
+// A command handler: a MainWindow member that takes nothing (see docs/DEVELOPING.md).
+using Handler = void (MainWindow::*)();
 
 struct Command {
   // The menu item: member, object name, menu (its items follow the table's order), whether it is

@@ -7,29 +7,29 @@
 
 namespace lentora {
 
-void MainWindow::ShowHelp(QObject*) {
+void MainWindow::ShowHelp() {
   auto* help = new HelpWindow(this);
   lastHelpWindow = help;
   OwnedWindows.push_back(help);
   help->show();
 }
 
-void MainWindow::ShowAbout(QObject*) {
+void MainWindow::ShowAbout() {
   auto* box = new AboutBox(this);
   lastAboutBox = box;
   OwnedWindows.push_back(box);
   box->show();
 }
 
-void MainWindow::Quit(QObject*) {
+void MainWindow::Quit() {
   close();
 }
 
-void MainWindow::OpenWebPage(QObject*) {
+void MainWindow::OpenWebPage() {
   TheDialogs().OpenUrl(WebPageAddress());
 }
 
-void MainWindow::ShowWorkFolder(QObject*) {
+void MainWindow::ShowWorkFolder() {
   if (!Doc.WorkDir.empty()) TheDialogs().OpenPath(Doc.WorkDir);
 }
 

@@ -85,7 +85,7 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   logoPicture->SetPicture(QImage(":/lentora/logo.png"));
   logoPicture->setCursor(Qt::PointingHandCursor);
   connect(logoPicture, &PictureView::Clicked, this,
-          [this] { RunHandler([this] { OpenWebPageFromLogo(logoPicture); }); });
+          [this] { RunHandler([this] { OpenWebPageFromLogo(); }); });
   Scroller->setWidget(content);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -93,7 +93,7 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   helpText->setFocus();
 }
 
-void HelpWindow::OpenWebPageFromLogo(QObject*) {
+void HelpWindow::OpenWebPageFromLogo() {
   TheDialogs().OpenUrl(WebPageAddress());
 }
 

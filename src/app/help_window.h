@@ -23,7 +23,7 @@ class HelpWindow : public QWidget {
   QPlainTextEdit* helpText;
   PictureView* logoPicture;
 
-  void OpenWebPageFromLogo(QObject* Sender = nullptr);
+  void OpenWebPageFromLogo();
 };
 
 // The 36 lines of the help text.

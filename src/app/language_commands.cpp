@@ -27,7 +27,7 @@ void MainWindow::ShowStatusText() {
   statusPanels->SetPanelText(10, Lang.StatusText);
 }
 
-void MainWindow::ApplyLanguage(QObject*) {
+void MainWindow::ApplyLanguage() {
   const FixedTexts& t = TextsFor(Lang.LanguageChinese);
   layerTable->SetCells(0, 0, t.LayerHeader);
   layerTable->SetCells(1, 0, t.GroupHeader);
@@ -56,9 +56,9 @@ void MainWindow::ApplyLanguage(QObject*) {
   }
 }
 
-void MainWindow::SwitchLanguage(QObject* Sender) {
+void MainWindow::SwitchLanguage() {
   Lang.LanguageChinese = Lang.LanguageChinese == 0 ? 1 : 0;
-  ApplyLanguage(Sender);
+  ApplyLanguage();
 }
 
 }  // namespace lentora

@@ -20,10 +20,10 @@ void MainWindow::ShowComposedBitmap() {
   pictureView->SetPicture(Doc.ComposedBitmap);
 }
 
-void MainWindow::ChangeLayerView(QObject*) {
+void MainWindow::ChangeLayerView() {
   if (Doc.PsdLoaded != 1) return;  // nothing to show before an import
   if (layerViewChoice->ItemIndex() != 0) {
-    ShowCurrentLayerAlone(layerViewChoice);
+    ShowCurrentLayerAlone();
     ApplyWindowEvent(kEventOneLayerShown);
     return;
   }
@@ -31,26 +31,26 @@ void MainWindow::ChangeLayerView(QObject*) {
   // that the last composite used.
   Progress.Span = 0;
   Progress.Base = progressBar->value();
-  RebuildCameraGroups(layerViewChoice);
-  ComposeCurrentView(layerViewChoice);
+  RebuildCameraGroups();
+  ComposeCurrentView(ComposeSize::Preview);
   ShowComposedBitmap();
   ApplyWindowEvent(kEventAllLayersShown);
 }
 
-void MainWindow::ShowCurrentLayerAlone(QObject*) {
+void MainWindow::ShowCurrentLayerAlone() {
   if (Doc.PsdLoaded != 1 || layerTable->Row() < 1) return;
   Ctl.CurrentLayer = Doc.LayerCount - layerTable->Row();
   ComposeSingleLayerView(Doc, Ctl.CurrentLayer, Doc.ComposedBitmap, Doc.ComposedMask);
   ShowComposedBitmap();
 }
 
-void MainWindow::SelectLayerRow(QObject*) {
+void MainWindow::SelectLayerRow() {
   // A click on a row lands on its editable offset; moving the cell runs this handler once more.
   if (layerTable->Col() == 1) layerTable->SetCurrentCell(2, layerTable->Row());
   if (layerTable->Row() < 1) return;
   Ctl.CurrentLayer = Doc.LayerCount - layerTable->Row();
   if (layerViewChoice->ItemIndex() == 0) return;
-  ShowCurrentLayerAlone(this);
+  ShowCurrentLayerAlone();
   ApplyWindowEvent(kEventOneLayerShown);
 }
 

@@ -86,7 +86,7 @@ MainWindow::MainWindow(QWidget* parent)
   BindHandlers();
   // Key preview: the window's key handlers see every key before the focused control does.
   qApp->installEventFilter(this);
-  StartUp(this);
+  StartUp();
 }
 
 MainWindow::~MainWindow() {
@@ -242,12 +242,6 @@ void MainWindow::BuildPictureArea() {
   statusPanels->SetPanelText(4, "DPI:");
   statusPanels->SetPanelText(10, DefinitionStatusText());
 
-  for (auto [sender, name] :
-       {std::pair{&importSender, "importSender"}, std::pair{&animateSender, "animateSender"},
-        std::pair{&exportTiffSender, "exportTiffSender"}}) {
-    *sender = new QObject(this);
-    (*sender)->setObjectName(name);
-  }
   frameTimer = new QTimer(this);
   frameTimer->setObjectName("frameTimer");
   frameTimer->setSingleShot(true);
@@ -549,7 +543,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   }
   if (!closed_) {
     closed_ = true;
-    RunHandler([this] { ShutDown(this); });
+    RunHandler([this] { ShutDown(); });
     // The help windows and about boxes belong to this window and end with it.
     for (const QPointer<QWidget>& w : OwnedWindows)
       if (w) w->close();

@@ -5,34 +5,7 @@
 // SaveProject). Steps that no control runs by itself are plain member functions (RunImport,
 // ComposeCurrentView, SetDefaultOffsets...), which other handlers call directly.
 //
-// Where things live:
-//   src/app/commands.cpp             the command table: menu items, tool-bar buttons, captions in
-//                                    both languages, shortcuts, icons, handlers, enabling events
-//   src/app/window_state.h           the window's running state types
-//   src/app/main_window.cpp          construction: widgets, and menus and tool bars from the table
-//   src/app/main_window_bind.cpp     which signal runs which handler (every handler runs inside
-//                                    RunHandler, the application's default error handler)
-//   src/app/startup_commands.cpp     StartUp, ShutDown (work folder, settings, shutdown)
-//   src/app/parameter_commands.cpp   the parameter panel: ApplyLpi, DepthChanged, ...
-//   src/app/language_commands.cpp    ApplyLanguage, SwitchLanguage
-//   src/app/layer_view_commands.cpp  ChangeLayerView, ShowCurrentLayerAlone, SelectLayerRow
-//   src/app/help_commands.cpp        help, about, quit, web page, work folder
-//   src/app/import/import_commands.cpp         ImportPsd, RunImport, SetDefaultOffsets
-//   src/app/preview/composite_commands.cpp     the composite of one view, camera groups
-//   src/app/preview/preview_commands.cpp       Preview, Stop, the animation, glasses preview
-//   src/app/preview/layer_preview_commands.cpp the DrawLine tab's single-layer preview
-//   src/app/preview/zoom_commands.cpp          zoom and hand panning
-//   src/app/export/export_commands.cpp         Export tiff, PSD and Gif
-//   src/app/export/dot_mask_window_ui.cpp      the dot-mask window
-//   src/app/paths/path_commands.cpp            the DrawLine tab and every path tool
-//   src/app/paths/path_edit_commands.cpp       the Edit menu's path commands, levels, clipboard
-//   src/app/project/project_commands.cpp       project files
-//   src/app/platform/                          the real dialogs and the application object
-// A new command's handler is declared here and defined in the *_commands.cpp file of its
-// subsystem under src/app; its menu item or button gets a member here and a row in the command
-// table, which creates, binds, captions and enables it. Its logic goes into a core function of
-// that subsystem where core_tests reach it. A handler announces what happened to the window with
-// ApplyWindowEvent; the table says which commands that switches on or off.
+// Which file holds which handlers, and how to add a command: docs/DEVELOPING.md.
 //
 // State: the document (Doc), the parameters (Params) and the window's running state (Ctl, Anim,
 // Composite, Progress, Zoom, Imp, Editor, Lang; see window_state.h) are plain structs owned
@@ -61,6 +34,7 @@
 #include "shared/document.h"
 #include "shared/work_folder.h"
 #include "synthesis/camera_groups.h"
+#include "synthesis/view_composite.h"
 
 class QAction;
 class QCheckBox;
@@ -143,9 +117,6 @@ class MainWindow : public QMainWindow {
   std::vector<std::string> viewFileList;  // names of the view files for the interlacer
   StatusPanels* statusPanels;
   QTimer* frameTimer;  // the frame step's timer, single shot
-  // Hidden buttons of the design are handlers called directly; these stand for them as senders
-  // (the composite works at full size only when its sender is exportTiffSender).
-  QObject *importSender, *animateSender, *exportTiffSender;
 
   // ---- Right-hand panel
   QGroupBox* rightPanel;
@@ -190,109 +161,105 @@ class MainWindow : public QMainWindow {
   FileDialog exportPsdDialog;    // PSD export
 
   // ---- Start-up and shutdown (src/app/startup_commands.cpp)
-  void StartUp(QObject* Sender = nullptr);
-  void ShutDown(QObject* Sender = nullptr);
+  void StartUp();
+  void ShutDown();
 
   // ---- Parameter panel (src/app/parameter_commands.cpp)
-  void ApplyLpi(QObject* Sender = nullptr);
-  void AnglesChanged(QObject* Sender = nullptr);
-  void ApplyFocusLayer(QObject* Sender = nullptr);
-  void DepthChanged(QObject* Sender = nullptr);
-  void OutputWidthChanged(QObject* Sender = nullptr);
-  void ApplyVerticalScale(QObject* Sender = nullptr);
-  void ApplyColourMode(QObject* Sender = nullptr);
+  void ApplyLpi();
+  void AnglesChanged();
+  void ApplyFocusLayer();
+  void DepthChanged();
+  void OutputWidthChanged();
+  void ApplyVerticalScale();
+  void ApplyColourMode();
 
   // ---- Language (src/app/language_commands.cpp)
-  void ApplyLanguage(QObject* Sender = nullptr);
-  void SwitchLanguage(QObject* Sender = nullptr);
+  void ApplyLanguage();
+  void SwitchLanguage();
 
   // ---- Layer view (src/app/layer_view_commands.cpp)
-  void ChangeLayerView(QObject* Sender = nullptr);
-  void ShowCurrentLayerAlone(QObject* Sender = nullptr);
-  void SelectLayerRow(QObject* Sender = nullptr);
+  void ChangeLayerView();
+  void ShowCurrentLayerAlone();
+  void SelectLayerRow();
 
   // ---- Help, about, quit, shell (src/app/help_commands.cpp)
-  void ShowHelp(QObject* Sender = nullptr);
-  void ShowAbout(QObject* Sender = nullptr);
-  void Quit(QObject* Sender = nullptr);
-  void OpenWebPage(QObject* Sender = nullptr);
-  void ShowWorkFolder(QObject* Sender = nullptr);
+  void ShowHelp();
+  void ShowAbout();
+  void Quit();
+  void OpenWebPage();
+  void ShowWorkFolder();
 
   // ---- Import (src/app/import/import_commands.cpp)
-  void ImportPsd(QObject* Sender = nullptr);
-  void RunImport(QObject* Sender = nullptr);
-  void SetDefaultOffsets(QObject* Sender = nullptr);
+  void ImportPsd();
+  void RunImport();
+  void SetDefaultOffsets();
 
   // ---- Composite and camera groups (src/app/preview/composite_commands.cpp)
-  void ComposeCurrentView(QObject* Sender);
-  void RebuildCameraGroups(QObject* Sender = nullptr);
+  void ComposeCurrentView(ComposeSize size);
+  void RebuildCameraGroups();
 
   // ---- Preview and animation, glasses (src/app/preview/preview_commands.cpp)
-  void Preview(QObject* Sender = nullptr);
-  void ComposeAndAnimate(QObject* Sender = nullptr);
-  void Stop(QObject* Sender = nullptr);
-  void StopPreviewingLayer(QObject* Sender = nullptr);
-  void PreviewLayer(QObject* Sender = nullptr);
-  void PreviewFromMenu(QObject* Sender = nullptr);
-  void StopFromMenu(QObject* Sender = nullptr);
-  void FrameTimerFired(QObject* Sender = nullptr);
+  void Preview();
+  void ComposeAndAnimate();
+  void Stop();
+  void StopPreviewingLayer();
+  void PreviewLayer();
+  void PreviewFromMenu();
+  void StopFromMenu();
+  void FrameTimerFired();
   // One frame step of the animations: frameTimer runs once while the window's events are handled.
   void FrameStep();
-  void PreviewSpeedChanged(QObject* Sender = nullptr);
-  void GlassesPreview(QObject* Sender = nullptr);
-  void GlassesPreviewFromMenu(QObject* Sender = nullptr);
-  void ExportStereoPair(QObject* Sender = nullptr);
+  void PreviewSpeedChanged();
+  void GlassesPreview();
+  void GlassesPreviewFromMenu();
+  void ExportStereoPair();
 
   // ---- Zoom and hand panning (src/app/preview/zoom_commands.cpp)
-  void ZoomIn(QObject* Sender = nullptr);
-  void ZoomOut(QObject* Sender = nullptr);
-  void WindowKeyDown(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);
-  void WindowKeyPress(QObject* Sender, QChar Key);
-  void WindowKeyUp(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);
-  void PictureAreaMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                            int X, int Y);
-  void PictureAreaMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
-  void PictureAreaMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                          int X, int Y);
+  void ZoomIn();
+  void ZoomOut();
+  void WindowKeyDown(int Key, Qt::KeyboardModifiers Shift);
+  void WindowKeyPress(QChar Key);
+  void WindowKeyUp(int Key, Qt::KeyboardModifiers Shift);
+  void PictureAreaMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void PictureAreaMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+  void PictureAreaMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
   // ---- Exports (src/app/export/export_commands.cpp)
-  void ExportTiff(QObject* Sender = nullptr);
-  void ExportTiffFromMenu(QObject* Sender = nullptr);
-  void ExportPsd(QObject* Sender = nullptr);
-  void ExportLinesPsd(QObject* Sender = nullptr);  // "Export Lines PSD": never shown, does nothing
-  void ExportGif(QObject* Sender = nullptr);
-  void ExportGridGif(QObject* Sender = nullptr);      // the grid GIF; bound to no control
-  void ShowDotMaskWindow(QObject* Sender = nullptr);  // shows dotMaskWindow; bound to no control
+  void ExportTiff();
+  void ExportTiffFromMenu();
+  void ExportPsd();
+  void ExportLinesPsd();  // "Export Lines PSD": never shown, does nothing
+  void ExportGif();
+  void ExportGridGif();      // the grid GIF; bound to no control
+  void ShowDotMaskWindow();  // shows dotMaskWindow; bound to no control
 
   // ---- DrawLine tab and path tools (src/app/paths/path_commands.cpp)
-  void EnterDrawLinePage(QObject* Sender = nullptr);
-  void LeaveDrawLinePage(QObject* Sender = nullptr);
-  void ChooseOrderLevel(QObject* Sender = nullptr);
-  void RedrawPathOverlay(QObject* Sender = nullptr);
-  void ChooseDrawLine(QObject* Sender = nullptr);
-  void ChooseAddPoint(QObject* Sender = nullptr);
-  void ChooseDeletePoint(QObject* Sender = nullptr);
-  void ChooseMoveLine(QObject* Sender = nullptr);
-  void ChooseMovePoint(QObject* Sender = nullptr);
-  void MoveSelectionLevelUp(QObject* Sender = nullptr);
-  void MoveSelectionLevelDown(QObject* Sender = nullptr);
-  void CutPaths(QObject* Sender = nullptr);
-  void CopyPaths(QObject* Sender = nullptr);
-  void PastePaths(QObject* Sender = nullptr);
-  void BeginLine(QObject* Sender = nullptr);
-  void UndoVertex(QObject* Sender = nullptr);  // Undo the last vertex
-  void DeleteLine(QObject* Sender = nullptr);
-  void DeleteLevel(QObject* Sender = nullptr);
-  void DeleteAllLines(QObject* Sender = nullptr);
-  void SelectAllPaths(QObject* Sender = nullptr);
-  void DeleteSelectedPaths(QObject* Sender = nullptr);
-  void FreeTransform(QObject* Sender = nullptr);
-  void PictureMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
-                        int Y);
-  void PictureMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
-  void PictureMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
-                      int Y);
-  void PictureDoubleClick(QObject* Sender = nullptr);
+  void EnterDrawLinePage();
+  void LeaveDrawLinePage();
+  void ChooseOrderLevel();
+  void RedrawPathOverlay();
+  void ChooseDrawLine();
+  void ChooseAddPoint();
+  void ChooseDeletePoint();
+  void ChooseMoveLine();
+  void ChooseMovePoint();
+  void MoveSelectionLevelUp();
+  void MoveSelectionLevelDown();
+  void CutPaths();
+  void CopyPaths();
+  void PastePaths();
+  void BeginLine();
+  void UndoVertex();  // Undo the last vertex
+  void DeleteLine();
+  void DeleteLevel();
+  void DeleteAllLines();
+  void SelectAllPaths();
+  void DeleteSelectedPaths();
+  void FreeTransform();
+  void PictureMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void PictureMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+  void PictureMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void PictureDoubleClick();
   // The paths the editor works on: PathsByLayer[Editor.EditLayer], the same storage; nullptr
   // while the DrawLine tab is not shown or the entry does not exist.
   LayerPaths* EditPaths();
@@ -306,13 +273,13 @@ class MainWindow : public QMainWindow {
   LayerPaths* FollowCurrentLayer();
 
   // ---- Project files (src/app/project/project_commands.cpp)
-  void OpenProject(QObject* Sender = nullptr);
-  void SaveProject(QObject* Sender = nullptr);
-  void ImportDefaultSettings(QObject* Sender = nullptr);
-  void ImportSettings(QObject* Sender = nullptr);
-  void ExportSettings(QObject* Sender = nullptr);
-  void ReadProject(QObject* Sender = nullptr);
-  void WriteProject(QObject* Sender = nullptr);
+  void OpenProject();
+  void SaveProject();
+  void ImportDefaultSettings();
+  void ImportSettings();
+  void ExportSettings();
+  void ReadProject();
+  void WriteProject();
   // Gives the window what a project reading found: fields, offsets, layer settings, paths.
   void ApplyProjectReading(const ProjectReadResult& r);
 

@@ -38,10 +38,9 @@ int Y(QMouseEvent* e) {
 }  // namespace
 
 void MainWindow::BindHandlers() {
-  auto on = [this](auto* sender, auto signal, void (MainWindow::*handler)(QObject*)) {
-    connect(sender, signal, this, [this, sender, handler] {
-      RunHandler([this, sender, handler] { (this->*handler)(sender); });
-    });
+  auto on = [this](auto* sender, auto signal, Handler handler) {
+    connect(sender, signal, this,
+            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
   };
   // Menus, tool bars and page buttons, from the command table.
   for (const Command& c : Commands()) {
@@ -61,46 +60,45 @@ void MainWindow::BindHandlers() {
   on(layerViewChoice, &RadioChoice::Click, &MainWindow::ChangeLayerView);
   on(layerTable, &LayerGrid::Click, &MainWindow::SelectLayerRow);
   connect(logoPicture, &PictureView::Clicked, this,
-          [this] { RunHandler([this] { OpenWebPage(logoPicture); }); });
+          [this] { RunHandler([this] { OpenWebPage(); }); });
 
   // DrawLine tab
   connect(pageTabs, &QTabWidget::currentChanged, this, [this](int index) {
     // The page that stops being shown runs its hide handler before the new one its show handler.
     QWidget* now = pageTabs->widget(index);
     if (shownPage_ == drawLinePage && now != drawLinePage)
-      RunHandler([this] { LeaveDrawLinePage(drawLinePage); });
+      RunHandler([this] { LeaveDrawLinePage(); });
     shownPage_ = now;
-    if (now == drawLinePage) RunHandler([this] { EnterDrawLinePage(drawLinePage); });
+    if (now == drawLinePage) RunHandler([this] { EnterDrawLinePage(); });
   });
   on(orderChoice, &RadioChoice::Click, &MainWindow::ChooseOrderLevel);
   pictureView->setMouseTracking(true);  // the path tools follow the pointer with no button held
   for (QCheckBox* c : levelViewBoxes) on(c, &QCheckBox::clicked, &MainWindow::RedrawPathOverlay);
   connect(pictureView, &PictureView::MousePressed, this, [this](QMouseEvent* e) {
-    RunHandler([&] { PictureMouseDown(pictureView, e->button(), e->modifiers(), X(e), Y(e)); });
+    RunHandler([&] { PictureMouseDown(e->button(), e->modifiers(), X(e), Y(e)); });
   });
   connect(pictureView, &PictureView::MouseMoved, this, [this](QMouseEvent* e) {
-    RunHandler([&] { PictureMouseMove(pictureView, e->modifiers(), X(e), Y(e)); });
+    RunHandler([&] { PictureMouseMove(e->modifiers(), X(e), Y(e)); });
   });
   connect(pictureView, &PictureView::MouseReleased, this, [this](QMouseEvent* e) {
-    RunHandler([&] { PictureMouseUp(pictureView, e->button(), e->modifiers(), X(e), Y(e)); });
+    RunHandler([&] { PictureMouseUp(e->button(), e->modifiers(), X(e), Y(e)); });
   });
   connect(pictureView, &PictureView::DoubleClicked, this,
-          [this] { RunHandler([this] { PictureDoubleClick(pictureView); }); });
+          [this] { RunHandler([this] { PictureDoubleClick(); }); });
 
   // Picture area: the scroll box's mouse handlers get points in its client area, which stay put
   // while the contents scroll under the mouse.
   connect(pictureArea, &ScrollArea::MousePressed, this, [this](QMouseEvent* e) {
     const QPoint p = pictureArea->ClientPos(e);
-    RunHandler(
-        [&] { PictureAreaMouseDown(pictureArea, e->button(), e->modifiers(), p.x(), p.y()); });
+    RunHandler([&] { PictureAreaMouseDown(e->button(), e->modifiers(), p.x(), p.y()); });
   });
   connect(pictureArea, &ScrollArea::MouseMoved, this, [this](QMouseEvent* e) {
     const QPoint p = pictureArea->ClientPos(e);
-    RunHandler([&] { PictureAreaMouseMove(pictureArea, e->modifiers(), p.x(), p.y()); });
+    RunHandler([&] { PictureAreaMouseMove(e->modifiers(), p.x(), p.y()); });
   });
   connect(pictureArea, &ScrollArea::MouseReleased, this, [this](QMouseEvent* e) {
     const QPoint p = pictureArea->ClientPos(e);
-    RunHandler([&] { PictureAreaMouseUp(pictureArea, e->button(), e->modifiers(), p.x(), p.y()); });
+    RunHandler([&] { PictureAreaMouseUp(e->button(), e->modifiers(), p.x(), p.y()); });
   });
   on(frameTimer, &QTimer::timeout, &MainWindow::FrameTimerFired);
   on(previewSpeedSlider, &QSlider::valueChanged, &MainWindow::PreviewSpeedChanged);
@@ -109,13 +107,13 @@ void MainWindow::BindHandlers() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
   if (IsExit(e)) {
     if (watched == lpiField)
-      RunHandler([this] { ApplyLpi(lpiField); });
+      RunHandler([this] { ApplyLpi(); });
     else if (watched == focusLayerField)
-      RunHandler([this] { ApplyFocusLayer(focusLayerField); });
+      RunHandler([this] { ApplyFocusLayer(); });
     else if (watched == verticalScaleField)
-      RunHandler([this] { ApplyVerticalScale(verticalScaleField); });
+      RunHandler([this] { ApplyVerticalScale(); });
     else if (watched == colourModeBox)
-      RunHandler([this] { ApplyColourMode(colourModeBox); });
+      RunHandler([this] { ApplyColourMode(); });
   }
   const QEvent::Type t = e->type();
   if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
@@ -126,11 +124,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (w && w == target && w->window() == this) {
       auto* k = static_cast<QKeyEvent*>(e);
       if (t == QEvent::KeyPress) {
-        RunHandler([&] { WindowKeyDown(this, k->key(), k->modifiers()); });
-        if (!k->text().isEmpty()) RunHandler([&] { WindowKeyPress(this, k->text().at(0)); });
+        RunHandler([&] { WindowKeyDown(k->key(), k->modifiers()); });
+        if (!k->text().isEmpty()) RunHandler([&] { WindowKeyPress(k->text().at(0)); });
       } else if (!k->isAutoRepeat()) {
         // A held key repeats its press only, as the desktop the design was made for does.
-        RunHandler([&] { WindowKeyUp(this, k->key(), k->modifiers()); });
+        RunHandler([&] { WindowKeyUp(k->key(), k->modifiers()); });
       }
     }
   }

@@ -20,7 +20,7 @@ std::string Text(const QLineEdit* e) {
 
 }  // namespace
 
-void MainWindow::ApplyLpi(QObject*) {
+void MainWindow::ApplyLpi() {
   if (lpiField->text().isEmpty()) return;
   Params.Lpi = FixedFromText(Text(lpiField));
   if (Params.Lpi < 9 * kFixedOne || Params.Lpi > 210 * kFixedOne) {
@@ -29,13 +29,13 @@ void MainWindow::ApplyLpi(QObject*) {
   }
 }
 
-void MainWindow::AnglesChanged(QObject*) {
+void MainWindow::AnglesChanged() {
   ApplyWindowEvent(kEventViewsOutdated);
   Ctl.SettingsChanged = 1;
   if (anglesField->text().isEmpty()) SetFieldText(anglesField, "7");
 }
 
-void MainWindow::ApplyFocusLayer(QObject*) {
+void MainWindow::ApplyFocusLayer() {
   if (focusLayerField->text().isEmpty()) return;
   ApplyWindowEvent(kEventViewsOutdated);
   const int64_t row = StrToInt(Text(focusLayerField));
@@ -50,7 +50,7 @@ void MainWindow::ApplyFocusLayer(QObject*) {
     layerTable->SetCells(0, r, QString::fromStdString(numbers[r - 1]));
 }
 
-void MainWindow::DepthChanged(QObject*) {
+void MainWindow::DepthChanged() {
   // The refilled text runs this rule once more, to its end, before this run goes on.
   if (depthField->text().isEmpty()) SetFieldText(depthField, "1.0");
   const Fixed depth = FixedFromText(Text(depthField));
@@ -60,20 +60,20 @@ void MainWindow::DepthChanged(QObject*) {
   if (depth > 10 * kFixedOne || depth < -10 * kFixedOne) Params.GlobalDepth = 2 * kFixedOne;
 }
 
-void MainWindow::OutputWidthChanged(QObject*) {
+void MainWindow::OutputWidthChanged() {
   const double width = StrToFloat(Text(outputWidthField));
   const double ratio = FixedToReal(Doc.AspectRatio);
   if (ratio == 0) throw PlatformError("Floating point division by zero");
   SetFieldText(outputHeightField, QString::fromStdString(FloatToStr(width / ratio)));
 }
 
-void MainWindow::ApplyVerticalScale(QObject*) {
+void MainWindow::ApplyVerticalScale() {
   if (verticalScaleField->text().isEmpty()) SetFieldText(verticalScaleField, "4");
   if (StrToInt(Text(verticalScaleField)) < 1) SetFieldText(verticalScaleField, "1");
   if (StrToInt(Text(verticalScaleField)) > 16) SetFieldText(verticalScaleField, "16");
 }
 
-void MainWindow::ApplyColourMode(QObject*) {
+void MainWindow::ApplyColourMode() {
   if (colourModeBox->currentIndex() < 0) colourModeBox->setCurrentIndex(2);
 }
 

@@ -23,7 +23,7 @@ QString FixedText(Fixed v) {
 
 }  // namespace
 
-void MainWindow::StartUp(QObject*) {
+void MainWindow::StartUp() {
   WorkFolders folders = SetUpWorkFolder(TheDrives());
   WorkFolderHold = std::move(folders.Held);
   Doc.WorkDir = folders.WorkDir;
@@ -81,14 +81,14 @@ void MainWindow::StartUp(QObject*) {
   // Only the presence of the marker counts; the language of the settings file plays no part.
   Lang.LanguageChinese =
       QFileInfo(QString::fromStdString(Doc.ExeDir + "/chinese.ini")).isFile() ? 1 : 0;
-  if (Lang.LanguageChinese == 1) ApplyLanguage(this);
+  if (Lang.LanguageChinese == 1) ApplyLanguage();
 
   Composite.ViewIndex = 0;
   Ctl.CurrentLayer = 0;
   for (int k = 0; k < kDepthLevels; ++k) Editor.LevelCheckBoxes[k] = levelViewBoxes[k];
 }
 
-void MainWindow::ShutDown(QObject*) {
+void MainWindow::ShutDown() {
   Anim.StopAnimation = kStopAnimationValue;
   Anim.StopLayerPreview = kStopLayerPreviewValue;
   // The TIFF export puts 7 x LPI in place of "(Auto)"; turned back, the next start shows "(Auto)".

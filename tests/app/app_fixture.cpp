@@ -83,7 +83,7 @@ AppFixture::AppFixture() {
 }
 
 AppFixture::~AppFixture() {
-  form_.reset();
+  window_.reset();
   delete lastAboutBox.data();
   ShowNormalCursor();
   SetDialogs(nullptr);
@@ -117,22 +117,22 @@ void AppFixture::SetProgramDir(const std::string& dir) {
   SetProgramFolder(dir);
 }
 
-MainWindow& AppFixture::MakeForm() {
-  form_ = std::make_unique<MainWindow>();
-  return *form_;
+MainWindow& AppFixture::MakeWindow() {
+  window_ = std::make_unique<MainWindow>();
+  return *window_;
 }
 
-void AppFixture::CloseForm() {
-  if (!form_) return;
-  form_->close();
-  form_.reset();
+void AppFixture::CloseWindow() {
+  if (!window_) return;
+  window_->close();
+  window_.reset();
 }
 
 void AppFixture::ShowActive() {
-  form_->show();
-  QApplication::setActiveWindow(form_.get());
-  form_->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  window_->show();
+  QApplication::setActiveWindow(window_.get());
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

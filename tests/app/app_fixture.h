@@ -75,10 +75,10 @@ class AppFixture {
   void SetProgramDir(const std::string& dir);
 
   // Creates the window; its creation handler runs now.
-  MainWindow& MakeForm();
-  MainWindow& Form() { return *form_; }
+  MainWindow& MakeWindow();
+  MainWindow& Window() { return *window_; }
   // Closes the window as the close box does (the close handler runs) and destroys it.
-  void CloseForm();
+  void CloseWindow();
   // Shows the window and makes it the active one, so that shortcuts reach it.
   void ShowActive();
 
@@ -88,7 +88,7 @@ class AppFixture {
   QTemporaryDir dir_;
   std::string programDir_;
   std::map<std::string, int64_t> free_;  // by folder
-  std::unique_ptr<MainWindow> form_;
+  std::unique_ptr<MainWindow> window_;
 };
 
 // Writes bytes to a file, creating the folders on the way.

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <map>
 #include <set>
 
 #include "app/commands.h"
@@ -18,36 +19,57 @@ class CommandTableTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Every shortcut is unique and bound: each row's key is a key Qt knows, no other row and no
+  // other item of the window has it, and it sits on the row's own menu item, which the window or
+  // a menu holds (so the key is heard) and the table binds to a handler. The window has no
+  // shortcut the table does not give. Nothing here counts the commands, so a new row is checked
+  // like the others.
   void everyShortcutRunsOneCommand() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
-    std::set<QString> seen;
-    for (QAction* a : f.findChildren<QAction*>()) {
+    MainWindow& w = fx.MakeWindow();
+    std::map<QString, QAction*> byKey;
+    for (QAction* a : w.findChildren<QAction*>()) {
       if (a->shortcut().isEmpty()) continue;
       const QString key = a->shortcut().toString();
-      QVERIFY2(seen.insert(key).second, qPrintable(key + " twice, on " + a->objectName()));
+      QVERIFY2(byKey.emplace(key, a).second, qPrintable(key + " twice, on " + a->objectName()));
     }
-    QCOMPARE(seen.size(), size_t{26});
+    std::set<QString> inTable;
+    for (const Command& c : Commands()) {
+      if (!c.Shortcut) continue;
+      const QKeySequence sequence(QString::fromLatin1(c.Shortcut));
+      QVERIFY2(sequence.count() == 1 && sequence[0].key() != Qt::Key_unknown, c.Shortcut);
+      const QString key = sequence.toString();
+      QVERIFY2(inTable.insert(key).second, qPrintable(key + " on two rows"));
+      QVERIFY2(c.Action && c.OnMenu, qPrintable(key + " runs no handler"));
+      const auto found = byKey.find(key);
+      QVERIFY2(found != byKey.end(), qPrintable(key + " is on no item"));
+      QCOMPARE(found->second, w.*c.Action);
+      QVERIFY2(!found->second->associatedObjects().isEmpty(),
+               qPrintable(key + " is heard nowhere"));
+      QCOMPARE(found->second->shortcutContext(), Qt::WindowShortcut);
+    }
+    for (const auto& [key, action] : byKey)
+      QVERIFY2(inTable.count(key), qPrintable(key + " on " + action->objectName() + ", no row"));
   }
 
   void everyRowHasItsControls() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     for (const Command& c : Commands()) {
       if (c.Action) {
-        QVERIFY(f.*c.Action);
-        QCOMPARE((f.*c.Action)->objectName(), QString(c.ActionName));
+        QVERIFY(w.*c.Action);
+        QCOMPARE((w.*c.Action)->objectName(), QString(c.ActionName));
         QVERIFY(c.OnMenu);
       }
       if (c.Button) {
-        QVERIFY(f.*c.Button);
-        QCOMPARE((f.*c.Button)->objectName(), QString(c.ButtonName));
+        QVERIFY(w.*c.Button);
+        QCOMPARE((w.*c.Button)->objectName(), QString(c.ButtonName));
       }
       if (c.PageButton) {
         QVERIFY(!c.Action);  // the row's caption is the button's
-        QVERIFY(f.*c.PageButton);
-        QCOMPARE((f.*c.PageButton)->objectName(), QString(c.PageButtonName));
-        QCOMPARE((f.*c.PageButton)->text(), QString::fromUtf8(c.English));
+        QVERIFY(w.*c.PageButton);
+        QCOMPARE((w.*c.PageButton)->objectName(), QString(c.PageButtonName));
+        QCOMPARE((w.*c.PageButton)->text(), QString::fromUtf8(c.English));
         QVERIFY(c.OnPageButton);
       }
     }

@@ -32,8 +32,8 @@ class DotMaskWindowTest : public QObject {
  private slots:
   void controlsAndDefaults() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
-    DotMaskWindow yd(&f);
+    MainWindow& w = fx.MakeWindow();
+    DotMaskWindow yd(&w);
     QVERIFY(yd.isHidden());
     QVERIFY(yd.isWindow());
     QCOMPARE(yd.windowTitle(), QString("Output Yd3d"));
@@ -60,9 +60,9 @@ class DotMaskWindowTest : public QObject {
 
   void heightFollowsTheWidth() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
-    DotMaskWindow yd(&f);
-    f.Doc.AspectRatio = 15000;
+    MainWindow& w = fx.MakeWindow();
+    DotMaskWindow yd(&w);
+    w.Doc.AspectRatio = 15000;
     yd.widthField->setText("3");
     QCOMPARE(yd.heightField->text(), QString("2"));
     yd.widthField->setText("2");
@@ -77,7 +77,7 @@ class DotMaskWindowTest : public QObject {
     yd.widthField->setText("4.5");
     yd.widthField->blockSignals(false);
     dotMaskWindow = &yd;
-    f.ShowDotMaskWindow();
+    w.ShowDotMaskWindow();
     QVERIFY(yd.isVisible());
     QCOMPARE(yd.heightField->text(), QString("3"));
     CloseWindow(yd);
@@ -92,8 +92,8 @@ class DotMaskWindowTest : public QObject {
 
   void createMaskSavesTheDotsWithTheirResolution() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
-    DotMaskWindow yd(&f);
+    MainWindow& w = fx.MakeWindow();
+    DotMaskWindow yd(&w);
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
     CreateBlackMask(yd);
     QCOMPARE(fx.Dialogs.Beeps, 0);

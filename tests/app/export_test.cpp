@@ -31,19 +31,19 @@ using namespace lentora::test;
 namespace {
 
 // A small output: 1 inch (50 lenses) wide at LPI 50.
-void SetOutput(MainWindow& f, const QString& dpi) {
-  f.lpiField->setText("50");
-  f.outputDpiBox->setCurrentText(dpi);
-  f.outputWidthField->setText("2.54");
-  f.verticalScaleField->setText("1");
+void SetOutput(MainWindow& w, const QString& dpi) {
+  w.lpiField->setText("50");
+  w.outputDpiBox->setCurrentText(dpi);
+  w.outputWidthField->setText("2.54");
+  w.verticalScaleField->setText("1");
 }
 
 // Imports the five-layer fixture and previews it, ready for Export tiff.
 MainWindow& Previewed(AppFixture& fx) {
-  MainWindow& f = fx.MakeForm();
+  MainWindow& w = fx.MakeWindow();
   Import(fx, "im_five_layers_1600.psd");
-  PreviewAndStop(f);
-  return f;
+  PreviewAndStop(w);
+  return w;
 }
 
 std::string Out(AppFixture& fx, const std::string& name) {
@@ -66,19 +66,19 @@ class ExportTest : public QObject {
  private slots:
   void exportTiffWritesTheViewsAndInterlaces() {
     AppFixture fx;
-    MainWindow& f = Previewed(fx);
-    SetOutput(f, "(Auto)");
+    MainWindow& w = Previewed(fx);
+    SetOutput(w, "(Auto)");
     std::vector<int> progress;
     bool disabledDuring = false, hourglassDuring = false;
     QObject watch;
-    QObject::connect(f.progressBar, &QProgressBar::valueChanged, &watch, [&](int v) {
+    QObject::connect(w.progressBar, &QProgressBar::valueChanged, &watch, [&](int v) {
       progress.push_back(v);
-      disabledDuring = disabledDuring || !f.isEnabled();
+      disabledDuring = disabledDuring || !w.isEnabled();
       hourglassDuring = hourglassDuring || IsHourglassShown();
     });
     const int beeps = fx.Dialogs.Beeps;
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-    ExportTiff(f, Via::ToolBar);
+    ExportTiff(w, Via::ToolBar);
     QVERIFY(fx.Dialogs.Errors().empty());
 
     const FileDialogRequest asked = LastDialog(fx);
@@ -87,38 +87,38 @@ class ExportTest : public QObject {
     QCOMPARE(asked.DefaultExt, std::string("*.tif"));
     QCOMPARE(asked.FileName, Data("im_five_layers_1600.tif"));
     QVERIFY(asked.OverwritePrompt);
-    QCOMPARE(f.exportTiffDialog.FileName, Out(fx, "lines.tif"));
+    QCOMPARE(w.exportTiffDialog.FileName, Out(fx, "lines.tif"));
 
     // View 7 first; each view file a full-size PlainTiff at the document's DPI, with its mask.
     std::vector<std::string> want;
-    for (int v = 7; v >= 1; --v) want.push_back(FullViewFile(f.Doc.WorkDir, v));
-    QCOMPARE(f.viewFileList, want);
-    QCOMPARE(want.front(), f.Doc.WorkDir + "vwd007.gjs");
+    for (int v = 7; v >= 1; --v) want.push_back(FullViewFile(w.Doc.WorkDir, v));
+    QCOMPARE(w.viewFileList, want);
+    QCOMPARE(want.front(), w.Doc.WorkDir + "vwd007.gjs");
     for (int v = 1; v <= 7; ++v) {
-      const TiffInfo info = ReadTiffInfo(FullViewFile(f.Doc.WorkDir, v));
+      const TiffInfo info = ReadTiffInfo(FullViewFile(w.Doc.WorkDir, v));
       QCOMPARE(info.Width, 1600);
       QCOMPARE(info.Height, 1067);
       QCOMPARE(info.Samples, uint16_t{3});
-      const Bitmap mask = LoadBmp(FullViewMaskFile(f.Doc.WorkDir, v));
+      const Bitmap mask = LoadBmp(FullViewMaskFile(w.Doc.WorkDir, v));
       QCOMPARE(mask.Format(), PixelFormat::Bit8);
       QCOMPARE(mask.Width(), 1600);
     }
     // Views differ by the layer shift: view 1 and view 7 are not the same picture.
     Bitmap v1, v7;
-    QVERIFY(LoadTiffAsBitmap(FullViewFile(f.Doc.WorkDir, 1), v1));
-    QVERIFY(LoadTiffAsBitmap(FullViewFile(f.Doc.WorkDir, 7), v7));
+    QVERIFY(LoadTiffAsBitmap(FullViewFile(w.Doc.WorkDir, 1), v1));
+    QVERIFY(LoadTiffAsBitmap(FullViewFile(w.Doc.WorkDir, 7), v7));
     QVERIFY(std::memcmp(v1.Bits(), v7.Bits(), v1.ByteCount()) != 0);
 
     // "(Auto)" is 7 x LPI; the output is 50 lenses of 7 columns, 1.6939 cm / 2.54 high.
-    QCOMPARE(f.Params.Lpi, Fixed{500000});
-    QCOMPARE(f.Params.OutDpi, Fixed{3500000});
-    QCOMPARE(f.Params.OutWidthCm, Fixed{25400});
-    QCOMPARE(f.Params.InterlaceColorOption, uint8_t{2});
-    QCOMPARE(f.Params.VCompress, uint8_t{1});
+    QCOMPARE(w.Params.Lpi, Fixed{500000});
+    QCOMPARE(w.Params.OutDpi, Fixed{3500000});
+    QCOMPARE(w.Params.OutWidthCm, Fixed{25400});
+    QCOMPARE(w.Params.InterlaceColorOption, uint8_t{2});
+    QCOMPARE(w.Params.VCompress, uint8_t{1});
     const TiffInfo out = ReadTiffInfo(Out(fx, "lines.tif"));
     QCOMPARE(out.Width, 350);
     QCOMPARE(out.Height,
-             static_cast<int32_t>(CmToInches(f.Params.OutHeightCm) * 3500000 / 100000000));
+             static_cast<int32_t>(CmToInches(w.Params.OutHeightCm) * 3500000 / 100000000));
     QVERIFY(out.Height > 200);
 
     // The composite bar moves within 5..15 for view 7 .. 65..75 for view 1, then through the
@@ -135,25 +135,25 @@ class ExportTest : public QObject {
     QVERIFY(disabledDuring);
     QVERIFY(hourglassDuring);
 
-    QVERIFY(f.isEnabled());
+    QVERIFY(w.isEnabled());
     QVERIFY(!IsHourglassShown());
-    QVERIFY(f.exportPsdAction->isEnabled());
+    QVERIFY(w.exportPsdAction->isEnabled());
     QCOMPARE(fx.Dialogs.Beeps, beeps + 1);
-    QCOMPARE(f.Anim.StopAnimation, kStopAnimationValue);
+    QCOMPARE(w.Anim.StopAnimation, kStopAnimationValue);
     // The composite pictures hold view 1 at full size.
-    QCOMPARE(f.Composite.ViewIndex, 0);
-    QCOMPARE(f.Doc.ComposedBitmap.Width(), 1600);
+    QCOMPARE(w.Composite.ViewIndex, 0);
+    QCOMPARE(w.Doc.ComposedBitmap.Width(), 1600);
     std::vector<int32_t> offsets;
-    for (int i = 0; i < f.Doc.LayerCount; ++i)
-      offsets.push_back(f.layerTable->Cells(2, f.Doc.LayerCount - i).toInt());
-    const int32_t focus = offsets[f.Doc.LayerCount - f.Params.FocusRow];
-    QCOMPARE(f.Composite.LayerX, ComputeLayerX(f.Doc.Layers, f.Doc.LayerCount, offsets, focus, 0,
-                                               kCenterView, f.Params.GlobalDepth));
+    for (int i = 0; i < w.Doc.LayerCount; ++i)
+      offsets.push_back(w.layerTable->Cells(2, w.Doc.LayerCount - i).toInt());
+    const int32_t focus = offsets[w.Doc.LayerCount - w.Params.FocusRow];
+    QCOMPARE(w.Composite.LayerX, ComputeLayerX(w.Doc.Layers, w.Doc.LayerCount, offsets, focus, 0,
+                                               kCenterView, w.Params.GlobalDepth));
 
     // A second export overwrites the same files and lists seven names again.
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-    ExportTiff(f);
-    QCOMPARE(f.viewFileList, want);
+    ExportTiff(w);
+    QCOMPARE(w.viewFileList, want);
     QVERIFY(fx.Dialogs.Errors().empty());
   }
 
@@ -180,79 +180,79 @@ class ExportTest : public QObject {
     QFETCH(qint64, outDpi);
     QFETCH(int, vCompress);
     AppFixture fx;
-    MainWindow& f = Previewed(fx);
-    SetOutput(f, dpi);
-    f.lpiField->setText(lpi);
-    f.verticalScaleField->setText(compress);
+    MainWindow& w = Previewed(fx);
+    SetOutput(w, dpi);
+    w.lpiField->setText(lpi);
+    w.verticalScaleField->setText(compress);
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-    ExportTiff(f);
+    ExportTiff(w);
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(f.Params.OutDpi, Fixed{outDpi});
-    QCOMPARE(f.Params.VCompress, static_cast<uint8_t>(vCompress));
+    QCOMPARE(w.Params.OutDpi, Fixed{outDpi});
+    QCOMPARE(w.Params.VCompress, static_cast<uint8_t>(vCompress));
     const TiffInfo out = ReadTiffInfo(Out(fx, "lines.tif"));
     QVERIFY(out.Width > 0);
   }
 
   void exportInsideTheAnimationEndsIt() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, "im_five_layers_1600.psd");
-    SetOutput(f, "(Auto)");
+    SetOutput(w, "(Auto)");
     int ticks = 0, exportedAt = 0;
-    RunPreview(f, [&](int tick) {
+    RunPreview(w, [&](int tick) {
       ticks = tick;
       if (tick == 2) {
         fx.Dialogs.FileAnswers.push_back(std::nullopt);  // cancelled: the animation goes on
-        ExportTiff(f);
+        ExportTiff(w);
       }
       if (tick == 4) {
         exportedAt = tick;
         fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-        ExportTiff(f);
+        ExportTiff(w);
       }
     });
     QCOMPARE(exportedAt, 4);
     QCOMPARE(ticks, 4);
     QVERIFY(fx.Dialogs.Errors().empty());
     QVERIFY(FileExists(Out(fx, "lines.tif")));
-    QVERIFY(f.exportGifAction->isEnabled());  // the preview returned
+    QVERIFY(w.exportGifAction->isEnabled());  // the preview returned
     // The animation ended, and the window is as Stop leaves it.
-    QCOMPARE(f.Anim.AppState, int{kAppStopped});
-    QCOMPARE(f.statusPanels->PanelText(10), f.Lang.StatusStoppedText);
-    QVERIFY(!f.stopButton->isEnabled());
-    QVERIFY(f.importPsdButton->isEnabled());
-    QVERIFY(f.rightPanel->isEnabled());
-    QVERIFY(f.exportTiffButton->isEnabled());
-    QVERIFY(f.exportPsdAction->isEnabled());
+    QCOMPARE(w.Anim.AppState, int{kAppStopped});
+    QCOMPARE(w.statusPanels->PanelText(10), w.Lang.StatusStoppedText);
+    QVERIFY(!w.stopButton->isEnabled());
+    QVERIFY(w.importPsdButton->isEnabled());
+    QVERIFY(w.rightPanel->isEnabled());
+    QVERIFY(w.exportTiffButton->isEnabled());
+    QVERIFY(w.exportPsdAction->isEnabled());
   }
 
   // Keys and menu items of the window do nothing while Export tiff has it disabled.
   void theDisabledWindowTakesNoCommands() {
     AppFixture fx;
-    MainWindow& f = Previewed(fx);
+    MainWindow& w = Previewed(fx);
     fx.ShowActive();
-    SetOutput(f, "(Auto)");
+    SetOutput(w, "(Auto)");
     const size_t dialogs = fx.Dialogs.Log.size() + 1;
     bool tried = false;
     QObject watch;
-    QObject::connect(f.progressBar, &QProgressBar::valueChanged, &watch, [&](int v) {
+    QObject::connect(w.progressBar, &QProgressBar::valueChanged, &watch, [&](int v) {
       if (v != 25 || tried) return;
       tried = true;
-      QTest::keyClick(&f, Qt::Key_F9);
-      QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier);
-      QTest::keyClick(&f, Qt::Key_I, Qt::ControlModifier);
-      Preview(f);
-      ExportTiff(f);
-      f.close();
+      QTest::keyClick(&w, Qt::Key_F9);
+      QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+      QTest::keyClick(&w, Qt::Key_I, Qt::ControlModifier);
+      Preview(w);
+      ExportTiff(w);
+      w.close();
     });
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-    ExportTiff(f);
+    ExportTiff(w);
     QVERIFY(tried);
     QCOMPARE(fx.Dialogs.Log.size(), dialogs);
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(f.Anim.AppState, int{kAppStopped});
-    QVERIFY(f.isVisible());  // the close was refused
-    QVERIFY(FileExists(FullViewFile(f.Doc.WorkDir, 1)));
+    QCOMPARE(w.Anim.AppState, int{kAppStopped});
+    QVERIFY(w.isVisible());  // the close was refused
+    QVERIFY(FileExists(FullViewFile(w.Doc.WorkDir, 1)));
   }
 
   // Whatever ends the export, the window is enabled again with the normal cursor.
@@ -276,41 +276,41 @@ class ExportTest : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, viewsWritten);
     AppFixture fx;
-    MainWindow& f = Previewed(fx);
-    SetOutput(f, "(Auto)");
+    MainWindow& w = Previewed(fx);
+    SetOutput(w, "(Auto)");
     std::string out = Out(fx, "lines.tif");
     if (field == "outputWidthField")
-      f.outputWidthField->setText(text);
+      w.outputWidthField->setText(text);
     else if (field == "outputDpiBox")
-      f.outputDpiBox->setCurrentText(text);
+      w.outputDpiBox->setCurrentText(text);
     else if (field == "cell")
-      f.layerTable->SetCells(2, 3, text);
+      w.layerTable->SetCells(2, 3, text);
     else
       out = fx.Root() + "/missing/lines.tif";
     const size_t errorsBefore = fx.Dialogs.Errors().size();
-    f.Anim.StopAnimation = 0;
+    w.Anim.StopAnimation = 0;
     fx.Dialogs.FileAnswers.push_back(out);
-    ExportTiff(f);
+    ExportTiff(w);
     QCOMPARE(fx.Dialogs.Errors().size(), errorsBefore + 1);
-    QVERIFY(f.isEnabled());
+    QVERIFY(w.isEnabled());
     QVERIFY(!IsHourglassShown());
-    QCOMPARE(f.progressBar->value(), 0);
-    QVERIFY(!f.exportPsdAction->isEnabled());
+    QCOMPARE(w.progressBar->value(), 0);
+    QVERIFY(!w.exportPsdAction->isEnabled());
     QVERIFY(!FileExists(out));
-    QCOMPARE(FileExists(FullViewFile(f.Doc.WorkDir, 1)), viewsWritten);
+    QCOMPARE(FileExists(FullViewFile(w.Doc.WorkDir, 1)), viewsWritten);
     // A text that is not a number ends the command before the animation is told to stop.
-    QCOMPARE(f.Anim.StopAnimation, viewsWritten ? kStopAnimationValue : 0);
+    QCOMPARE(w.Anim.StopAnimation, viewsWritten ? kStopAnimationValue : 0);
   }
 
   void exportPsdOfTheLastTiffExport() {
     AppFixture fx;
-    MainWindow& f = Previewed(fx);
-    SetOutput(f, "(Auto)");
+    MainWindow& w = Previewed(fx);
+    SetOutput(w, "(Auto)");
     fx.Dialogs.FileAnswers.push_back(Out(fx, "lines.tif"));
-    ExportTiff(f);
+    ExportTiff(w);
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
     const int beeps = fx.Dialogs.Beeps;
-    ExportPsd(f);
+    ExportPsd(w);
     QCOMPARE(fx.Dialogs.Beeps, beeps);
     const FileDialogRequest asked = LastDialog(fx);
     QCOMPARE(asked.Title, std::string("Export *.psd"));
@@ -320,7 +320,7 @@ class ExportTest : public QObject {
     QVERIFY(asked.OverwritePrompt);
 
     fx.Dialogs.FileAnswers.push_back(Out(fx, "views.psd"));
-    ExportPsd(f);
+    ExportPsd(w);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(fx.Dialogs.Beeps, beeps + 1);
     QVERIFY(!IsHourglassShown());
@@ -328,18 +328,18 @@ class ExportTest : public QObject {
              60 + PsdExportLayerInfoLength(7, 3, 1600, 1067) + 3ull * 1600 * 1067);
     // The invisible "Export Lines PSD" does nothing.
     const size_t shown = fx.Dialogs.Log.size();
-    ExportLinesPsd(f);
+    ExportLinesPsd(w);
     QCOMPARE(fx.Dialogs.Log.size(), shown);
   }
 
   void exportGifOfTheLastPreview() {
     AppFixture fx;
-    MainWindow& f = Previewed(fx);
-    QVERIFY(f.exportGifAction->isEnabled());
-    f.exportGifDialog.FileName = "elsewhere.gif";  // every run presets the name again
+    MainWindow& w = Previewed(fx);
+    QVERIFY(w.exportGifAction->isEnabled());
+    w.exportGifDialog.FileName = "elsewhere.gif";  // every run presets the name again
     fx.Dialogs.FileAnswers.push_back(Out(fx, "views.gif"));
     const int beeps = fx.Dialogs.Beeps;
-    ExportGif(f);
+    ExportGif(w);
     QVERIFY(fx.Dialogs.Errors().empty());
     const FileDialogRequest asked = LastDialog(fx);
     QCOMPARE(asked.Title, std::string("Gif save"));
@@ -351,12 +351,12 @@ class ExportTest : public QObject {
     QCOMPARE(gif.size(), QSize(800, 533));
     QCOMPARE(gif.imageCount(), 14);
     QCOMPARE(fx.Dialogs.Beeps, beeps + 1);
-    QCOMPARE(f.progressBar->value(), 0);
+    QCOMPARE(w.progressBar->value(), 0);
     QVERIFY(!IsHourglassShown());
 
     // The grid GIF has no grid pictures to read: its error is shown, nothing is written.
     fx.Dialogs.FileAnswers.push_back(Out(fx, "grid.gif"));
-    RunHandler([&] { f.ExportGridGif(); });
+    RunHandler([&] { w.ExportGridGif(); });
     QCOMPARE(asked.Title, std::string("Gif save"));
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QVERIFY(!FileExists(Out(fx, "grid.gif")));
@@ -365,13 +365,13 @@ class ExportTest : public QObject {
 
   void glassesPreviewSavesBesideThePsd() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     const std::string psd = CopyFixture(fx, "im_five_layers_1600.psd");
     Import(fx, psd);
     int ticks = 0;
-    RunPreview(f, [&](int tick) {
+    RunPreview(w, [&](int tick) {
       ticks = tick;
-      if (tick == 2) GlassesPreview(f);  // F11 inside the animation stops it
+      if (tick == 2) GlassesPreview(w);  // F11 inside the animation stops it
     });
     QCOMPARE(ticks, 2);
     QVERIFY(fx.Dialogs.Errors().empty());
@@ -383,26 +383,26 @@ class ExportTest : public QObject {
     const QImage saved = reader.read();
     QCOMPARE(saved.size(), QSize(1200, 800));
     QCOMPARE(saved.depth(), 32);  // Qt's 24-bit BMP reading gives RGB32
-    QCOMPARE(f.pictureView->Picture().size(), QSize(1200, 800));
+    QCOMPARE(w.pictureView->Picture().size(), QSize(1200, 800));
     // Red from view 2, green and blue from view 6, each in grey.
     for (QPoint p : {QPoint(0, 0), QPoint(600, 400), QPoint(1199, 799)}) {
       const QRgb c = saved.pixel(p);
       QCOMPARE(qGreen(c), qBlue(c));
-      QCOMPARE(f.pictureView->Picture().pixelColor(p).rgb() & 0xFFFFFF, c & 0xFFFFFF);
+      QCOMPARE(w.pictureView->Picture().pixelColor(p).rgb() & 0xFFFFFF, c & 0xFFFFFF);
     }
-    QCOMPARE(f.openProjectDialog.FileName, fx.Root() + "/pictures/im_five_layers_1600.rimo2");
-    QCOMPARE(f.Anim.AppState, int{kAppStopped});
+    QCOMPARE(w.openProjectDialog.FileName, fx.Root() + "/pictures/im_five_layers_1600.rimo2");
+    QCOMPARE(w.Anim.AppState, int{kAppStopped});
   }
 
   void stereoPairOpensWithItsProgram() {
     AppFixture fx;
-    MainWindow& f = Previewed(fx);
-    QVERIFY(f.stereoPairButton->isEnabled());
-    QVERIFY(f.stereoPairButton->isHidden());
-    ExportStereoPair(f);
+    MainWindow& w = Previewed(fx);
+    QVERIFY(w.stereoPairButton->isEnabled());
+    QVERIFY(w.stereoPairButton->isHidden());
+    ExportStereoPair(w);
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(fx.Dialogs.Paths, std::vector<std::string>{f.Doc.WorkDir + "glasses.jps"});
-    QImageReader jpeg(QString::fromStdString(f.Doc.WorkDir + "glasses.jps"));
+    QCOMPARE(fx.Dialogs.Paths, std::vector<std::string>{w.Doc.WorkDir + "glasses.jps"});
+    QImageReader jpeg(QString::fromStdString(w.Doc.WorkDir + "glasses.jps"));
     QCOMPARE(jpeg.format(), QByteArray("jpeg"));
     QCOMPARE(jpeg.size(), QSize(2400, 800));
   }

@@ -23,18 +23,18 @@ class HelpTest : public QObject {
  private slots:
   void f1TwiceOpensTwoHelpWindows() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
-    QTest::keyClick(&f, Qt::Key_F1);
+    QTest::keyClick(&w, Qt::Key_F1);
     HelpWindow* first = lastHelpWindow;
     QVERIFY(first && first->isVisible());
-    QTest::keyClick(&f, Qt::Key_F1);
+    QTest::keyClick(&w, Qt::Key_F1);
     HelpWindow* second = lastHelpWindow;
     QVERIFY(second && second != first);
     QVERIFY(first->isVisible());
     QCOMPARE(second->windowTitle(), QString("Help"));
     QCOMPARE(second->pos(), first->pos());
-    QCOMPARE(second->parent(), &f);
+    QCOMPARE(second->parent(), &w);
     const QStringList lines = second->helpText->toPlainText().split('\n');
     QCOMPARE(lines.size(), 20);  // one line per paragraph
     QCOMPARE(lines[0], QString("  Help:"));
@@ -42,7 +42,7 @@ class HelpTest : public QObject {
     QVERIFY(lines.contains("Remark:"));
     QVERIFY(!second->helpText->isReadOnly());
     second->helpText->appendPlainText("typed");
-    QTest::keyClick(&f, Qt::Key_F1);
+    QTest::keyClick(&w, Qt::Key_F1);
     QCOMPARE(lastHelpWindow->helpText->toPlainText().split('\n').size(), 20);
     QTest::mouseClick(lastHelpWindow->logoPicture, Qt::LeftButton);
     QCOMPARE(fx.Dialogs.Urls, std::vector<std::string>{"https://lentora.example/"});
@@ -52,9 +52,9 @@ class HelpTest : public QObject {
   // text, and no line of a wrapped paragraph is left with a single word.
   void helpParagraphsWrapAtTheFieldsWidth() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
-    QTest::keyClick(&f, Qt::Key_F1);
+    QTest::keyClick(&w, Qt::Key_F1);
     QPlainTextEdit* memo = lastHelpWindow->helpText;
     QVERIFY(QTest::qWaitForWindowExposed(lastHelpWindow));
     for (const QString& line : memo->toPlainText().split('\n')) {
@@ -79,12 +79,12 @@ class HelpTest : public QObject {
 
   void aboutOpensAnAboutBox() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
-    QTest::keyClick(&f, Qt::Key_F12);
+    QTest::keyClick(&w, Qt::Key_F12);
     AboutBox* box = lastAboutBox;
     QVERIFY(box && box->isVisible());
-    QCOMPARE(box->parent(), &f);
+    QCOMPARE(box->parent(), &w);
     QVERIFY(box->splashTimer->isActive());
     QCOMPARE(box->size(), QSize(600, 450));
     QTest::mouseClick(box->pictureView, Qt::LeftButton, {}, QPoint(50, 50));
@@ -93,25 +93,25 @@ class HelpTest : public QObject {
 
   void webPageAndWorkFolder() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
-    OpenWebPage(f);
-    f.rightPanel->setEnabled(true);                    // as an import leaves it
-    QTest::mouseClick(f.logoPicture, Qt::LeftButton);  // the logo on the "SetLayer" page
+    MainWindow& w = fx.MakeWindow();
+    OpenWebPage(w);
+    w.rightPanel->setEnabled(true);                    // as an import leaves it
+    QTest::mouseClick(w.logoPicture, Qt::LeftButton);  // the logo on the "SetLayer" page
     QCOMPARE(fx.Dialogs.Urls,
              (std::vector<std::string>{"https://lentora.example/", "https://lentora.example/"}));
-    ShowWorkFolder(f);
-    QCOMPARE(fx.Dialogs.Paths, std::vector<std::string>{f.Doc.WorkDir});
+    ShowWorkFolder(w);
+    QCOMPARE(fx.Dialogs.Paths, std::vector<std::string>{w.Doc.WorkDir});
   }
 
   void quitClosesTheWindowThroughItsCloseHandler() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
-    const std::string work = f.Doc.WorkDir;
+    const std::string work = w.Doc.WorkDir;
     WriteFile(work + "vw1.gjs", "x");
     std::filesystem::remove(fx.SettingsPath());
-    QTest::keyClick(&f, Qt::Key_Q, Qt::ControlModifier);
-    QVERIFY(!f.isVisible());
+    QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!w.isVisible());
     QVERIFY(!FileExists(work + "vw1.gjs"));
     QVERIFY(FileExists(fx.SettingsPath()));
   }

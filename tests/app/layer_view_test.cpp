@@ -1,12 +1,16 @@
 // The layer view: one layer over the checkerboard, all layers again, the table's click.
 #include <QAction>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+#include <cstring>
+#include <tuple>
 
 #include "app/widgets.h"
 #include "app_fixture.h"
 #include "document/single_layer_view.h"
 #include "platform/rounding.h"
+#include "synthesis/view_composite.h"
 #include "window_commands.h"
 
 using namespace lentora;
@@ -20,8 +24,13 @@ void Import(AppFixture& fx, const std::string& file) {
 }
 
 // The displayed (24-bit) picture's blue byte at (x, y).
-int Shown(MainWindow& f, int x, int y) {
-  return f.Doc.ComposedBitmap.ScanLine(y)[3 * x];
+int Shown(MainWindow& w, int x, int y) {
+  return w.Doc.ComposedBitmap.ScanLine(y)[3 * x];
+}
+
+bool SameBytes(const Bitmap& a, const Bitmap& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() && a.Format() == b.Format() &&
+         std::memcmp(a.Bits(), b.Bits(), a.ByteCount()) == 0;
 }
 
 }  // namespace
@@ -32,14 +41,14 @@ class LayerViewTest : public QObject {
  private slots:
   void oneLayerOverTheCheckerboard() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, "im_five_layers_1600.psd");
-    f.layerTable->SetCurrentCell(2, 2);  // the half-transparent box, layer index 3
-    f.layerViewChoice->SetItemIndex(1);
-    QCOMPARE(f.Ctl.CurrentLayer, 3);
-    QVERIFY(f.beginLineButton->isEnabled());
-    QCOMPARE(f.Doc.ComposedBitmap.Width(), 1200);
-    QCOMPARE(f.Doc.ComposedBitmap.Height(), 800);
+    w.layerTable->SetCurrentCell(2, 2);  // the half-transparent box, layer index 3
+    w.layerViewChoice->SetItemIndex(1);
+    QCOMPARE(w.Ctl.CurrentLayer, 3);
+    QVERIFY(w.beginLineButton->isEnabled());
+    QCOMPARE(w.Doc.ComposedBitmap.Width(), 1200);
+    QCOMPARE(w.Doc.ComposedBitmap.Height(), 800);
     // Outside the layer: grey 200 and white cells, the top-left one 7 x 7.
     for (auto [x, y, v] : {std::tuple{0, 0, 200},
                            {6, 6, 200},
@@ -49,57 +58,77 @@ class LayerViewTest : public QObject {
                            {7, 7, 200},
                            {1199, 799, 200},
                            {600, 400, 255}})
-      QVERIFY2(Shown(f, x, y) == v, qPrintable(QString("at %1, %2").arg(x).arg(y)));
+      QVERIFY2(Shown(w, x, y) == v, qPrintable(QString("at %1, %2").arg(x).arg(y)));
     // The box lies at (-60, 40) full size, so (-45, 30) in preview pixels, clipped on the left.
-    const Bitmap& pic = f.Doc.LayerBitmaps[3];
-    const Bitmap& alpha = f.Doc.LayerAlphas[3];
+    const Bitmap& pic = w.Doc.LayerBitmaps[3];
+    const Bitmap& alpha = w.Doc.LayerAlphas[3];
     const int a = alpha.ScanLine(0)[55];
     QVERIFY(a > 0 && a < 255);
-    QCOMPARE(Shown(f, 10, 29), IsCheckerCell(10, 29) ? 200 : 255);
+    QCOMPARE(Shown(w, 10, 29), IsCheckerCell(10, 29) ? 200 : 255);
     const int checker = IsCheckerCell(10, 30) ? 200 : 255;
-    QCOMPARE(Shown(f, 10, 30),
+    QCOMPARE(Shown(w, 10, 30),
              static_cast<int>(RoundDiv(checker * (255 - a) + pic.ScanLine(0)[3 * 55] * a, 255)));
 
-    f.layerViewChoice->SetItemIndex(0);  // all layers again
-    QVERIFY(!f.beginLineButton->isEnabled());
-    QVERIFY(Shown(f, 0, 0) != 200 || Shown(f, 7, 0) != 255);
+    w.layerViewChoice->SetItemIndex(0);  // all layers again
+    QVERIFY(!w.beginLineButton->isEnabled());
+    QVERIFY(Shown(w, 0, 0) != 200 || Shown(w, 7, 0) != 255);
   }
 
   void cmykCellsShowAsGrey157() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, "im_cmyk_rle.psd");
-    f.layerTable->SetCurrentCell(2, 1);  // the disc, partly outside the canvas
-    f.layerViewChoice->SetItemIndex(1);
-    QCOMPARE(Shown(f, 0, 0), 157);
-    QCOMPARE(Shown(f, 7, 0), 255);
+    w.layerTable->SetCurrentCell(2, 1);  // the disc, partly outside the canvas
+    w.layerViewChoice->SetItemIndex(1);
+    QCOMPARE(Shown(w, 0, 0), 157);
+    QCOMPARE(Shown(w, 7, 0), 255);
   }
 
   void tableClickFollowsTheRow() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, "im_five_layers_1600.psd");
-    f.layerTable->SetCurrentCell(1, 4);  // the "Group" cell moves on to "Offset"
-    QCOMPARE(f.layerTable->Col(), 2);
-    QCOMPARE(f.layerTable->Row(), 4);
-    QCOMPARE(f.Ctl.CurrentLayer, 1);
-    const QImage before = f.pictureView->Picture();
-    f.layerTable->SetCurrentCell(2, 1);  // Layer View "All": the picture stays
-    QCOMPARE(f.Ctl.CurrentLayer, 4);
-    QCOMPARE(f.pictureView->Picture(), before);
-    f.layerViewChoice->SetItemIndex(1);
-    const QImage sun = f.pictureView->Picture();
-    f.layerTable->SetCurrentCell(2, 5);  // "One": the new layer shows at once
-    QVERIFY(f.pictureView->Picture() != sun);
+    w.layerTable->SetCurrentCell(1, 4);  // the "Group" cell moves on to "Offset"
+    QCOMPARE(w.layerTable->Col(), 2);
+    QCOMPARE(w.layerTable->Row(), 4);
+    QCOMPARE(w.Ctl.CurrentLayer, 1);
+    const QImage before = w.pictureView->Picture();
+    w.layerTable->SetCurrentCell(2, 1);  // Layer View "All": the picture stays
+    QCOMPARE(w.Ctl.CurrentLayer, 4);
+    QCOMPARE(w.pictureView->Picture(), before);
+    w.layerViewChoice->SetItemIndex(1);
+    const QImage sun = w.pictureView->Picture();
+    w.layerTable->SetCurrentCell(2, 5);  // "One": the new layer shows at once
+    QVERIFY(w.pictureView->Picture() != sun);
     // A click with the mouse on a "Group" cell lands on the offset too.
     fx.ShowActive();
-    const QRect cell = f.layerTable->visualItemRect(f.layerTable->item(2, 1));
-    QTest::mouseClick(f.layerTable->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(f.layerTable->Col(), 2);
-    QCOMPARE(f.layerTable->Row(), 3);
-    QCOMPARE(f.Ctl.CurrentLayer, 2);
+    const QRect cell = w.layerTable->visualItemRect(w.layerTable->item(2, 1));
+    QTest::mouseClick(w.layerTable->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(w.layerTable->Col(), 2);
+    QCOMPARE(w.layerTable->Row(), 3);
+    QCOMPARE(w.Ctl.CurrentLayer, 2);
     // The highlight is on the Offset cell, the current one.
-    QCOMPARE(f.layerTable->selectedItems(), QList<QTableWidgetItem*>{f.layerTable->item(2, 2)});
+    QCOMPARE(w.layerTable->selectedItems(), QList<QTableWidgetItem*>{w.layerTable->item(2, 2)});
+  }
+
+  // The composite of the current view comes at the size its caller asks for, the same pictures
+  // the core composes; no stand-in objects choose the size.
+  void compositeComesAtTheSizeAsked() {
+    AppFixture fx;
+    MainWindow& w = fx.MakeWindow();
+    Import(fx, "im_five_layers_1600.psd");
+    QVERIFY(w.findChildren<QObject*>(QRegularExpression("Sender$")).isEmpty());
+    const ViewRequest request{w.Composite.ViewIndex, w.Composite.LayerX, 0, 0};
+    for (auto [size, width, height] : {std::tuple{ComposeSize::Full, 1600, w.Doc.ImageHeight},
+                                       {ComposeSize::Preview, 1200, 800}}) {
+      w.ComposeCurrentView(size);
+      QCOMPARE(w.Doc.ComposedBitmap.Width(), width);
+      QCOMPARE(w.Doc.ComposedBitmap.Height(), height);
+      Bitmap want, wantMask;
+      QVERIFY(ComposeView(w.Doc, w.Composite.Groups, request, size, want, wantMask));
+      QVERIFY(SameBytes(w.Doc.ComposedBitmap, want));
+      QVERIFY(SameBytes(w.Doc.ComposedMask, wantMask));
+    }
   }
 };
 

@@ -18,24 +18,24 @@ namespace {
 
 // A window as an import leaves it for these rules: five layers in the table, the panel enabled,
 // the output commands enabled as a preview would.
-void PrepareForm(MainWindow& f) {
-  f.rightPanel->setEnabled(true);
-  f.settingsTabs->setEnabled(true);
-  f.layerTable->setEnabled(true);
-  f.Doc.LayerCount = 5;
-  f.layerTable->SetRowCount(6);
-  for (int r = 1; r <= 5; ++r) f.layerTable->SetCells(0, r, QString::number(r));
-  f.layerTable->SetCells(0, 3, "3 <F>");
-  f.Params.FocusRow = 3;
-  f.exportTiffButton->setEnabled(true);
-  f.exportTiffAction->setEnabled(true);
-  f.glassesButton->setEnabled(true);
-  f.Ctl.SettingsChanged = 0;
+void PrepareForm(MainWindow& w) {
+  w.rightPanel->setEnabled(true);
+  w.settingsTabs->setEnabled(true);
+  w.layerTable->setEnabled(true);
+  w.Doc.LayerCount = 5;
+  w.layerTable->SetRowCount(6);
+  for (int r = 1; r <= 5; ++r) w.layerTable->SetCells(0, r, QString::number(r));
+  w.layerTable->SetCells(0, 3, "3 <F>");
+  w.Params.FocusRow = 3;
+  w.exportTiffButton->setEnabled(true);
+  w.exportTiffAction->setEnabled(true);
+  w.glassesButton->setEnabled(true);
+  w.Ctl.SettingsChanged = 0;
 }
 
-QStringList Marks(MainWindow& f) {
+QStringList Marks(MainWindow& w) {
   QStringList out;
-  for (int r = 1; r <= 5; ++r) out << f.layerTable->Cells(0, r);
+  for (int r = 1; r <= 5; ++r) out << w.layerTable->Cells(0, r);
   return out;
 }
 
@@ -71,15 +71,15 @@ class ParameterPanelTest : public QObject {
     QFETCH(qint64, lpi);
     QFETCH(bool, error);
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
-    PrepareForm(f);
-    f.lpiField->setText(typed);
-    Leave(f.lpiField);
-    QCOMPARE(f.lpiField->text(), shown);
-    QCOMPARE(f.Params.Lpi, lpi);
+    MainWindow& w = fx.MakeWindow();
+    PrepareForm(w);
+    w.lpiField->setText(typed);
+    Leave(w.lpiField);
+    QCOMPARE(w.lpiField->text(), shown);
+    QCOMPARE(w.Params.Lpi, lpi);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t(error ? 1 : 0));
-    QVERIFY(f.exportTiffButton->isEnabled());  // nothing is disabled by this rule
-    QCOMPARE(f.Ctl.SettingsChanged, 0);
+    QVERIFY(w.exportTiffButton->isEnabled());  // nothing is disabled by this rule
+    QCOMPARE(w.Ctl.SettingsChanged, 0);
   }
 
   void depthRule_data() {
@@ -106,21 +106,21 @@ class ParameterPanelTest : public QObject {
     QFETCH(qint64, depth);
     QFETCH(bool, error);
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
-    PrepareForm(f);
-    f.depthField->setText("1.5");
-    f.exportTiffButton->setEnabled(true);
-    f.glassesButton->setEnabled(true);
-    f.Ctl.SettingsChanged = 0;
-    f.depthField->setText(typed);
-    QCOMPARE(f.depthField->text(), shown);
-    QCOMPARE(f.Params.GlobalDepth, depth);
+    MainWindow& w = fx.MakeWindow();
+    PrepareForm(w);
+    w.depthField->setText("1.5");
+    w.exportTiffButton->setEnabled(true);
+    w.glassesButton->setEnabled(true);
+    w.Ctl.SettingsChanged = 0;
+    w.depthField->setText(typed);
+    QCOMPARE(w.depthField->text(), shown);
+    QCOMPARE(w.Params.GlobalDepth, depth);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t(error ? 1 : 0));
     // A conversion error comes before the disabling: nothing changes.
-    QCOMPARE(f.exportTiffButton->isEnabled(), error);
-    QCOMPARE(f.glassesButton->isEnabled(), error);
-    QVERIFY(f.exportTiffAction->isEnabled());
-    QCOMPARE(f.Ctl.SettingsChanged, error ? 0 : 1);
+    QCOMPARE(w.exportTiffButton->isEnabled(), error);
+    QCOMPARE(w.glassesButton->isEnabled(), error);
+    QVERIFY(w.exportTiffAction->isEnabled());
+    QCOMPARE(w.Ctl.SettingsChanged, error ? 0 : 1);
   }
 
   void focusRule_data() {
@@ -156,18 +156,18 @@ class ParameterPanelTest : public QObject {
     QFETCH(bool, disabled);
     QFETCH(bool, error);
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
-    PrepareForm(f);
-    f.focusLayerField->setText(typed);
-    Leave(f.focusLayerField);
-    QCOMPARE(f.focusLayerField->text(), shown);
-    QCOMPARE(f.Params.FocusRow, row);
-    QCOMPARE(Marks(f), marks);
-    QCOMPARE(f.exportTiffButton->isEnabled(), !disabled);
-    QCOMPARE(f.exportTiffAction->isEnabled(), !disabled);
-    QCOMPARE(f.glassesButton->isEnabled(), !disabled);
+    MainWindow& w = fx.MakeWindow();
+    PrepareForm(w);
+    w.focusLayerField->setText(typed);
+    Leave(w.focusLayerField);
+    QCOMPARE(w.focusLayerField->text(), shown);
+    QCOMPARE(w.Params.FocusRow, row);
+    QCOMPARE(Marks(w), marks);
+    QCOMPARE(w.exportTiffButton->isEnabled(), !disabled);
+    QCOMPARE(w.exportTiffAction->isEnabled(), !disabled);
+    QCOMPARE(w.glassesButton->isEnabled(), !disabled);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t(error ? 1 : 0));
-    QCOMPARE(f.Ctl.SettingsChanged, 0);
+    QCOMPARE(w.Ctl.SettingsChanged, 0);
   }
 
   void compressionRule_data() {
@@ -194,48 +194,48 @@ class ParameterPanelTest : public QObject {
     QFETCH(QString, shown);
     QFETCH(bool, error);
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
-    PrepareForm(f);
-    f.verticalScaleField->setText(typed);
-    Leave(f.verticalScaleField);
-    QCOMPARE(f.verticalScaleField->text(), shown);
-    QCOMPARE(f.Params.VCompress, uint8_t{1});  // the export reads the field
+    MainWindow& w = fx.MakeWindow();
+    PrepareForm(w);
+    w.verticalScaleField->setText(typed);
+    Leave(w.verticalScaleField);
+    QCOMPARE(w.verticalScaleField->text(), shown);
+    QCOMPARE(w.Params.VCompress, uint8_t{1});  // the export reads the field
     QCOMPARE(fx.Dialogs.Errors().size(), size_t(error ? 1 : 0));
   }
 
   void viewsRuleRefillsAndDisables() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
-    PrepareForm(f);
-    f.anglesField->setText("");
-    QCOMPARE(f.anglesField->text(), QString("7"));
-    QVERIFY(!f.exportTiffButton->isEnabled());
-    QVERIFY(!f.exportTiffAction->isEnabled());
-    QVERIFY(!f.glassesButton->isEnabled());
-    QCOMPARE(f.Ctl.SettingsChanged, 1);
+    MainWindow& w = fx.MakeWindow();
+    PrepareForm(w);
+    w.anglesField->setText("");
+    QCOMPARE(w.anglesField->text(), QString("7"));
+    QVERIFY(!w.exportTiffButton->isEnabled());
+    QVERIFY(!w.exportTiffAction->isEnabled());
+    QVERIFY(!w.glassesButton->isEnabled());
+    QCOMPARE(w.Ctl.SettingsChanged, 1);
   }
 
   void heightFollowsWidth() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
-    PrepareForm(f);
-    f.Doc.AspectRatio = 14142;
-    f.outputWidthField->setText("21");
-    QCOMPARE(f.outputHeightField->text(), QString("14.8493848112007"));
-    f.Doc.AspectRatio = 10000;
+    MainWindow& w = fx.MakeWindow();
+    PrepareForm(w);
+    w.Doc.AspectRatio = 14142;
+    w.outputWidthField->setText("21");
+    QCOMPARE(w.outputHeightField->text(), QString("14.8493848112007"));
+    w.Doc.AspectRatio = 10000;
     // Every keystroke converts the text typed so far.
-    f.outputWidthField->clear();
+    w.outputWidthField->clear();
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});  // the emptied field
-    QCOMPARE(f.outputHeightField->text(), QString("14.8493848112007"));
-    f.outputWidthField->setFocus();
-    QTest::keyClicks(f.outputWidthField, "12.5");
-    QCOMPARE(f.outputHeightField->text(), QString("12.5"));
+    QCOMPARE(w.outputHeightField->text(), QString("14.8493848112007"));
+    w.outputWidthField->setFocus();
+    QTest::keyClicks(w.outputWidthField, "12.5");
+    QCOMPARE(w.outputHeightField->text(), QString("12.5"));
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    QCOMPARE(f.Params.OutWidthCm, Fixed{50000});  // not set while typing
-    f.Doc.AspectRatio = 0;
-    f.outputWidthField->setText("3");
+    QCOMPARE(w.Params.OutWidthCm, Fixed{50000});  // not set while typing
+    w.Doc.AspectRatio = 0;
+    w.outputWidthField->setText("3");
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
-    QCOMPARE(f.outputHeightField->text(), QString("12.5"));
+    QCOMPARE(w.outputHeightField->text(), QString("12.5"));
   }
 
   // A text the program puts into a field is shown from its start: the height of a 10 cm width
@@ -243,28 +243,28 @@ class ParameterPanelTest : public QObject {
   // rule and by the rules of a field that is left.
   void filledFieldsShowTheStartOfTheirText() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
-    for (QLineEdit* e : {f.lpiField, f.anglesField, f.focusLayerField, f.depthField,
-                         f.outputWidthField, f.outputHeightField, f.verticalScaleField})
+    MainWindow& w = fx.MakeWindow();
+    for (QLineEdit* e : {w.lpiField, w.anglesField, w.focusLayerField, w.depthField,
+                         w.outputWidthField, w.outputHeightField, w.verticalScaleField})
       QVERIFY2(e->cursorPosition() == 0, qPrintable(e->objectName()));
     fx.Dialogs.FileAnswers.push_back(std::string(LENTORA_TEST_DATA) + "/im_five_layers_1600.psd");
-    ImportPsd(f);
+    ImportPsd(w);
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(f.outputHeightField->cursorPosition(), 0);
-    QCOMPARE(f.focusLayerField->cursorPosition(), 0);
+    QCOMPARE(w.outputHeightField->cursorPosition(), 0);
+    QCOMPARE(w.focusLayerField->cursorPosition(), 0);
 
-    f.Doc.AspectRatio = 15000;
+    w.Doc.AspectRatio = 15000;
     struct Case {
       QLineEdit* typed;
       const char* text;
       QLineEdit* filled;
       const char* shown;
     };
-    const Case cases[] = {{f.outputWidthField, "10", f.outputHeightField, "6.66666666666667"},
-                          {f.outputWidthField, "5", f.outputHeightField, "3.33333333333333"},
-                          {f.lpiField, "300", f.lpiField, "75.55"},
-                          {f.verticalScaleField, "40", f.verticalScaleField, "16"},
-                          {f.focusLayerField, "99", f.focusLayerField, "0"}};
+    const Case cases[] = {{w.outputWidthField, "10", w.outputHeightField, "6.66666666666667"},
+                          {w.outputWidthField, "5", w.outputHeightField, "3.33333333333333"},
+                          {w.lpiField, "300", w.lpiField, "75.55"},
+                          {w.verticalScaleField, "40", w.verticalScaleField, "16"},
+                          {w.focusLayerField, "99", w.focusLayerField, "0"}};
     for (const Case& c : cases) {
       c.typed->setFocus();
       c.typed->selectAll();
@@ -280,31 +280,31 @@ class ParameterPanelTest : public QObject {
   // key replaces it ("2", not "21.0"), and the text typed is the value used.
   void aRefillWhileTypingIsReplacedByTheNextKey() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
-    PrepareForm(f);
-    f.depthField->setFocus();
-    QVERIFY(f.depthField->hasFocus());
-    f.depthField->selectAll();
-    QTest::keyClick(f.depthField, Qt::Key_Backspace);
-    QCOMPARE(f.depthField->text(), QString("1.0"));
-    QCOMPARE(f.depthField->selectedText(), QString("1.0"));
-    QTest::keyClicks(f.depthField, "2");
-    QCOMPARE(f.depthField->text(), QString("2"));
-    QCOMPARE(f.Params.GlobalDepth, Fixed{20000});
+    PrepareForm(w);
+    w.depthField->setFocus();
+    QVERIFY(w.depthField->hasFocus());
+    w.depthField->selectAll();
+    QTest::keyClick(w.depthField, Qt::Key_Backspace);
+    QCOMPARE(w.depthField->text(), QString("1.0"));
+    QCOMPARE(w.depthField->selectedText(), QString("1.0"));
+    QTest::keyClicks(w.depthField, "2");
+    QCOMPARE(w.depthField->text(), QString("2"));
+    QCOMPARE(w.Params.GlobalDepth, Fixed{20000});
     // Emptied again from its end: the refill is replaced once more.
-    QTest::keyClick(f.depthField, Qt::Key_End);
-    QTest::keyClick(f.depthField, Qt::Key_Backspace);
-    QCOMPARE(f.depthField->selectedText(), QString("1.0"));
-    QTest::keyClicks(f.depthField, "3.5");
-    QCOMPARE(f.depthField->text(), QString("3.5"));
-    QCOMPARE(f.Params.GlobalDepth, Fixed{35000});
+    QTest::keyClick(w.depthField, Qt::Key_End);
+    QTest::keyClick(w.depthField, Qt::Key_Backspace);
+    QCOMPARE(w.depthField->selectedText(), QString("1.0"));
+    QTest::keyClicks(w.depthField, "3.5");
+    QCOMPARE(w.depthField->text(), QString("3.5"));
+    QCOMPARE(w.Params.GlobalDepth, Fixed{35000});
     // A field the program fills meanwhile shows the start of its text.
-    f.Doc.AspectRatio = 15000;
-    f.outputWidthField->setText("10");
-    QCOMPARE(f.outputHeightField->text(), QString("6.66666666666667"));
-    QCOMPARE(f.outputHeightField->cursorPosition(), 0);
-    QVERIFY(!f.outputHeightField->hasSelectedText());
+    w.Doc.AspectRatio = 15000;
+    w.outputWidthField->setText("10");
+    QCOMPARE(w.outputHeightField->text(), QString("6.66666666666667"));
+    QCOMPARE(w.outputHeightField->cursorPosition(), 0);
+    QVERIFY(!w.outputHeightField->hasSelectedText());
     QVERIFY(fx.Dialogs.Errors().empty());
   }
 
@@ -312,14 +312,14 @@ class ParameterPanelTest : public QObject {
   // field keeps what was typed.
   void typingANegativeDepth() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
-    PrepareForm(f);
-    f.depthField->selectAll();
-    f.depthField->setFocus();
-    QTest::keyClicks(f.depthField, "-2");
+    MainWindow& w = fx.MakeWindow();
+    PrepareForm(w);
+    w.depthField->selectAll();
+    w.depthField->setFocus();
+    QTest::keyClicks(w.depthField, "-2");
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    QCOMPARE(f.depthField->text(), QString("-2"));
-    QCOMPARE(f.Params.GlobalDepth, Fixed{-20000});
+    QCOMPARE(w.depthField->text(), QString("-2"));
+    QCOMPARE(w.Params.GlobalDepth, Fixed{-20000});
   }
 };
 

@@ -23,19 +23,19 @@ std::string CopyFixture(AppFixture& fx, const std::string& file) {
   return to;
 }
 
-void RunPreview(MainWindow& f, const std::function<void(int tick)>& onTick, int maxTicks) {
+void RunPreview(MainWindow& w, const std::function<void(int tick)>& onTick, int maxTicks) {
   QObject watch;
   int tick = 0;
-  QObject::connect(f.frameTimer, &QTimer::timeout, &watch, [&] {
+  QObject::connect(w.frameTimer, &QTimer::timeout, &watch, [&] {
     ++tick;
     if (onTick) onTick(tick);
-    if (tick >= maxTicks && f.stopButton->isEnabled()) Stop(f, Via::ToolBar);
+    if (tick >= maxTicks && w.stopButton->isEnabled()) Stop(w, Via::ToolBar);
   });
-  Preview(f);
+  Preview(w);
 }
 
-void PreviewAndStop(MainWindow& f) {
-  RunPreview(f, [&](int) { Stop(f, Via::ToolBar); });
+void PreviewAndStop(MainWindow& w) {
+  RunPreview(w, [&](int) { Stop(w, Via::ToolBar); });
 }
 
 }  // namespace lentora::test

@@ -22,9 +22,9 @@ std::string CopyFixture(AppFixture& fx, const std::string& file);
 
 // Starts Preview with F9's menu item and returns when it returns. onTick(n) gets the tick number
 // from 1; after maxTicks ticks Stop is clicked, so a broken stop never hangs the test.
-void RunPreview(MainWindow& f, const std::function<void(int tick)>& onTick, int maxTicks = 100);
+void RunPreview(MainWindow& w, const std::function<void(int tick)>& onTick, int maxTicks = 100);
 
 // Runs a preview and stops it at its first tick.
-void PreviewAndStop(MainWindow& f);
+void PreviewAndStop(MainWindow& w);
 
 }  // namespace lentora::test

@@ -34,34 +34,34 @@ struct Enabling {
   bool exportTiffMenu = exportTiff;
 };
 
-Enabling Read(MainWindow& f) {
+Enabling Read(MainWindow& w) {
   bool path = false;
-  for (QToolButton* b : {f.undoVertexButton, f.deleteLineButton, f.deleteLevelButton,
-                         f.deleteAllLinesButton, f.beginLineButton})
+  for (QToolButton* b : {w.undoVertexButton, w.deleteLineButton, w.deleteLevelButton,
+                         w.deleteAllLinesButton, w.beginLineButton})
     path = path || b->isEnabled();
-  return {f.exportTiffButton->isEnabled(),
-          f.glassesButton->isEnabled(),
-          f.importPsdButton->isEnabled(),
-          f.rightPanel->isEnabled(),
+  return {w.exportTiffButton->isEnabled(),
+          w.glassesButton->isEnabled(),
+          w.importPsdButton->isEnabled(),
+          w.rightPanel->isEnabled(),
           path,
-          f.stopButton->isEnabled(),
-          f.exportGifAction->isEnabled(),
-          f.previewButton->isEnabled(),
-          f.exportTiffAction->isEnabled()};
+          w.stopButton->isEnabled(),
+          w.exportGifAction->isEnabled(),
+          w.previewButton->isEnabled(),
+          w.exportTiffAction->isEnabled()};
 }
 
 #define COMPARE_ENABLING(got, want)               \
   do {                                            \
-    const Enabling g = (got), w = (want);         \
-    QCOMPARE(g.exportTiff, w.exportTiff);         \
-    QCOMPARE(g.anaglyph, w.anaglyph);             \
-    QCOMPARE(g.importPsd, w.importPsd);           \
-    QCOMPARE(g.rightPanel, w.rightPanel);         \
-    QCOMPARE(g.pathCommands, w.pathCommands);     \
-    QCOMPARE(g.stop, w.stop);                     \
-    QCOMPARE(g.exportGif, w.exportGif);           \
-    QCOMPARE(g.preview, w.preview);               \
-    QCOMPARE(g.exportTiffMenu, w.exportTiffMenu); \
+    const Enabling g = (got), e = (want);         \
+    QCOMPARE(g.exportTiff, e.exportTiff);         \
+    QCOMPARE(g.anaglyph, e.anaglyph);             \
+    QCOMPARE(g.importPsd, e.importPsd);           \
+    QCOMPARE(g.rightPanel, e.rightPanel);         \
+    QCOMPARE(g.pathCommands, e.pathCommands);     \
+    QCOMPARE(g.stop, e.stop);                     \
+    QCOMPARE(g.exportGif, e.exportGif);           \
+    QCOMPARE(g.preview, e.preview);               \
+    QCOMPARE(g.exportTiffMenu, e.exportTiffMenu); \
   } while (0)
 
 // The picture the window shows for a view file.
@@ -72,15 +72,16 @@ QImage Shown(const std::string& file) {
 }
 
 // The view (1..7) whose preview file the picture shows, 0 for none.
-int ViewShown(MainWindow& f) {
+int ViewShown(MainWindow& w) {
   for (int v = 1; v <= kViewCount; ++v)
-    if (f.pictureView->Picture() == Shown(ViewFile(f.Doc.WorkDir, v))) return v;
+    if (w.pictureView->Picture() == Shown(ViewFile(w.Doc.WorkDir, v))) return v;
   return 0;
 }
 
-int LabelLeft(MainWindow& f, int view) {
-  const double w = f.pictureArea->width();
-  return static_cast<int>(view == 0 ? Round(w / 2) - 20 : Round(w / 2 - 20 - view * 50.0 / 7));
+int LabelLeft(MainWindow& w, int view) {
+  const double width = w.pictureArea->width();
+  return static_cast<int>(view == 0 ? Round(width / 2) - 20
+                                    : Round(width / 2 - 20 - view * 50.0 / 7));
 }
 
 // True when the file is as long as its BMP header says.
@@ -102,44 +103,44 @@ class PreviewTest : public QObject {
  private slots:
   void enablingThroughPreviewAndStop() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, "im_five_layers_1600.psd");
     QVERIFY(fx.Dialogs.Errors().empty());
-    f.beginLineButton->setEnabled(true);  // as showing one layer leaves it
+    w.beginLineButton->setEnabled(true);  // as showing one layer leaves it
 
     Enabling composed{};
     int status = -1;
     QString statusText;
     bool labelShown = false;
-    RunPreview(f, [&](int tick) {
+    RunPreview(w, [&](int tick) {
       if (tick == 1) {
-        composed = Read(f);
-        status = f.Anim.AppState;
-        statusText = f.statusPanels->PanelText(10);
-        labelShown = !f.frontLabel->isHidden();
+        composed = Read(w);
+        status = w.Anim.AppState;
+        statusText = w.statusPanels->PanelText(10);
+        labelShown = !w.frontLabel->isHidden();
       }
-      if (tick == 3) Stop(f);  // F10
+      if (tick == 3) Stop(w);  // F10
     });
     QVERIFY(fx.Dialogs.Errors().empty());
     // Views composed: Export tiff, the anaglyph and Stop on; Import and the panel off.
     COMPARE_ENABLING(composed, (Enabling{true, true, false, false, false, true, false, true}));
-    QVERIFY(f.stereoPairButton->isEnabled());
+    QVERIFY(w.stereoPairButton->isEnabled());
     QCOMPARE(status, int{kAppPreviewing});
     QCOMPARE(statusText, QString(" Please stop preview"));
     QVERIFY(labelShown);
     // Stopped and returned: Import and the panel back, Export Gif on, the path commands still off.
-    COMPARE_ENABLING(Read(f), (Enabling{true, true, true, true, false, false, true, true}));
-    QCOMPARE(f.Anim.AppState, int{kAppStopped});
-    QCOMPARE(f.statusPanels->PanelText(10),
+    COMPARE_ENABLING(Read(w), (Enabling{true, true, true, true, false, false, true, true}));
+    QCOMPARE(w.Anim.AppState, int{kAppStopped});
+    QCOMPARE(w.statusPanels->PanelText(10),
              QString(" Please export tiff file, or change 3d settings."));
-    QVERIFY(f.frontLabel->isHidden());
+    QVERIFY(w.frontLabel->isHidden());
     QVERIFY(!IsHourglassShown());
-    QCOMPARE(f.Anim.StopAnimation, kStopAnimationValue);
+    QCOMPARE(w.Anim.StopAnimation, kStopAnimationValue);
     for (int k = 1; k <= kViewCount; ++k) {
-      QVERIFY(FileExists(ViewFile(f.Doc.WorkDir, k)));
-      QVERIFY(FileExists(ViewMaskFile(f.Doc.WorkDir, k)));
-      QVERIFY(!FileExists(ViewDisplayFile(f.Doc.WorkDir, k)));  // RGB: no display copies
-      QCOMPARE(LoadBmp(ViewFile(f.Doc.WorkDir, k)).Width(), 1200);
+      QVERIFY(FileExists(ViewFile(w.Doc.WorkDir, k)));
+      QVERIFY(FileExists(ViewMaskFile(w.Doc.WorkDir, k)));
+      QVERIFY(!FileExists(ViewDisplayFile(w.Doc.WorkDir, k)));  // RGB: no display copies
+      QCOMPARE(LoadBmp(ViewFile(w.Doc.WorkDir, k)).Width(), 1200);
     }
 
     // The next preview starts by disabling Export tiff and the anaglyph again (seen while view 2
@@ -147,196 +148,196 @@ class PreviewTest : public QObject {
     bool checked = false;
     Enabling starting{};
     QObject watch;
-    QObject::connect(f.progressBar, &QProgressBar::valueChanged, &watch, [&](int v) {
+    QObject::connect(w.progressBar, &QProgressBar::valueChanged, &watch, [&](int v) {
       if (v >= 23 && !checked) {
         checked = true;
-        starting = Read(f);
+        starting = Read(w);
       }
     });
-    PreviewAndStop(f);
+    PreviewAndStop(w);
     QVERIFY(checked);
     COMPARE_ENABLING(starting, (Enabling{false, false, false, false, false, false, true, true}));
   }
 
   void framesRockThroughTheViewsWithTheLabel() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
     Import(fx, "im_five_layers_1600.psd");
     std::vector<int> views, lefts;
     std::vector<int> counters;
     RunPreview(
-        f,
+        w,
         [&](int) {
-          views.push_back(ViewShown(f));
-          lefts.push_back(f.frontLabel->x());
-          counters.push_back(f.Anim.FrameCounter);
+          views.push_back(ViewShown(w));
+          lefts.push_back(w.frontLabel->x());
+          counters.push_back(w.Anim.FrameCounter);
         },
         18);
     // Tick n shows the frame loaded after tick n - 1; the first tick comes before any frame.
     const std::vector<int> order = {1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 1, 2, 3};
     QCOMPARE(views.size(), size_t{18});
     QCOMPARE(counters.front(), 0);
-    QCOMPARE(lefts.front(), LabelLeft(f, 0));
+    QCOMPARE(lefts.front(), LabelLeft(w, 0));
     for (size_t i = 0; i < order.size(); ++i) {
       QCOMPARE(views[i + 1], order[i]);
-      QCOMPARE(lefts[i + 1], LabelLeft(f, order[i]));
+      QCOMPARE(lefts[i + 1], LabelLeft(w, order[i]));
       QCOMPARE(counters[i + 1], static_cast<int>(i % 14) + 1);
     }
     // The picture keeps the frame last shown.
-    QCOMPARE(ViewShown(f), 3);
-    QVERIFY(LabelLeft(f, 1) > LabelLeft(f, 7));  // the label moves left as the view grows
+    QCOMPARE(ViewShown(w), 3);
+    QVERIFY(LabelLeft(w, 1) > LabelLeft(w, 7));  // the label moves left as the view grows
   }
 
   void nestedPreviewEndsWithOneStop() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, "im_five_layers_1600.psd");
     int composites = 0;
     QObject watch;
-    QObject::connect(f.progressBar, &QProgressBar::valueChanged, &watch, [&](int v) {
+    QObject::connect(w.progressBar, &QProgressBar::valueChanged, &watch, [&](int v) {
       if (v == 10) ++composites;
     });
     int stoppedAt = 0, ticks = 0;
-    RunPreview(f, [&](int tick) {
+    RunPreview(w, [&](int tick) {
       ticks = tick;
-      if (tick == 3) Preview(f);  // a second preview inside the first
+      if (tick == 3) Preview(w);  // a second preview inside the first
       if (tick == 6) {
         stoppedAt = tick;
-        Stop(f, Via::ToolBar);
+        Stop(w, Via::ToolBar);
       }
     });
     QCOMPARE(composites, 2);
     QCOMPARE(stoppedAt, 6);
     QCOMPARE(ticks, 6);  // neither loop stepped again
-    QVERIFY(!f.frameTimer->isActive());
-    QVERIFY(f.frontLabel->isHidden());
-    QVERIFY(f.exportGifAction->isEnabled());
-    QVERIFY(f.importPsdButton->isEnabled());
+    QVERIFY(!w.frameTimer->isActive());
+    QVERIFY(w.frontLabel->isHidden());
+    QVERIFY(w.exportGifAction->isEnabled());
+    QVERIFY(w.importPsdButton->isEnabled());
     QVERIFY(fx.Dialogs.Errors().empty());
   }
 
   void closingDuringTheAnimation() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
     Import(fx, "im_five_layers_1600.psd");
     int ticks = 0;
-    RunPreview(f, [&](int tick) {
+    RunPreview(w, [&](int tick) {
       ticks = tick;
-      if (tick == 2) f.close();
+      if (tick == 2) w.close();
     });
     QCOMPARE(ticks, 2);
     QVERIFY(fx.Dialogs.Errors().empty());
-    QVERIFY(!f.isVisible());
-    QCOMPARE(f.Anim.StopAnimation, kStopAnimationValue);
-    QCOMPARE(f.Anim.StopLayerPreview, kStopLayerPreviewValue);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.Anim.StopAnimation, kStopAnimationValue);
+    QCOMPARE(w.Anim.StopLayerPreview, kStopLayerPreviewValue);
     // The work folder was emptied and nothing was read from it afterwards.
-    QVERIFY(std::filesystem::is_empty(f.Doc.WorkDir));
+    QVERIFY(std::filesystem::is_empty(w.Doc.WorkDir));
   }
 
   // An import that fails inside the animation leaves no document and disables Stop: the
   // animation ends by itself at the end of that frame step.
   void failedImportDuringTheAnimationEndsIt() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, "im_five_layers_1600.psd");
     int ticks = 0;
-    RunPreview(f, [&](int tick) {
+    RunPreview(w, [&](int tick) {
       ticks = tick;
       if (tick == 2) Import(fx, "broken_truncated.psd");           // Ctrl+I stays enabled
-      if (tick == 20) f.Anim.StopAnimation = kStopAnimationValue;  // never hang the test
+      if (tick == 20) w.Anim.StopAnimation = kStopAnimationValue;  // never hang the test
     });
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QCOMPARE(ticks, 2);
-    QCOMPARE(f.Doc.PsdLoaded, 0);
-    QVERIFY(f.frontLabel->isHidden());
-    QVERIFY(!f.stopButton->isEnabled());
-    QVERIFY(!f.exportGifAction->isEnabled());
-    QCOMPARE(f.Anim.AppState, int{kAppNothing});
+    QCOMPARE(w.Doc.PsdLoaded, 0);
+    QVERIFY(w.frontLabel->isHidden());
+    QVERIFY(!w.stopButton->isEnabled());
+    QVERIFY(!w.exportGifAction->isEnabled());
+    QCOMPARE(w.Anim.AppState, int{kAppNothing});
   }
 
   // Ctrl+I inside the animation: the animation ends first, as Stop ends it, and no frame of the
   // old document is shown after the import; the window is that of a fresh import.
   void importDuringTheAnimationEndsItFirst() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, "im_five_layers_1600.psd");
     int ticks = 0;
-    RunPreview(f, [&](int tick) {
+    RunPreview(w, [&](int tick) {
       ticks = tick;
       if (tick == 2) Import(fx, "gimp_rgb.psd");  // Ctrl+I stays enabled
     });
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(ticks, 2);
-    QVERIFY(f.windowTitle().endsWith("gimp_rgb.psd"));
-    QCOMPARE(f.pictureView->Picture().size(), QSize(f.Doc.PreviewWidth, f.Doc.PreviewHeight));
-    QVERIFY(f.pictureView->Picture().size() != QSize(1200, 800));  // no view of the old document
-    QVERIFY(f.frontLabel->isHidden());
-    QCOMPARE(f.Anim.StopAnimation, kStopAnimationValue);
-    QCOMPARE(f.Anim.AppState, int{kAppImported});
-    QCOMPARE(f.statusPanels->PanelText(10), f.Lang.StatusReadyText);
+    QVERIFY(w.windowTitle().endsWith("gimp_rgb.psd"));
+    QCOMPARE(w.pictureView->Picture().size(), QSize(w.Doc.PreviewWidth, w.Doc.PreviewHeight));
+    QVERIFY(w.pictureView->Picture().size() != QSize(1200, 800));  // no view of the old document
+    QVERIFY(w.frontLabel->isHidden());
+    QCOMPARE(w.Anim.StopAnimation, kStopAnimationValue);
+    QCOMPARE(w.Anim.AppState, int{kAppImported});
+    QCOMPARE(w.statusPanels->PanelText(10), w.Lang.StatusReadyText);
     // Imported, not previewed: Preview and Import on; Stop, the exports and the anaglyph off.
-    COMPARE_ENABLING(Read(f), (Enabling{false, false, true, true, false, false, false, true}));
+    COMPARE_ENABLING(Read(w), (Enabling{false, false, true, true, false, false, false, true}));
   }
 
   // Export Gif comes on when the preview returns, also when settings read inside the animation
   // (Import settings) have put Export tiff out of date: it exports the views of that preview.
   void exportGifAfterSettingsImportedDuringTheAnimation() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     const std::string psd = CopyFixture(fx, "im_five_layers_1600.psd");
     Import(fx, psd);
-    SaveProject(f);
+    SaveProject(w);
     const std::string project = fx.Root() + "/pictures/im_five_layers_1600.rimo2";
     QVERIFY(FileExists(project));
     int ticks = 0;
-    RunPreview(f, [&](int tick) {
+    RunPreview(w, [&](int tick) {
       ticks = tick;
       if (tick == 2) {
         fx.Dialogs.FileAnswers.push_back(project);
-        ImportSettings(f);  // Ctrl+Alt+I
+        ImportSettings(w);  // Ctrl+Alt+I
       }
-      if (tick == 3) Stop(f);  // F10
+      if (tick == 3) Stop(w);  // F10
     });
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(ticks, 3);
-    QVERIFY(!f.exportTiffButton->isEnabled());  // the settings changed after the views
-    QVERIFY(f.exportGifAction->isEnabled());
+    QVERIFY(!w.exportTiffButton->isEnabled());  // the settings changed after the views
+    QVERIFY(w.exportGifAction->isEnabled());
     const std::string gif = fx.Root() + "/pictures/out.gif";
     fx.Dialogs.FileAnswers.push_back(gif);
-    ExportGif(f);
+    ExportGif(w);
     QVERIFY(fx.Dialogs.Errors().empty());
     QVERIFY(FileExists(gif));
   }
 
   void keysDoNothingWhileTheirCommandsAreDisabled() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
-    QTest::keyClick(&f, Qt::Key_F9);
-    QTest::keyClick(&f, Qt::Key_F10);
-    QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier);
-    QTest::keyClick(&f, Qt::Key_F11);
-    QCOMPARE(f.Anim.AppState, int{kAppNothing});
+    QTest::keyClick(&w, Qt::Key_F9);
+    QTest::keyClick(&w, Qt::Key_F10);
+    QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_F11);
+    QCOMPARE(w.Anim.AppState, int{kAppNothing});
     QVERIFY(fx.Dialogs.Log.empty());
 
     Import(fx, "im_five_layers_1600.psd");
-    QTest::keyClick(&f, Qt::Key_F10);  // Stop is off before a preview
-    QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier);
-    QCOMPARE(f.Anim.AppState, int{kAppImported});
+    QTest::keyClick(&w, Qt::Key_F10);  // Stop is off before a preview
+    QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(w.Anim.AppState, int{kAppImported});
     QCOMPARE(fx.Dialogs.Log.size(), size_t{1});  // the import's dialog only
-    QVERIFY(f.importPsdButton->isEnabled());
+    QVERIFY(w.importPsdButton->isEnabled());
 
     // F9 reaches the preview once it is enabled.
     int ticks = 0;
     QObject watch;
-    QObject::connect(f.frameTimer, &QTimer::timeout, &watch, [&] {
-      if (++ticks == 2) QTest::keyClick(&f, Qt::Key_F10);
+    QObject::connect(w.frameTimer, &QTimer::timeout, &watch, [&] {
+      if (++ticks == 2) QTest::keyClick(&w, Qt::Key_F10);
     });
-    QTest::keyClick(&f, Qt::Key_F9);
+    QTest::keyClick(&w, Qt::Key_F9);
     QCOMPARE(ticks, 2);
-    QCOMPARE(f.Anim.AppState, int{kAppStopped});
+    QCOMPARE(w.Anim.AppState, int{kAppStopped});
   }
 
   // Texts that are not numbers are reported before anything changes: the table stays open for the
@@ -363,146 +364,146 @@ class PreviewTest : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, error);
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, "im_five_layers_1600.psd");
-    PreviewAndStop(f);
-    const int stateBefore = f.Anim.AppState;
+    PreviewAndStop(w);
+    const int stateBefore = w.Anim.AppState;
     QString before;
     if (field == "cell") {
-      before = f.layerTable->Cells(2, 2);
-      f.layerTable->SetCells(2, 2, text);
+      before = w.layerTable->Cells(2, 2);
+      w.layerTable->SetCells(2, 2, text);
     } else {
-      QLineEdit* e = field == "focusLayerField" ? f.focusLayerField : f.lpiField;
+      QLineEdit* e = field == "focusLayerField" ? w.focusLayerField : w.lpiField;
       before = e->text();
       e->setText(text);
     }
-    f.Ctl.SettingsChanged = 1;
-    f.Doc.Layers[0].Kind = kKindDrawnCurrent;
+    w.Ctl.SettingsChanged = 1;
+    w.Doc.Layers[0].Kind = kKindDrawnCurrent;
     int ticks = 0;
-    RunPreview(f, [&](int) { ++ticks; });
+    RunPreview(w, [&](int) { ++ticks; });
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QCOMPARE(QString::fromStdString(fx.Dialogs.Errors()[0]), error);
     QCOMPARE(ticks, 0);
     // Nothing changed: the enabling, the state, the layer kinds, the cursor.
-    COMPARE_ENABLING(Read(f), (Enabling{true, true, true, true, false, false, true, true}));
-    QCOMPARE(f.Anim.AppState, stateBefore);
-    QCOMPARE(f.Ctl.SettingsChanged, 1);
-    QCOMPARE(f.Doc.Layers[0].Kind, kKindDrawnCurrent);
+    COMPARE_ENABLING(Read(w), (Enabling{true, true, true, true, false, false, true, true}));
+    QCOMPARE(w.Anim.AppState, stateBefore);
+    QCOMPARE(w.Ctl.SettingsChanged, 1);
+    QCOMPARE(w.Doc.Layers[0].Kind, kKindDrawnCurrent);
     QVERIFY(!IsHourglassShown());
-    f.Doc.Layers[0].Kind = kKindOrdinary;
+    w.Doc.Layers[0].Kind = kKindOrdinary;
     // Corrected, the preview runs.
     if (field == "cell")
-      f.layerTable->SetCells(2, 2, before);
+      w.layerTable->SetCells(2, 2, before);
     else
-      (field == "focusLayerField" ? f.focusLayerField : f.lpiField)->setText(before);
-    PreviewAndStop(f);
+      (field == "focusLayerField" ? w.focusLayerField : w.lpiField)->setText(before);
+    PreviewAndStop(w);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    QCOMPARE(f.Anim.AppState, int{kAppStopped});
+    QCOMPARE(w.Anim.AppState, int{kAppStopped});
   }
 
   void emptyFieldsGetTheirDefaults() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, "im_five_layers_1600.psd");
-    f.lpiField->setText("");
-    f.depthField->setText("");      // its change rule refills it at once
-    f.depthField->setText("12.5");  // outside -10..10: the panel keeps 2.0, the preview the text
-    QCOMPARE(f.Params.GlobalDepth, Fixed{20000});
-    PreviewAndStop(f);
-    QCOMPARE(f.lpiField->text(), QString("75.55"));
-    QCOMPARE(f.Params.Lpi, Fixed{755500});
-    QCOMPARE(f.Params.GlobalDepth, Fixed{125000});
+    w.lpiField->setText("");
+    w.depthField->setText("");      // its change rule refills it at once
+    w.depthField->setText("12.5");  // outside -10..10: the panel keeps 2.0, the preview the text
+    QCOMPARE(w.Params.GlobalDepth, Fixed{20000});
+    PreviewAndStop(w);
+    QCOMPARE(w.lpiField->text(), QString("75.55"));
+    QCOMPARE(w.Params.Lpi, Fixed{755500});
+    QCOMPARE(w.Params.GlobalDepth, Fixed{125000});
     QVERIFY(fx.Dialogs.Errors().empty());
   }
 
   // A depth change marks every drawn-depth layer for a rebuild at the next preview.
   void drawnDepthLayersAreRebuilt() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, "im_five_layers_1600.psd");
-    f.Doc.PathsByLayer.assign(f.Doc.LayerCount, LayerPaths(kDepthLevels));
-    f.Doc.PathsByLayer[2][3].push_back({{100, 100}, {500, 120}, {400, 600}});
-    f.Doc.Layers[2].Kind = kKindDrawnStale;
-    PreviewAndStop(f);
+    w.Doc.PathsByLayer.assign(w.Doc.LayerCount, LayerPaths(kDepthLevels));
+    w.Doc.PathsByLayer[2][3].push_back({{100, 100}, {500, 120}, {400, 600}});
+    w.Doc.Layers[2].Kind = kKindDrawnStale;
+    PreviewAndStop(w);
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(f.Doc.Layers[2].Kind, kKindDrawnCurrent);
-    QCOMPARE(f.Ctl.SettingsChanged, 0);
+    QCOMPARE(w.Doc.Layers[2].Kind, kKindDrawnCurrent);
+    QCOMPARE(w.Ctl.SettingsChanged, 0);
     for (int k = 1; k <= kViewCount; ++k) {
-      QVERIFY(FileExists(DepthViewFile(f.Doc.WorkDir, 3, k)));
-      QVERIFY(FileExists(DepthPreviewFile(f.Doc.WorkDir, 3, k)));
+      QVERIFY(FileExists(DepthViewFile(w.Doc.WorkDir, 3, k)));
+      QVERIFY(FileExists(DepthPreviewFile(w.Doc.WorkDir, 3, k)));
     }
     // Unchanged settings leave the views as they are; a depth change rebuilds them.
     const auto written = [&] {
-      return std::filesystem::last_write_time(DepthViewFile(f.Doc.WorkDir, 3, 1));
+      return std::filesystem::last_write_time(DepthViewFile(w.Doc.WorkDir, 3, 1));
     };
     const auto first = written();
-    PreviewAndStop(f);
+    PreviewAndStop(w);
     QCOMPARE(written(), first);
-    f.depthField->setText("1.5");
-    QCOMPARE(f.Ctl.SettingsChanged, 1);
-    PreviewAndStop(f);
+    w.depthField->setText("1.5");
+    QCOMPARE(w.Ctl.SettingsChanged, 1);
+    PreviewAndStop(w);
     QVERIFY(fx.Dialogs.Errors().empty());
     QVERIFY(written() != first);
-    QCOMPARE(f.Doc.Layers[2].Kind, kKindDrawnCurrent);
+    QCOMPARE(w.Doc.Layers[2].Kind, kKindDrawnCurrent);
   }
 
   // A drawn layer whose views cannot be built stays marked, and the window comes back as Stop
   // leaves it, without Export tiff.
   void failedRebuildLeavesTheLayerMarked() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, "im_five_layers_1600.psd");
-    f.Doc.PathsByLayer.assign(f.Doc.LayerCount, LayerPaths(kDepthLevels));
-    f.Doc.Layers[1].Kind = kKindDrawnStale;
-    std::filesystem::remove(LayerFile(f.Doc.WorkDir, 2));
-    RunPreview(f, {});
+    w.Doc.PathsByLayer.assign(w.Doc.LayerCount, LayerPaths(kDepthLevels));
+    w.Doc.Layers[1].Kind = kKindDrawnStale;
+    std::filesystem::remove(LayerFile(w.Doc.WorkDir, 2));
+    RunPreview(w, {});
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    QCOMPARE(f.Doc.Layers[1].Kind, kKindDrawnStale);
-    COMPARE_ENABLING(Read(f), (Enabling{false, false, true, true, false, false, false, true}));
-    QCOMPARE(f.Anim.AppState, int{kAppImported});
+    QCOMPARE(w.Doc.Layers[1].Kind, kKindDrawnStale);
+    COMPARE_ENABLING(Read(w), (Enabling{false, false, true, true, false, false, false, true}));
+    QCOMPARE(w.Anim.AppState, int{kAppImported});
     QVERIFY(!IsHourglassShown());
-    QCOMPARE(f.progressBar->value(), 0);
+    QCOMPARE(w.progressBar->value(), 0);
   }
 
   // Preview on a full work disk: the failed view is not left behind half written, so the work
   // folder holds whole views only.
   void fullDiskLeavesNoTruncatedView() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, "im_five_layers_1600.psd");
     // Room for the masks, not for a whole view.
-    const auto viewBytes = static_cast<rlim_t>(f.Doc.PreviewWidth) * 3 * f.Doc.PreviewHeight;
+    const auto viewBytes = static_cast<rlim_t>(w.Doc.PreviewWidth) * 3 * w.Doc.PreviewHeight;
     {
       test::FileSizeLimit limit(viewBytes / 2);
-      RunPreview(f, {});
+      RunPreview(w, {});
     }
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    QVERIFY(!f.exportTiffButton->isEnabled());
-    for (const auto& entry : std::filesystem::directory_iterator(f.Doc.WorkDir)) {
+    QVERIFY(!w.exportTiffButton->isEnabled());
+    for (const auto& entry : std::filesystem::directory_iterator(w.Doc.WorkDir)) {
       const std::string name = entry.path().filename().string();
       if (name.rfind("vw", 0) == 0) QVERIFY2(WholeBmp(entry.path().string()), name.c_str());
     }
-    QVERIFY(!std::filesystem::exists(ViewFile(f.Doc.WorkDir, 1)));
+    QVERIFY(!std::filesystem::exists(ViewFile(w.Doc.WorkDir, 1)));
   }
 
   void grayDocumentsAnimateTheirDisplayCopies() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, "im_gray_rle.psd");
-    QCOMPARE(f.Doc.ColorMode, kModeGray);
+    QCOMPARE(w.Doc.ColorMode, kModeGray);
     QImage shown;
-    RunPreview(f, [&](int tick) {
+    RunPreview(w, [&](int tick) {
       if (tick == 2) {
-        shown = f.pictureView->Picture();
-        Stop(f, Via::ToolBar);
+        shown = w.pictureView->Picture();
+        Stop(w, Via::ToolBar);
       }
     });
     QVERIFY(fx.Dialogs.Errors().empty());
     for (int k = 1; k <= kViewCount; ++k) {
-      QCOMPARE(LoadBmp(ViewFile(f.Doc.WorkDir, k)).Format(), PixelFormat::Bit8);
-      QCOMPARE(LoadBmp(ViewDisplayFile(f.Doc.WorkDir, k)).Format(), PixelFormat::Bit24);
+      QCOMPARE(LoadBmp(ViewFile(w.Doc.WorkDir, k)).Format(), PixelFormat::Bit8);
+      QCOMPARE(LoadBmp(ViewDisplayFile(w.Doc.WorkDir, k)).Format(), PixelFormat::Bit24);
     }
-    QCOMPARE(shown, Shown(ViewDisplayFile(f.Doc.WorkDir, 1)));
+    QCOMPARE(shown, Shown(ViewDisplayFile(w.Doc.WorkDir, 1)));
   }
 };
 

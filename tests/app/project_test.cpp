@@ -43,9 +43,9 @@ void Import(AppFixture& fx, const std::string& path) {
   QVERIFY(fx.Dialogs.Errors().empty());
 }
 
-QStringList Column(MainWindow& f, int col) {
+QStringList Column(MainWindow& w, int col) {
   QStringList out;
-  for (int r = 1; r < f.layerTable->RowCount(); ++r) out << f.layerTable->Cells(col, r);
+  for (int r = 1; r < w.layerTable->RowCount(); ++r) out << w.layerTable->Cells(col, r);
   return out;
 }
 
@@ -62,24 +62,24 @@ DocumentPaths SomePaths() {
 }
 
 // Parameters, offsets, depth settings and paths that differ from the import's.
-void MakeChanges(MainWindow& f) {
-  f.lpiField->setText("50");
-  f.focusLayerField->setText("2");
-  f.depthField->setText("1.5");
-  f.outputDpiBox->setCurrentText("720");
-  f.outputWidthField->setText("21");
-  f.outputHeightField->setText("14.25");  // as the user may type it: no longer 21 / aspect ratio
-  f.verticalScaleField->setText("3");
-  f.colourModeBox->setCurrentIndex(1);
+void MakeChanges(MainWindow& w) {
+  w.lpiField->setText("50");
+  w.focusLayerField->setText("2");
+  w.depthField->setText("1.5");
+  w.outputDpiBox->setCurrentText("720");
+  w.outputWidthField->setText("21");
+  w.outputHeightField->setText("14.25");  // as the user may type it: no longer 21 / aspect ratio
+  w.verticalScaleField->setText("3");
+  w.colourModeBox->setCurrentIndex(1);
   const QStringList offsets{"-80", "-40", "0", "45", "90"};
-  for (int r = 1; r <= 5; ++r) f.layerTable->SetCells(2, r, offsets[r - 1]);
-  f.Doc.Layers[1].BaseLevel = 3;
-  f.Doc.Layers[1].Smooth = 9;
-  f.Doc.Layers[1].Depth = 25000;
-  f.Doc.Layers[3].BaseLevel = 12;
-  f.Doc.Layers[3].Smooth = 2;
-  f.Doc.Layers[3].Depth = -5000;
-  f.Doc.PathsByLayer = SomePaths();
+  for (int r = 1; r <= 5; ++r) w.layerTable->SetCells(2, r, offsets[r - 1]);
+  w.Doc.Layers[1].BaseLevel = 3;
+  w.Doc.Layers[1].Smooth = 9;
+  w.Doc.Layers[1].Depth = 25000;
+  w.Doc.Layers[3].BaseLevel = 12;
+  w.Doc.Layers[3].Smooth = 2;
+  w.Doc.Layers[3].Depth = -5000;
+  w.Doc.PathsByLayer = SomePaths();
 }
 
 // The head of a project for the five-layer document, lines 1 to 8, with the stored layer count.
@@ -96,12 +96,12 @@ class ProjectTest : public QObject {
  private slots:
   void savesBesideThePsdAndOpensOverAnotherDocument() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
-    MakeChanges(f);
+    MakeChanges(w);
     const int shown = static_cast<int>(fx.Dialogs.Log.size());
-    SaveProject(f);
+    SaveProject(w);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(static_cast<int>(fx.Dialogs.Log.size()), shown);  // no dialog, no message
     const std::string project = fx.Root() + "/work/pic.rimo2";
@@ -114,7 +114,7 @@ class ProjectTest : public QObject {
     std::filesystem::create_directories(fx.ProgramDir() + "/sample");  // the samples shipped
     fx.Dialogs.YesNoAnswers.push_back(true);
     fx.Dialogs.FileAnswers.push_back(project);
-    OpenProject(f);
+    OpenProject(w);
     QVERIFY(fx.Dialogs.Errors().empty());
     const auto& question = fx.Dialogs.Log.at(fx.Dialogs.Log.size() - 2);
     QCOMPARE(question.kind, ScriptedDialogs::Kind::Question);
@@ -124,48 +124,48 @@ class ProjectTest : public QObject {
     QCOMPARE(asked.InitialDir, fx.ProgramDir() + "/sample");
     QCOMPARE(asked.Filter, std::string("rimo2;rimo|*.rimo2;*.rimo|rimo2|*.rimo2|rimo|*.rimo"));
 
-    QCOMPARE(f.Doc.PsdFileName, psd);
-    QCOMPARE(f.Doc.LayerCount, uint16_t{5});
-    QCOMPARE(f.lpiField->text(), QString("50"));
-    QCOMPARE(f.focusLayerField->text(), QString("2"));
-    QCOMPARE(f.depthField->text(), QString("1.5"));
-    QCOMPARE(f.Params.GlobalDepth, Fixed{15000});
-    QCOMPARE(f.Params.Lpi, Fixed{500000});
-    QCOMPARE(f.Params.FocusRow, 2);
-    QCOMPARE(f.outputDpiBox->currentText(), QString("720"));
-    QCOMPARE(f.Params.OutDpi, Fixed{7200000});
-    QCOMPARE(f.outputWidthField->text(), QString("21"));
-    QCOMPARE(f.outputHeightField->text(), QString("14.25"));
-    QCOMPARE(f.Params.OutHeightCm, Fixed{142500});
-    QCOMPARE(f.verticalScaleField->text(), QString("3"));
-    QCOMPARE(f.colourModeBox->currentIndex(), 1);
-    QCOMPARE(Column(f, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
-    QCOMPARE(Column(f, 0), (QStringList{"1", "2 <F>", "3", "4", "5"}));
-    QCOMPARE(Column(f, 1), (QStringList{"", "+", "", "+", ""}));
-    QCOMPARE(f.Doc.Layers[1].BaseLevel, uint8_t{3});
-    QCOMPARE(f.Doc.Layers[1].Smooth, uint8_t{9});
-    QCOMPARE(f.Doc.Layers[1].Depth, Fixed{25000});
-    QCOMPARE(f.Doc.Layers[3].Depth, Fixed{-5000});
-    QCOMPARE(f.Doc.Layers[0].Depth, Fixed{10000});
-    QCOMPARE(f.Doc.Layers[1].Kind, kKindDrawnStale);
-    QCOMPARE(f.Doc.Layers[3].Kind, kKindDrawnStale);
-    QCOMPARE(f.Doc.Layers[2].Kind, kKindOrdinary);
+    QCOMPARE(w.Doc.PsdFileName, psd);
+    QCOMPARE(w.Doc.LayerCount, uint16_t{5});
+    QCOMPARE(w.lpiField->text(), QString("50"));
+    QCOMPARE(w.focusLayerField->text(), QString("2"));
+    QCOMPARE(w.depthField->text(), QString("1.5"));
+    QCOMPARE(w.Params.GlobalDepth, Fixed{15000});
+    QCOMPARE(w.Params.Lpi, Fixed{500000});
+    QCOMPARE(w.Params.FocusRow, 2);
+    QCOMPARE(w.outputDpiBox->currentText(), QString("720"));
+    QCOMPARE(w.Params.OutDpi, Fixed{7200000});
+    QCOMPARE(w.outputWidthField->text(), QString("21"));
+    QCOMPARE(w.outputHeightField->text(), QString("14.25"));
+    QCOMPARE(w.Params.OutHeightCm, Fixed{142500});
+    QCOMPARE(w.verticalScaleField->text(), QString("3"));
+    QCOMPARE(w.colourModeBox->currentIndex(), 1);
+    QCOMPARE(Column(w, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
+    QCOMPARE(Column(w, 0), (QStringList{"1", "2 <F>", "3", "4", "5"}));
+    QCOMPARE(Column(w, 1), (QStringList{"", "+", "", "+", ""}));
+    QCOMPARE(w.Doc.Layers[1].BaseLevel, uint8_t{3});
+    QCOMPARE(w.Doc.Layers[1].Smooth, uint8_t{9});
+    QCOMPARE(w.Doc.Layers[1].Depth, Fixed{25000});
+    QCOMPARE(w.Doc.Layers[3].Depth, Fixed{-5000});
+    QCOMPARE(w.Doc.Layers[0].Depth, Fixed{10000});
+    QCOMPARE(w.Doc.Layers[1].Kind, kKindDrawnStale);
+    QCOMPARE(w.Doc.Layers[3].Kind, kKindDrawnStale);
+    QCOMPARE(w.Doc.Layers[2].Kind, kKindOrdinary);
     const DocumentPaths expected = SomePaths();
-    QCOMPARE(f.Doc.PathsByLayer.size(), size_t{5});
-    QVERIFY(f.Doc.PathsByLayer[1] == expected[1]);
-    QVERIFY(f.Doc.PathsByLayer[3] == expected[3]);
-    QVERIFY(f.Doc.PathsByLayer[0] == LayerPaths(kDepthLevels));
-    QCOMPARE(f.windowTitle(), QString("Lentora 10.1.3    pic.psd    pic.rimo2"));
+    QCOMPARE(w.Doc.PathsByLayer.size(), size_t{5});
+    QVERIFY(w.Doc.PathsByLayer[1] == expected[1]);
+    QVERIFY(w.Doc.PathsByLayer[3] == expected[3]);
+    QVERIFY(w.Doc.PathsByLayer[0] == LayerPaths(kDepthLevels));
+    QCOMPARE(w.windowTitle(), QString("Lentora 10.1.3    pic.psd    pic.rimo2"));
     QCOMPARE(fx.Dialogs.Beeps, beeps + 2);  // the import's and the command's
-    for (QAction* on : {f.saveProjectAction, f.importSettingsAction, f.exportSettingsAction})
+    for (QAction* on : {w.saveProjectAction, w.importSettingsAction, w.exportSettingsAction})
       QVERIFY(on->isEnabled());
-    QVERIFY(f.saveProjectButton->isEnabled());
-    QVERIFY(!f.exportTiffButton->isEnabled());
-    QCOMPARE(f.Ctl.SettingsChanged, 1);
+    QVERIFY(w.saveProjectButton->isEnabled());
+    QVERIFY(!w.exportTiffButton->isEnabled());
+    QCOMPARE(w.Ctl.SettingsChanged, 1);
 
     // Saved again, the project is the same file apart from the time of saving.
     const std::string before = ReadFile(project);
-    SaveProject(f);
+    SaveProject(w);
     const std::string after = ReadFile(project);
     auto withoutLine7 = [](const std::string& s) {
       size_t at = 0;
@@ -177,47 +177,47 @@ class ProjectTest : public QObject {
 
   void answeringNoKeepsTheDocument() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, Data("im_rgb_rle.psd"));
     const int beeps = fx.Dialogs.Beeps;
     const size_t shown = fx.Dialogs.Log.size();
     fx.Dialogs.YesNoAnswers.push_back(false);
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/never.rimo2");
-    OpenProject(f);
+    OpenProject(w);
     QCOMPARE(fx.Dialogs.Log.size(), shown + 1);  // the question alone
-    QCOMPARE(f.Doc.PsdFileName, Data("im_rgb_rle.psd"));
+    QCOMPARE(w.Doc.PsdFileName, Data("im_rgb_rle.psd"));
     QCOMPARE(fx.Dialogs.Beeps, beeps);
     QCOMPARE(fx.Dialogs.FileAnswers.size(), size_t{1});
   }
 
   void noQuestionWithoutDocumentAndACancelledDialogEndsTheCommand() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
-    OpenProject(f, Via::ToolBar);
+    OpenProject(w, Via::ToolBar);
     QCOMPARE(fx.Dialogs.Log.size(), size_t{1});
     QCOMPARE(fx.Dialogs.Log[0].kind, ScriptedDialogs::Kind::Open);
     QCOMPARE(fx.Dialogs.Beeps, 0);
-    for (QAction* off : {f.saveProjectAction, f.importSettingsAction, f.exportSettingsAction})
+    for (QAction* off : {w.saveProjectAction, w.importSettingsAction, w.exportSettingsAction})
       QVERIFY(!off->isEnabled());
-    QVERIFY(!f.saveProjectButton->isEnabled());
+    QVERIFY(!w.saveProjectButton->isEnabled());
     // Without a document no project command reads or writes anything. Ctrl+F12 finds no
     // project to read, also when a file ".rimo2" lies in the present folder.
     fx.ShowActive();
-    SaveProject(f);
-    ImportSettings(f);
-    ExportSettings(f);
+    SaveProject(w);
+    ImportSettings(w);
+    ExportSettings(w);
     QCOMPARE(fx.Dialogs.Log.size(), size_t{1});
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(fx.Root());
     WriteFile(fx.Root() + "/.rimo2", ProjectHead("pic.psd", 0));
-    const QString depth = f.depthField->text(), title = f.windowTitle();
-    QTest::keyClick(&f, Qt::Key_F12, Qt::ControlModifier);
+    const QString depth = w.depthField->text(), title = w.windowTitle();
+    QTest::keyClick(&w, Qt::Key_F12, Qt::ControlModifier);
     std::filesystem::current_path(before);
     QCOMPARE(fx.Dialogs.Messages(), std::vector<std::string>{"The file not found!"});
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(f.depthField->text(), depth);
-    QCOMPARE(f.windowTitle(), title);
+    QCOMPARE(w.depthField->text(), depth);
+    QCOMPARE(w.windowTitle(), title);
   }
 
   // Without a sample folder beside the program the open dialog starts where the last project
@@ -225,12 +225,12 @@ class ProjectTest : public QObject {
   // last given and never gets the missing folder's name. With the folder, it starts there.
   void openDialogStartsInAFolderThatExists() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     auto lastOpen = [&] { return fx.Dialogs.Log.back().request; };
     auto openAndCancel = [&](Via via) {
-      if (f.Doc.PsdLoaded == 1) fx.Dialogs.YesNoAnswers.push_back(true);
+      if (w.Doc.PsdLoaded == 1) fx.Dialogs.YesNoAnswers.push_back(true);
       fx.Dialogs.FileAnswers.push_back(std::nullopt);
-      OpenProject(f, via);
+      OpenProject(w, via);
     };
     openAndCancel(Via::Menu);
     QCOMPARE(lastOpen().InitialDir, QDir::homePath().toStdString());
@@ -245,13 +245,13 @@ class ProjectTest : public QObject {
     // The last PSD's folder, then the last project's, which Open project keeps in the name box.
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
-    SaveProject(f);
+    SaveProject(w);
     openAndCancel(Via::ToolBar);
     QCOMPARE(lastOpen().InitialDir, fx.Root() + "/work");
     QCOMPARE(lastOpen().FileName, std::string());
     fx.Dialogs.YesNoAnswers.push_back(true);
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/work/pic.rimo2");
-    OpenProject(f);
+    OpenProject(w);
     QVERIFY(fx.Dialogs.Errors().empty());
     Import(fx, Data("im_rgb_rle.psd"));
     openAndCancel(Via::Menu);
@@ -270,7 +270,7 @@ class ProjectTest : public QObject {
   // in a folder that exists and its name box stays empty.
   void theFileDialogNeverGetsTheMissingFolderAsAName() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
     QtDialogs real;
     SetDialogs(&real);
@@ -283,7 +283,7 @@ class ProjectTest : public QObject {
       name = box ? box->text() : QString("(no name box)");
       dialog->reject();
     });
-    OpenProject(f);
+    OpenProject(w);
     SetDialogs(&fx.Dialogs);
     QCOMPARE(name, QString());
     QCOMPARE(folder, QDir::homePath());
@@ -291,50 +291,50 @@ class ProjectTest : public QObject {
 
   void findsThePsdBesideAMovedProject() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     CopyFiveLayers(fx, "moved");
     std::string text = ProjectHead("C:\\old\\pic.psd", 5);
     for (int i = 0; i < 5; ++i) text += std::to_string(10 * i) + "\r\n";
     WriteFile(fx.Root() + "/moved/pic.rimo2", text);
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/moved/pic.rimo2");
-    OpenProject(f);
+    OpenProject(w);
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(f.Doc.PsdFileName, fx.Root() + "/moved/pic.psd");
-    QCOMPARE(Column(f, 2), (QStringList{"40", "30", "20", "10", "0"}));
-    QCOMPARE(f.lpiField->text(), QString("60"));
-    QCOMPARE(f.outputDpiBox->currentText(), QString("360"));
-    QCOMPARE(f.verticalScaleField->text(), QString("2"));
-    QCOMPARE(f.colourModeBox->currentIndex(), 0);
-    QCOMPARE(Column(f, 0), (QStringList{"1", "2", "3", "4 <F>", "5"}));
+    QCOMPARE(w.Doc.PsdFileName, fx.Root() + "/moved/pic.psd");
+    QCOMPARE(Column(w, 2), (QStringList{"40", "30", "20", "10", "0"}));
+    QCOMPARE(w.lpiField->text(), QString("60"));
+    QCOMPARE(w.outputDpiBox->currentText(), QString("360"));
+    QCOMPARE(w.verticalScaleField->text(), QString("2"));
+    QCOMPARE(w.colourModeBox->currentIndex(), 0);
+    QCOMPARE(Column(w, 0), (QStringList{"1", "2", "3", "4 <F>", "5"}));
 
     // A project whose PSD is not in its folder leaves the document as it was.
     WriteFile(fx.Root() + "/lonely/pic.rimo2", ProjectHead("/elsewhere/missing.psd", 5));
     fx.Dialogs.YesNoAnswers.push_back(true);
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/lonely/pic.rimo2");
-    OpenProject(f);
+    OpenProject(w);
     QCOMPARE(fx.Dialogs.Messages().back(),
              "Can not found the specified psd file!\n" + fx.Root() + "/lonely/missing.psd");
-    QCOMPARE(f.Doc.PsdFileName, fx.Root() + "/moved/pic.psd");
-    QCOMPARE(Column(f, 2), (QStringList{"40", "30", "20", "10", "0"}));
+    QCOMPARE(w.Doc.PsdFileName, fx.Root() + "/moved/pic.psd");
+    QCOMPARE(Column(w, 2), (QStringList{"40", "30", "20", "10", "0"}));
 
     // A name typed into the dialog that does not exist: the platform's error, nothing imported.
     fx.Dialogs.YesNoAnswers.push_back(true);
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/moved/none.rimo2");
-    OpenProject(f);
+    OpenProject(w);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    QCOMPARE(f.Doc.PsdFileName, fx.Root() + "/moved/pic.psd");
+    QCOMPARE(w.Doc.PsdFileName, fx.Root() + "/moved/pic.psd");
   }
 
   void exportAndImportSettings() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
-    MakeChanges(f);
+    MakeChanges(w);
     const std::string exported = fx.Root() + "/other/exported.rimo2";
     std::filesystem::create_directories(fx.Root() + "/other");
     fx.Dialogs.FileAnswers.push_back(exported);
-    ExportSettings(f);
+    ExportSettings(w);
     const FileDialogRequest& saveAsked = fx.Dialogs.Log.back().request;
     QCOMPARE(saveAsked.FileName, fx.Root() + "/work/pic.rimo2");
     QCOMPARE(saveAsked.Filter, std::string("rimo2|*.rimo2"));
@@ -344,87 +344,87 @@ class ProjectTest : public QObject {
 
     // The same PSD imported afresh, then the exported settings: no import, the PSD stays.
     Import(fx, psd);
-    QCOMPARE(Column(f, 1), (QStringList{"", "", "", "", ""}));
+    QCOMPARE(Column(w, 1), (QStringList{"", "", "", "", ""}));
     const int beeps = fx.Dialogs.Beeps;
     fx.Dialogs.FileAnswers.push_back(exported);
-    ImportSettings(f);
+    ImportSettings(w);
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(fx.Dialogs.Log.back().request.FileName, fx.Root() + "/work/pic.rimo2");
-    QCOMPARE(f.Doc.PsdFileName, psd);
+    QCOMPARE(w.Doc.PsdFileName, psd);
     QCOMPARE(fx.Dialogs.Beeps, beeps);
-    QCOMPARE(f.lpiField->text(), QString("50"));
-    QCOMPARE(Column(f, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
-    QCOMPARE(Column(f, 1), (QStringList{"", "+", "", "+", ""}));
-    QVERIFY(f.Doc.PathsByLayer[3] == SomePaths()[3]);
-    QCOMPARE(f.windowTitle(), QString("Lentora 10.1.3    pic.psd    exported.rimo2"));
+    QCOMPARE(w.lpiField->text(), QString("50"));
+    QCOMPARE(Column(w, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
+    QCOMPARE(Column(w, 1), (QStringList{"", "+", "", "+", ""}));
+    QVERIFY(w.Doc.PathsByLayer[3] == SomePaths()[3]);
+    QCOMPARE(w.windowTitle(), QString("Lentora 10.1.3    pic.psd    exported.rimo2"));
   }
 
   void importDefaultSettingsByItsShortcut() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
-    QTest::keyClick(&f, Qt::Key_F12, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_F12, Qt::ControlModifier);
     QCOMPARE(fx.Dialogs.Messages(), std::vector<std::string>{"The file not found!"});
 
     std::string text = ProjectHead(psd, 5);
     for (int i = 0; i < 5; ++i) text += "7\r\n";
     WriteFile(fx.Root() + "/work/pic.rimo2", text);
     const size_t shown = fx.Dialogs.Log.size();
-    QTest::keyClick(&f, Qt::Key_F12, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_F12, Qt::ControlModifier);
     QCOMPARE(fx.Dialogs.Log.size(), shown);  // no dialog
-    QCOMPARE(Column(f, 2), (QStringList{"7", "7", "7", "7", "7"}));
-    QCOMPARE(f.depthField->text(), QString("2"));
+    QCOMPARE(Column(w, 2), (QStringList{"7", "7", "7", "7", "7"}));
+    QCOMPARE(w.depthField->text(), QString("2"));
 
     // The depth is taken without the range rule: 50 shows as 50, the depth in use is 2.0.
     text.replace(text.find(" 4  2.0"), 7, " 4  50");
     WriteFile(fx.Root() + "/work/pic.rimo2", text);
-    QTest::keyClick(&f, Qt::Key_F12, Qt::ControlModifier);
-    QCOMPARE(f.depthField->text(), QString("50"));
-    QCOMPARE(f.Params.GlobalDepth, Fixed{20000});
+    QTest::keyClick(&w, Qt::Key_F12, Qt::ControlModifier);
+    QCOMPARE(w.depthField->text(), QString("50"));
+    QCOMPARE(w.Params.GlobalDepth, Fixed{20000});
   }
 
   void messagesOfTheErrorCases() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
-    const QString title = f.windowTitle();
+    const QString title = w.windowTitle();
     const std::string project = fx.Root() + "/work/pic.rimo2";
 
     // A stored layer count other than the document's: the message, then the file is read.
     std::string text = ProjectHead(psd, 4);
     for (int i = 0; i < 5; ++i) text += "5\r\n";
     WriteFile(project, text);
-    ImportDefaultSettings(f);
+    ImportDefaultSettings(w);
     QCOMPARE(fx.Dialogs.Messages().back(), std::string("The total number of layers is wrong!"));
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(Column(f, 2), (QStringList{"5", "5", "5", "5", "5"}));
+    QCOMPARE(Column(w, 2), (QStringList{"5", "5", "5", "5", "5"}));
 
     // Text that is not a number: the platform's error, naming the file; nothing of the file is
     // taken (neither its LPI of 75 nor its first offsets), the caption stays.
-    f.setWindowTitle(title);
+    w.setWindowTitle(title);
     std::string head = ProjectHead(psd, 5);
     head.replace(head.find(" 6.0E+0001"), 10, " 7.5E+0001");
     WriteFile(project, head + "1\r\n2\r\nx\r\n4\r\n5\r\n");
-    ImportDefaultSettings(f);
+    ImportDefaultSettings(w);
     QCOMPARE(fx.Dialogs.Errors(),
              std::vector<std::string>{"The project file \"" + project +
                                       "\" is damaged: Invalid numeric input: 'x'"});
-    QCOMPARE(Column(f, 2), (QStringList{"5", "5", "5", "5", "5"}));
-    QCOMPARE(f.lpiField->text(), QString("60"));
-    QCOMPARE(f.windowTitle(), title);
+    QCOMPARE(Column(w, 2), (QStringList{"5", "5", "5", "5", "5"}));
+    QCOMPARE(w.lpiField->text(), QString("60"));
+    QCOMPARE(w.windowTitle(), title);
 
     // A field of the window that is not a number: the old project stays as it was.
     const std::string old = ReadFile(project);
-    f.lpiField->setText("abc");
-    SaveProject(f);
+    w.lpiField->setText("abc");
+    SaveProject(w);
     QCOMPARE(fx.Dialogs.Errors().back(), std::string("'abc' is not a valid floating point value"));
     QCOMPARE(ReadFile(project), old);
-    f.lpiField->setText("60");
-    f.layerTable->SetCells(2, 3, "1.5");
-    SaveProject(f);
+    w.lpiField->setText("60");
+    w.layerTable->SetCells(2, 3, "1.5");
+    SaveProject(w);
     QCOMPARE(fx.Dialogs.Errors().back(), std::string("'1.5' is not a valid integer value"));
     QCOMPARE(ReadFile(project), old);
   }
@@ -432,27 +432,27 @@ class ProjectTest : public QObject {
   // A project cut short inside its records: reported by name, and the window stays as it was.
   void aProjectCutShortChangesNothing() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
     const std::string project = fx.Root() + "/work/pic.rimo2";
     WriteFile(project, ProjectHead(psd, 5) + "1\r\n2\r\n3\r\n4\r\n5\r\n7 5  1.0\r\n7 5\r\n");
-    f.depthField->setText("3.5");
-    const QStringList offsets = Column(f, 2);
-    const QString lpi = f.lpiField->text();
-    const Fixed depth = f.Params.GlobalDepth;
-    f.Doc.Layers[0].BaseLevel = 3;
-    ImportDefaultSettings(f);
+    w.depthField->setText("3.5");
+    const QStringList offsets = Column(w, 2);
+    const QString lpi = w.lpiField->text();
+    const Fixed depth = w.Params.GlobalDepth;
+    w.Doc.Layers[0].BaseLevel = 3;
+    ImportDefaultSettings(w);
     QCOMPARE(
         fx.Dialogs.Errors(),
         std::vector<std::string>{"The project file \"" + project +
                                  "\" is damaged: it ends inside the depth settings of layer 2."});
     QVERIFY(fx.Dialogs.Messages().empty());
-    QCOMPARE(Column(f, 2), offsets);
-    QCOMPARE(f.lpiField->text(), lpi);
-    QCOMPARE(f.depthField->text(), QString("3.5"));
-    QCOMPARE(f.Params.GlobalDepth, depth);
-    QCOMPARE(int(f.Doc.Layers[0].BaseLevel), 3);  // the first layer line is not taken either
+    QCOMPARE(Column(w, 2), offsets);
+    QCOMPARE(w.lpiField->text(), lpi);
+    QCOMPARE(w.depthField->text(), QString("3.5"));
+    QCOMPARE(w.Params.GlobalDepth, depth);
+    QCOMPARE(int(w.Doc.Layers[0].BaseLevel), 3);  // the first layer line is not taken either
   }
 
   // Import settings (Ctrl+Alt+I) of a project whose offset of layer 5 is "hello": the message
@@ -461,41 +461,41 @@ class ProjectTest : public QObject {
   // takes nothing of the project either.
   void aDamagedProjectChangesNothing() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
-    const QStringList imported = Column(f, 2);
-    MakeChanges(f);
-    f.layerTable->SetCells(1, 4, "+");
+    const QStringList imported = Column(w, 2);
+    MakeChanges(w);
+    w.layerTable->SetCells(1, 4, "+");
     const std::string damaged = fx.Root() + "/work/damaged.rimo2";
     std::filesystem::copy_file(Data("damaged_layer5_offset.rimo2"), damaged);
-    const QString title = f.windowTitle();
-    const std::vector<Layer> layers = f.Doc.Layers;
+    const QString title = w.windowTitle();
+    const std::vector<Layer> layers = w.Doc.Layers;
 
     fx.Dialogs.FileAnswers.push_back(damaged);
-    QTest::keyClick(&f, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(&w, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(fx.Dialogs.Log.back().kind, ScriptedDialogs::Kind::Error);
     QCOMPARE(fx.Dialogs.Errors(),
              std::vector<std::string>{"The project file \"" + damaged +
                                       "\" is damaged: Invalid numeric input: 'hello'"});
-    QCOMPARE(Column(f, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
-    QCOMPARE(Column(f, 1), (QStringList{"", "", "", "+", ""}));
-    QCOMPARE(f.lpiField->text(), QString("50"));
-    QCOMPARE(f.depthField->text(), QString("1.5"));
-    QCOMPARE(f.outputHeightField->text(), QString("14.25"));
-    QCOMPARE(f.verticalScaleField->text(), QString("3"));
-    QCOMPARE(f.colourModeBox->currentIndex(), 1);
+    QCOMPARE(Column(w, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
+    QCOMPARE(Column(w, 1), (QStringList{"", "", "", "+", ""}));
+    QCOMPARE(w.lpiField->text(), QString("50"));
+    QCOMPARE(w.depthField->text(), QString("1.5"));
+    QCOMPARE(w.outputHeightField->text(), QString("14.25"));
+    QCOMPARE(w.verticalScaleField->text(), QString("3"));
+    QCOMPARE(w.colourModeBox->currentIndex(), 1);
     for (size_t i = 0; i < layers.size(); ++i) {
-      QCOMPARE(f.Doc.Layers[i].BaseLevel, layers[i].BaseLevel);
-      QCOMPARE(f.Doc.Layers[i].Smooth, layers[i].Smooth);
-      QCOMPARE(f.Doc.Layers[i].Depth, layers[i].Depth);
-      QCOMPARE(f.Doc.Layers[i].Kind, layers[i].Kind);
+      QCOMPARE(w.Doc.Layers[i].BaseLevel, layers[i].BaseLevel);
+      QCOMPARE(w.Doc.Layers[i].Smooth, layers[i].Smooth);
+      QCOMPARE(w.Doc.Layers[i].Depth, layers[i].Depth);
+      QCOMPARE(w.Doc.Layers[i].Kind, layers[i].Kind);
     }
-    QVERIFY(f.Doc.PathsByLayer == SomePaths());
-    QCOMPARE(f.windowTitle(), title);
+    QVERIFY(w.Doc.PathsByLayer == SomePaths());
+    QCOMPARE(w.windowTitle(), title);
 
-    QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     ProjectReadResult saved;
     ReadProjectFile(fx.Root() + "/work/pic.rimo2", 5, 1600, saved);
@@ -505,25 +505,25 @@ class ProjectTest : public QObject {
     // Open project: the PSD beside it is imported, then the project is refused whole.
     fx.Dialogs.YesNoAnswers.push_back(true);
     fx.Dialogs.FileAnswers.push_back(damaged);
-    OpenProject(f);
+    OpenProject(w);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
     QCOMPARE(fx.Dialogs.Errors().back(), fx.Dialogs.Errors().front());
-    QCOMPARE(Column(f, 2), imported);
-    QCOMPARE(Column(f, 1), (QStringList{"", "", "", "", ""}));
-    QCOMPARE(f.lpiField->text(), QString("50"));  // not the project's 60
-    QVERIFY(f.Doc.PathsByLayer != SomePaths());
+    QCOMPARE(Column(w, 2), imported);
+    QCOMPARE(Column(w, 1), (QStringList{"", "", "", "", ""}));
+    QCOMPARE(w.lpiField->text(), QString("50"));  // not the project's 60
+    QVERIFY(w.Doc.PathsByLayer != SomePaths());
   }
 
   // Import settings given a named pipe: the file exists, so the message names it and says what
   // it is, and nothing waits for a writer.
   void importSettingsOfAPipeNamesIt() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     Import(fx, CopyFiveLayers(fx, "work"));
     const std::string pipe = fx.Root() + "/work/pipe.rimo2";
     QCOMPARE(mkfifo(pipe.c_str(), 0600), 0);
     fx.Dialogs.FileAnswers.push_back(pipe);
-    ImportSettings(f);
+    ImportSettings(w);
     QCOMPARE(fx.Dialogs.Messages(),
              std::vector<std::string>{"The file \"" + pipe +
                                       "\" is not a regular file (a folder, a named pipe or a "
@@ -531,7 +531,7 @@ class ProjectTest : public QObject {
     QVERIFY(fx.Dialogs.Errors().empty());
     // A missing one keeps its old message.
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/work/none.rimo2");
-    ImportSettings(f);
+    ImportSettings(w);
     QCOMPARE(fx.Dialogs.Messages().back(), std::string("The file not found!"));
   }
 
@@ -540,15 +540,15 @@ class ProjectTest : public QObject {
   // write nothing.
   void aPsdNameWithALineBreakIsNotSavedAsAProject() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     const std::string folder = fx.Root() + "/odd";
     std::filesystem::create_directories(folder);
     const std::string psd = folder + "/two\nlines.psd";
     std::filesystem::copy_file(Data("im_five_layers_1600.psd"), psd);
     Import(fx, psd);
-    SaveProject(f);
+    SaveProject(w);
     fx.Dialogs.FileAnswers.push_back(folder + "/exported.rimo2");
-    ExportSettings(f);
+    ExportSettings(w);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
     for (const std::string& e : fx.Dialogs.Errors()) {
       QVERIFY2(e.rfind("The project cannot be saved: ", 0) == 0, e.c_str());
@@ -563,22 +563,22 @@ class ProjectTest : public QObject {
   // A project read while the DrawLine tab shows a layer: the editor works on the new paths.
   void readingWhileThePathEditorIsShown() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
-    f.Doc.PathsByLayer = SomePaths();
-    SaveProject(f);
-    f.Doc.PathsByLayer.clear();
-    f.layerTable->SetCurrentCell(2, 2);  // layer 3
-    f.pageTabs->setCurrentWidget(f.drawLinePage);
-    QCOMPARE(f.Ctl.CurrentLayer, 3);
-    QVERIFY(f.EditPaths() != nullptr);
-    QVERIFY(*f.EditPaths() == LayerPaths(kDepthLevels));
-    ImportDefaultSettings(f);
+    w.Doc.PathsByLayer = SomePaths();
+    SaveProject(w);
+    w.Doc.PathsByLayer.clear();
+    w.layerTable->SetCurrentCell(2, 2);  // layer 3
+    w.pageTabs->setCurrentWidget(w.drawLinePage);
+    QCOMPARE(w.Ctl.CurrentLayer, 3);
+    QVERIFY(w.EditPaths() != nullptr);
+    QVERIFY(*w.EditPaths() == LayerPaths(kDepthLevels));
+    ImportDefaultSettings(w);
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(f.EditPaths(), &f.Doc.PathsByLayer[3]);
-    QVERIFY(*f.EditPaths() == SomePaths()[3]);
+    QCOMPARE(w.EditPaths(), &w.Doc.PathsByLayer[3]);
+    QVERIFY(*w.EditPaths() == SomePaths()[3]);
   }
 };
 

@@ -38,25 +38,25 @@ class StartupTest : public QObject {
  private slots:
   void newSettingsFileIsCreatedAndShown() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     QCOMPARE(ReadFile(fx.SettingsPath()), kNewFile);
-    QCOMPARE(f.lpiField->text(), QString("42.4775"));
-    QCOMPARE(f.anglesField->text(), QString("7"));
-    QCOMPARE(f.outputDpiBox->currentText(), QString("720"));
-    QCOMPARE(f.outputWidthField->text(), QString("5"));
-    QCOMPARE(f.outputHeightField->text(), QString("5"));
-    QCOMPARE(f.verticalScaleField->text(), QString("1"));
-    QCOMPARE(f.depthField->text(), QString("1"));
-    QCOMPARE(f.colourModeBox->currentIndex(), 2);
-    QCOMPARE(f.Params.GlobalDepth, Fixed{10000});
-    QCOMPARE(f.windowTitle(), QString("Lentora 10.1.3"));
-    QCOMPARE(f.statusPanels->PanelText(10), QString("  Please import *.psd."));
-    QCOMPARE(f.statusPanels->PanelText(1), QString("Original info"));
-    QCOMPARE(f.layerTable->Cells(2, 0), QString("Offset"));
-    QCOMPARE(f.Doc.AspectRatio, Fixed{10000});
-    QCOMPARE(f.Ctl.SettingsChanged, 1);
-    QCOMPARE(f.Doc.LayerCount, uint16_t{3});
-    QCOMPARE(f.Params.FocusRow, 2);
+    QCOMPARE(w.lpiField->text(), QString("42.4775"));
+    QCOMPARE(w.anglesField->text(), QString("7"));
+    QCOMPARE(w.outputDpiBox->currentText(), QString("720"));
+    QCOMPARE(w.outputWidthField->text(), QString("5"));
+    QCOMPARE(w.outputHeightField->text(), QString("5"));
+    QCOMPARE(w.verticalScaleField->text(), QString("1"));
+    QCOMPARE(w.depthField->text(), QString("1"));
+    QCOMPARE(w.colourModeBox->currentIndex(), 2);
+    QCOMPARE(w.Params.GlobalDepth, Fixed{10000});
+    QCOMPARE(w.windowTitle(), QString("Lentora 10.1.3"));
+    QCOMPARE(w.statusPanels->PanelText(10), QString("  Please import *.psd."));
+    QCOMPARE(w.statusPanels->PanelText(1), QString("Original info"));
+    QCOMPARE(w.layerTable->Cells(2, 0), QString("Offset"));
+    QCOMPARE(w.Doc.AspectRatio, Fixed{10000});
+    QCOMPARE(w.Ctl.SettingsChanged, 1);
+    QCOMPARE(w.Doc.LayerCount, uint16_t{3});
+    QCOMPARE(w.Params.FocusRow, 2);
     QVERIFY(fx.Dialogs.Errors().empty());
   }
 
@@ -65,17 +65,17 @@ class StartupTest : public QObject {
   void clampedFileIsRewrittenAtStart() {
     AppFixture fx;
     WriteFile(fx.SettingsPath(), SettingsText("1 2 3 -4 5 1 50", "8.9999 7 99 500.5 0 -1 33 9 9"));
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     QCOMPARE(ReadFile(fx.SettingsPath()),
              SettingsText("1 2 3 -4 5 1  5.00000000000000E+0001",
                           " 4.24775000000000E+0001 7  1.20000000000000E+0003  "
                           "5.00000000000000E+0000  5.00000000000000E+0000 2 1"));
-    QCOMPARE(f.depthField->text(), QString("50"));
-    QCOMPARE(f.Params.GlobalDepth, Fixed{20000});
-    QCOMPARE(f.outputDpiBox->currentText(), QString("1200"));
+    QCOMPARE(w.depthField->text(), QString("50"));
+    QCOMPARE(w.Params.GlobalDepth, Fixed{20000});
+    QCOMPARE(w.outputDpiBox->currentText(), QString("1200"));
     // The language comes from "chinese.ini" alone, and at exit the language in use is written.
-    QCOMPARE(f.Lang.LanguageChinese, uint8_t{0});
-    fx.CloseForm();
+    QCOMPARE(w.Lang.LanguageChinese, uint8_t{0});
+    fx.CloseWindow();
     QCOMPARE(ReadFile(fx.SettingsPath()),
              SettingsText("1 2 3 -4 5 0  2.00000000000000E+0000",
                           " 4.24775000000000E+0001 7  1.20000000000000E+0003  "
@@ -86,37 +86,37 @@ class StartupTest : public QObject {
   void emptyFileStartsAsANewOne() {
     AppFixture fx;
     WriteFile(fx.SettingsPath(), "");
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     QCOMPARE(ReadFile(fx.SettingsPath()), kNewFile);
-    QCOMPARE(f.outputDpiBox->currentText(), QString("720"));
-    QCOMPARE(f.colourModeBox->currentIndex(), 2);
+    QCOMPARE(w.outputDpiBox->currentText(), QString("720"));
+    QCOMPARE(w.colourModeBox->currentIndex(), 2);
     QVERIFY(fx.Dialogs.Errors().empty());
   }
 
   void autoResolutionShowsAuto() {
     AppFixture fx;
     WriteFile(fx.SettingsPath(), SettingsText("0 0 0 0 0 0 1", "42.4775 7 10000 5 5 2 1"));
-    MainWindow& f = fx.MakeForm();
-    QCOMPARE(f.outputDpiBox->currentText(), QString("(Auto)"));
+    MainWindow& w = fx.MakeWindow();
+    QCOMPARE(w.outputDpiBox->currentText(), QString("(Auto)"));
   }
 
   // The TIFF export puts 7 x LPI in place of "(Auto)"; the close handler turns it back.
   void closeTurnsSevenTimesLpiBackIntoAuto() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
-    f.Params.OutDpi = 7 * f.Params.Lpi;  // 297.3425
-    fx.CloseForm();
+    MainWindow& w = fx.MakeWindow();
+    w.Params.OutDpi = 7 * w.Params.Lpi;  // 297.3425
+    fx.CloseWindow();
     QVERIFY(ReadFile(fx.SettingsPath()).find("  1.00000000000000E+0004  ") != std::string::npos);
   }
 
   void chineseMarkerSelectsChinese() {
     AppFixture fx;
     WriteFile(fx.ProgramDir() + "/chinese.ini", "");
-    MainWindow& f = fx.MakeForm();
-    QCOMPARE(f.Lang.LanguageChinese, uint8_t{1});
-    QCOMPARE(f.fileMenu->title(), QString("文件(&F)"));
-    QCOMPARE(f.statusPanels->PanelText(10), QString(" 请导入Psd图档"));
-    fx.CloseForm();
+    MainWindow& w = fx.MakeWindow();
+    QCOMPARE(w.Lang.LanguageChinese, uint8_t{1});
+    QCOMPARE(w.fileMenu->title(), QString("文件(&F)"));
+    QCOMPARE(w.statusPanels->PanelText(10), QString(" 请导入Psd图档"));
+    fx.CloseWindow();
     QVERIFY(ReadFile(fx.SettingsPath()).rfind("0 0 0 0 0 1 ", 0) == 0);
   }
 
@@ -128,7 +128,7 @@ class StartupTest : public QObject {
     const std::string broken =
         ReadFile(std::string(LENTORA_TEST_DATA) + "/damaged_settings_3x.inf");
     WriteFile(fx.SettingsPath(), broken);
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     const std::string kept = fx.SettingsPath() + ".damaged";
     const auto errors = fx.Dialogs.Errors();
     QCOMPARE(errors.size(), size_t{1});
@@ -138,11 +138,11 @@ class StartupTest : public QObject {
     QVERIFY2(errors[0].find("kept unchanged as \"" + kept + "\"") != std::string::npos,
              errors[0].c_str());
     QCOMPARE(ReadFile(kept), broken);
-    QCOMPARE(f.lpiField->text(), QString("42.4775"));
-    QCOMPARE(f.outputDpiBox->currentText(), QString("720"));
+    QCOMPARE(w.lpiField->text(), QString("42.4775"));
+    QCOMPARE(w.outputDpiBox->currentText(), QString("720"));
     QCOMPARE(ReadFile(fx.SettingsPath()), kNewFile);
-    f.Params.Lpi = Fixed{600000};  // a value of this session
-    fx.CloseForm();
+    w.Params.Lpi = Fixed{600000};  // a value of this session
+    fx.CloseWindow();
     QCOMPARE(ReadFile(kept), broken);
     QVERIFY(ReadFile(fx.SettingsPath()).find(" 6.00000000000000E+0001 7 ") != std::string::npos);
   }
@@ -154,10 +154,10 @@ class StartupTest : public QObject {
     const std::string target = fx.Root() + "/elsewhere.inf";
     WriteFile(target, "nan");
     std::filesystem::create_symlink(target, fx.SettingsPath());
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    QCOMPARE(f.lpiField->text(), QString("42.4775"));
-    fx.CloseForm();
+    QCOMPARE(w.lpiField->text(), QString("42.4775"));
+    fx.CloseWindow();
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QVERIFY(std::filesystem::is_symlink(fx.SettingsPath()));
     QCOMPARE(ReadFile(target), std::string("nan"));
@@ -166,12 +166,12 @@ class StartupTest : public QObject {
   void unwritableProgramFolderIsReportedAndTheProgramStarts() {
     AppFixture fx;
     fx.SetProgramDir(fx.Root() + "/gone");
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QVERIFY(fx.Dialogs.Errors()[0].find("cannot be written") != std::string::npos);
-    QCOMPARE(f.lpiField->text(), QString("42.4775"));
-    QCOMPARE(f.statusPanels->PanelText(1), QString("Original info"));
-    fx.CloseForm();  // the save fails again, is reported, and the window still closes
+    QCOMPARE(w.lpiField->text(), QString("42.4775"));
+    QCOMPARE(w.statusPanels->PanelText(1), QString("Original info"));
+    fx.CloseWindow();  // the save fails again, is reported, and the window still closes
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
   }
 
@@ -199,12 +199,12 @@ class StartupTest : public QObject {
     fx.MapDrive('F', f);
     fx.MapDrive('E', e);
     fx.MapDrive('D', d);
-    MainWindow& form = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     const std::string root = fx.Root() + "/drive-" + drive.toStdString();
-    QCOMPARE(form.Doc.WorkDir, root + "/pelutemp/");
-    QCOMPARE(form.Imp.ViewGridDir, root + "/trevotemp/");
-    QVERIFY(std::filesystem::is_directory(form.Doc.WorkDir));
-    QVERIFY(!std::filesystem::exists(form.Imp.ViewGridDir));
+    QCOMPARE(w.Doc.WorkDir, root + "/pelutemp/");
+    QCOMPARE(w.Imp.ViewGridDir, root + "/trevotemp/");
+    QVERIFY(std::filesystem::is_directory(w.Doc.WorkDir));
+    QVERIFY(!std::filesystem::exists(w.Imp.ViewGridDir));
   }
 
   // The chosen drive's folder cannot take the work folder: it goes to D: instead.
@@ -212,28 +212,28 @@ class StartupTest : public QObject {
     AppFixture fx;
     fx.MapDrive('G', 50'000'000'000, /*createFolder=*/false);
     const std::string d = fx.MapDrive('D', 0);
-    MainWindow& form = fx.MakeForm();
-    QCOMPARE(form.Doc.WorkDir, d + "/pelutemp/");
-    QCOMPARE(form.Imp.ViewGridDir, d + "/trevotemp/");
+    MainWindow& w = fx.MakeWindow();
+    QCOMPARE(w.Doc.WorkDir, d + "/pelutemp/");
+    QCOMPARE(w.Imp.ViewGridDir, d + "/trevotemp/");
     QVERIFY(fx.Dialogs.Errors().empty());
   }
 
   void missingWorkFolderIsReported() {
     AppFixture fx;
     fx.MapDrive('G', 50'000'000'000, /*createFolder=*/false);
-    MainWindow& form = fx.MakeForm();
-    QVERIFY(form.Doc.WorkDir.empty());
+    MainWindow& w = fx.MakeWindow();
+    QVERIFY(w.Doc.WorkDir.empty());
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QVERIFY(fx.Dialogs.Errors()[0].find("work folder") != std::string::npos);
-    QCOMPARE(form.lpiField->text(), QString("42.4775"));
-    fx.CloseForm();
+    QCOMPARE(w.lpiField->text(), QString("42.4775"));
+    fx.CloseWindow();
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
   }
 
   void closeEmptiesTheWorkFolderOnly() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
-    const std::string work = f.Doc.WorkDir;
+    MainWindow& w = fx.MakeWindow();
+    const std::string work = w.Doc.WorkDir;
     const std::string outside = fx.Root() + "/keep.txt";
     WriteFile(outside, "outside");
     for (const char* name : {"ly1.gjs", "notes.txt", ".hidden", "vwd001.gjs"})
@@ -241,7 +241,7 @@ class StartupTest : public QObject {
     WriteFile(work + "sub/inner.gjs", "y");
     std::filesystem::create_symlink(outside, work + "link.gjs");
     std::filesystem::create_directory_symlink(fx.Root() + "/prog", work + "prog-link");
-    fx.CloseForm();
+    fx.CloseWindow();
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(work))
       left.push_back(e.path().filename().string());

@@ -22,7 +22,7 @@ enum class Via { Menu, ToolBar };
 // Import *.psd with the open dialog answered by path.
 inline void ImportPsd(AppFixture& fx, const std::string& path) {
   fx.Dialogs.FileAnswers.push_back(path);
-  fx.Form().importPsdAction->trigger();
+  fx.Window().importPsdAction->trigger();
 }
 // Import *.psd through its menu item or its tool-bar button, the dialog answered from the script.
 inline void ImportPsd(MainWindow& w, Via via = Via::Menu) {

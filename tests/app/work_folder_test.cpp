@@ -48,7 +48,7 @@ class WorkFolderTest : public QObject {
  private slots:
   void twoWindowsKeepTheirWorkApart() {
     AppFixture fx;
-    MainWindow& a = fx.MakeForm();
+    MainWindow& a = fx.MakeWindow();
     const std::string drive = fx.Root() + "/drive-c/";
     QCOMPARE(a.Doc.WorkDir, drive + "pelutemp/");
     Import(fx, "im_five_layers_1600.psd");
@@ -78,9 +78,9 @@ class WorkFolderTest : public QObject {
 
   void linksPutInOrInPlaceOfTheWorkFolderRedirectNothing() {
     AppFixture fx;
-    MainWindow& f = fx.MakeForm();
+    MainWindow& w = fx.MakeWindow();
     const std::string work = fx.Root() + "/drive-c/pelutemp";
-    QCOMPARE(f.Doc.WorkDir, work + "/");
+    QCOMPARE(w.Doc.WorkDir, work + "/");
     // After start the folder is moved away and a link to another folder put in its place.
     const std::string elsewhere = fx.Root() + "/elsewhere/", moved = fx.Root() + "/moved/";
     WriteFile(elsewhere + "ly1.gjs", "theirs");
@@ -95,13 +95,13 @@ class WorkFolderTest : public QObject {
     // A view file that is a link to a file elsewhere: Preview replaces the link.
     WriteFile(fx.Root() + "/outside.txt", "keep");
     fs::create_symlink(fx.Root() + "/outside.txt", moved + "vw1.gjs");
-    PreviewAndStop(f);
+    PreviewAndStop(w);
     QCOMPARE(fx.Dialogs.Errors(), std::vector<std::string>{});
     QCOMPARE(ReadFile(fx.Root() + "/outside.txt"), std::string("keep"));
     QVERIFY(!fs::is_symlink(moved + "vw1.gjs"));
 
     // Closing empties the folder that was in use, and nothing behind the link.
-    fx.CloseForm();
+    fx.CloseWindow();
     QCOMPARE(Listing(moved), std::vector<std::string>{});
     QCOMPARE(Listing(elsewhere), std::vector<std::string>{"ly1.gjs"});
     QCOMPARE(fx.Dialogs.Errors(), std::vector<std::string>{});

@@ -91,10 +91,9 @@ DotMaskWindow::DotMaskWindow(MainWindow* owner)
   page->addWidget(settingsBox);
   page->addLayout(buttons);
 
-  auto on = [this](auto* sender, auto signal, void (DotMaskWindow::*handler)(QObject*)) {
-    connect(sender, signal, this, [this, sender, handler] {
-      RunHandler([this, sender, handler] { (this->*handler)(sender); });
-    });
+  auto on = [this](auto* sender, auto signal, void (DotMaskWindow::*handler)()) {
+    connect(sender, signal, this,
+            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
   };
   on(widthField, &QLineEdit::textChanged, &DotMaskWindow::WidthChanged);
   on(createBlackMaskButton, &QPushButton::clicked, &DotMaskWindow::CreateBlackMask);
@@ -105,23 +104,23 @@ DotMaskWindow::DotMaskWindow(MainWindow* owner)
 
 void DotMaskWindow::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  RunHandler([this] { FitHeightToWidth(this); });
+  RunHandler([this] { FitHeightToWidth(); });
 }
 
 // The height follows the width through the document's proportions (1.0 before any import).
-void DotMaskWindow::FitHeightToWidth(QObject*) {
+void DotMaskWindow::FitHeightToWidth() {
   const double ratio = FixedToReal(owner_->Doc.AspectRatio);
   if (ratio == 0) throw PlatformError("Floating point division by zero");
   SetFieldText(heightField, QString::fromStdString(
                                 FloatToStr(StrToFloat(widthField->text().toStdString()) / ratio)));
 }
 
-void DotMaskWindow::WidthChanged(QObject* Sender) {
+void DotMaskWindow::WidthChanged() {
   if (widthField->text().isEmpty()) return;
-  FitHeightToWidth(Sender);
+  FitHeightToWidth();
 }
 
-void DotMaskWindow::CreateBlackMask(QObject*) {
+void DotMaskWindow::CreateBlackMask() {
   if (!saveMaskDialog.Execute()) return;
   ShowHourglass();
   const Fixed width = FixedFromText(widthField->text().toStdString());
@@ -142,15 +141,15 @@ void DotMaskWindow::HideAndShowMainWindow() {
   owner_->activateWindow();
 }
 
-void DotMaskWindow::CloseWindow(QObject*) {
+void DotMaskWindow::CloseWindow() {
   HideAndShowMainWindow();
 }
 
-void DotMaskWindow::CloseFromExportTiff(QObject*) {
+void DotMaskWindow::CloseFromExportTiff() {
   HideAndShowMainWindow();
 }
 
-void DotMaskWindow::CloseFromOk(QObject*) {
+void DotMaskWindow::CloseFromOk() {
   HideAndShowMainWindow();
 }
 

@@ -40,12 +40,12 @@ class DotMaskWindow : public QWidget {
   FileDialog saveMaskDialog;
   Fixed XLpi = 0, YLpi = 0;  // of the last mask
 
-  void FitHeightToWidth(QObject* Sender = nullptr);
-  void WidthChanged(QObject* Sender = nullptr);
-  void CreateBlackMask(QObject* Sender = nullptr);      // Create Mask black
-  void CloseWindow(QObject* Sender = nullptr);          // Close
-  void CloseFromExportTiff(QObject* Sender = nullptr);  // Export Yd3d Tiff
-  void CloseFromOk(QObject* Sender = nullptr);          // OK ExportTIF (never shown)
+  void FitHeightToWidth();
+  void WidthChanged();
+  void CreateBlackMask();      // Create Mask black
+  void CloseWindow();          // Close
+  void CloseFromExportTiff();  // Export Yd3d Tiff
+  void CloseFromOk();          // OK ExportTIF (never shown)
 
   // Shows the window non-modally in the middle of w.
   void ShowCentredOn(QWidget* w);

@@ -30,7 +30,7 @@ std::string Text(const QLineEdit* e) {
 
 // ---- Export tiff
 
-void MainWindow::ExportTiff(QObject*) {
+void MainWindow::ExportTiff() {
   if (Doc.PsdLoaded != 1) return;
   if (!exportTiffDialog.Execute()) return;
   RequireRenderedDocument();
@@ -88,13 +88,13 @@ void MainWindow::ExportTiff(QObject*) {
 }
 
 // Ctrl+E acts only while the tool button does.
-void MainWindow::ExportTiffFromMenu(QObject*) {
-  if (exportTiffButton->isEnabled()) ExportTiff(exportTiffAction);
+void MainWindow::ExportTiffFromMenu() {
+  if (exportTiffButton->isEnabled()) ExportTiff();
 }
 
 // ---- Export PSD: the views of the last TIFF export as layers
 
-void MainWindow::ExportPsd(QObject*) {
+void MainWindow::ExportPsd() {
   if (!exportPsdDialog.Execute()) return;
   ShowHourglass();
   WritePsdFromViews(exportPsdDialog.FileName, Doc.WorkDir, kViewCount, Doc.ColorMode);
@@ -102,11 +102,11 @@ void MainWindow::ExportPsd(QObject*) {
   ShowNormalCursor();
 }
 
-void MainWindow::ExportLinesPsd(QObject*) {}
+void MainWindow::ExportLinesPsd() {}
 
 // ---- Export Gif: the views of the last preview, rocking back and forth
 
-void MainWindow::ExportGif(QObject*) {
+void MainWindow::ExportGif() {
   exportGifDialog.FileName = ChangeFileExt(Doc.PsdFileName, ".gif");
   if (!exportGifDialog.Execute()) return;
   ShowHourglass();
@@ -120,7 +120,7 @@ void MainWindow::ExportGif(QObject*) {
 
 // The grid GIF walks the border of a grid of views that nothing in the program makes (the grid
 // size stays 0 x 0), so only the first picture would be added.
-void MainWindow::ExportGridGif(QObject*) {
+void MainWindow::ExportGridGif() {
   exportGifDialog.FileName = ChangeFileExt(Doc.PsdFileName, ".gif");
   if (!exportGifDialog.Execute()) return;
   ShowHourglass();
@@ -134,7 +134,7 @@ void MainWindow::ExportGridGif(QObject*) {
 
 // ---- The dot-mask window
 
-void MainWindow::ShowDotMaskWindow(QObject*) {
+void MainWindow::ShowDotMaskWindow() {
   if (!dotMaskWindow) return;
   dotMaskWindow->ShowCentredOn(this);
 }

@@ -33,21 +33,21 @@ QString Number(Fixed v) {
 
 }  // namespace
 
-void MainWindow::ImportPsd(QObject*) {
+void MainWindow::ImportPsd() {
   // The samples beside the program when they are there; else the folder of the last PSD
   // chosen, or the user's home.
   openPsdDialog.InitialDir = DialogStartFolder({openPsdDialog.FileName});
   if (!openPsdDialog.Execute()) return;
   Doc.PsdFileName = openPsdDialog.FileName;
-  RunImport(this);
+  RunImport();
 }
 
 // The import driver. A failure at any step leaves the window as it is with no document: the
 // previous document is gone, nothing that needs one is enabled, and the error is shown.
-void MainWindow::RunImport(QObject*) {
+void MainWindow::RunImport() {
   // The animations show the document about to be replaced: they end first, as Stop ends them.
-  if (stopButton->isEnabled()) Stop(this);
-  if (layerStopButton->isEnabled()) StopPreviewingLayer(this);
+  if (stopButton->isEnabled()) Stop();
+  if (layerStopButton->isEnabled()) StopPreviewingLayer();
   try {
     ReleaseDocumentForImport();
     if (Doc.WorkDir.empty())
@@ -56,8 +56,8 @@ void MainWindow::RunImport(QObject*) {
     ReadPsdFile(Doc.PsdFileName, Doc.WorkDir, Doc);
     ShowDocumentInfo();
     SetImportDefaults();
-    SetDefaultOffsets(this);
-    RebuildCameraGroups(this);
+    SetDefaultOffsets();
+    RebuildCameraGroups();
     // The layer view and the path editor index the layers with CurrentLayer: it follows the
     // table's selection, which the rebuilt table keeps where it can (a row beyond the new table
     // becomes its last row).
@@ -68,7 +68,7 @@ void MainWindow::RunImport(QObject*) {
     Ctl.CurrentLayer = Doc.LayerCount > 0 ? Doc.LayerCount - layerTable->Row() : 0;
     Progress.Span = 40;
     Progress.Base = 60;
-    ComposeCurrentView(importSender);
+    ComposeCurrentView(ComposeSize::Preview);
     ShowFirstComposite();
     EnableImportedCommands();
   } catch (...) {
@@ -176,7 +176,7 @@ void MainWindow::EnableImportedCommands() {
   drawLineTool->setChecked(true);
 }
 
-void MainWindow::SetDefaultOffsets(QObject*) {
+void MainWindow::SetDefaultOffsets() {
   const DefaultOffsets d = ComputeDefaultOffsets(Doc.LayerCount, Imp.UngroupedLayers, Imp.FocusPick,
                                                  Imp.ImageWidthDiv16);
   Imp.LayerOffsets = d.LayerOffsets;

@@ -116,14 +116,14 @@ bool MainWindow::RunEditor(const std::function<void(PathEditor&)>& routine) {
   for (int i = 0; i < fx.Beeps; ++i) TheDialogs().Beep();
   if (fx.OrderLevelChanged) {
     orderChoice->SetItemIndex(Editor.OrderLevel);
-    ChooseOrderLevel(orderChoice);  // also when the item was selected already: the marker follows
+    ChooseOrderLevel();  // also when the item was selected already: the marker follows
   }
   return true;
 }
 
 // ---- Entering and leaving the tab
 
-void MainWindow::EnterDrawLinePage(QObject*) {
+void MainWindow::EnterDrawLinePage() {
   // Only a layer of a loaded document that belongs to no camera group carries paths.
   const int layer = Ctl.CurrentLayer;
   if (Doc.PsdLoaded != 1 || layer < 0 || layer >= Doc.LayerCount ||
@@ -134,7 +134,7 @@ void MainWindow::EnterDrawLinePage(QObject*) {
   }
   pictureView->setEnabled(true);
   Editor.DrawMode = 1;
-  ShowCurrentLayerAlone(layerViewChoice);
+  ShowCurrentLayerAlone();
   if (static_cast<int>(Doc.PathsByLayer.size()) < Doc.LayerCount)
     Doc.PathsByLayer.resize(Doc.LayerCount);
   // The editor works on the layer's own entry from the start, so a project saved while the tab
@@ -170,7 +170,7 @@ void MainWindow::EnterDrawLinePage(QObject*) {
     struct ToolChoice {
       QToolButton* button;
       uint8_t tool;
-      void (MainWindow::*choose)(QObject*);
+      void (MainWindow::*choose)();
     };
     const ToolChoice choices[] = {
         {drawLineTool, kToolDrawLine, &MainWindow::ChooseDrawLine},
@@ -179,7 +179,7 @@ void MainWindow::EnterDrawLinePage(QObject*) {
         {moveLineTool, kToolMoveLine, &MainWindow::ChooseMoveLine},
         {movePointTool, kToolMovePoint, &MainWindow::ChooseMovePoint}};
     for (const ToolChoice& c : choices)
-      if (c.button->isChecked() && Editor.PathTool != c.tool) (this->*c.choose)(c.button);
+      if (c.button->isChecked() && Editor.PathTool != c.tool) (this->*c.choose)();
   }
   const Layer& l = Doc.Layers[Ctl.CurrentLayer];
   SetFieldText(layerDepthField, QString::fromStdString(FixedToText(l.Depth)));
@@ -188,7 +188,7 @@ void MainWindow::EnterDrawLinePage(QObject*) {
   pathToolBar->show();
 }
 
-void MainWindow::LeaveDrawLinePage(QObject*) {
+void MainWindow::LeaveDrawLinePage() {
   Anim.StopLayerPreview = kStopLayerPreviewValue;
   pictureView->setEnabled(false);
   Editor.DrawMode = 0;
@@ -206,7 +206,7 @@ void MainWindow::LeaveDrawLinePage(QObject*) {
 
 // ---- Order level and View check boxes
 
-void MainWindow::ChooseOrderLevel(QObject*) {
+void MainWindow::ChooseOrderLevel() {
   const int item = orderChoice->ItemIndex();
   if (item < 0) return;
   Editor.OrderLevel = static_cast<uint8_t>(std::min(item, kDepthLevels));
@@ -218,7 +218,7 @@ void MainWindow::ChooseOrderLevel(QObject*) {
   orderMarker->move(orderMarker->x(), 22 * Editor.OrderLevel + 44);
 }
 
-void MainWindow::RedrawPathOverlay(QObject*) {
+void MainWindow::RedrawPathOverlay() {
   RunEditor([](PathEditor& e) {
     e.DrawPathOverlay();
     e.BuildPathHitMap();
@@ -228,53 +228,52 @@ void MainWindow::RedrawPathOverlay(QObject*) {
 
 // ---- Tool buttons
 
-void MainWindow::ChooseDrawLine(QObject*) {
+void MainWindow::ChooseDrawLine() {
   RunEditor([](PathEditor& e) { e.ChooseDrawLine(); });
 }
 
-void MainWindow::ChooseAddPoint(QObject*) {
+void MainWindow::ChooseAddPoint() {
   RunEditor([](PathEditor& e) { e.ChooseAddPoint(); });
 }
 
-void MainWindow::ChooseDeletePoint(QObject*) {
+void MainWindow::ChooseDeletePoint() {
   RunEditor([](PathEditor& e) { e.ChooseDeletePoint(); });
 }
 
-void MainWindow::ChooseMoveLine(QObject*) {
+void MainWindow::ChooseMoveLine() {
   RunEditor([](PathEditor& e) { e.ChooseMoveLine(); });
 }
 
-void MainWindow::ChooseMovePoint(QObject*) {
+void MainWindow::ChooseMovePoint() {
   RunEditor([](PathEditor& e) { e.ChooseMovePoint(); });
 }
 
 // ---- The picture's mouse
 
-void MainWindow::PictureMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                                  int X, int Y) {
+void MainWindow::PictureMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                  int Y) {
   RunEditor([&](PathEditor& e) { e.MouseDown(Button, Shift & Qt::ShiftModifier, X, Y); });
 }
 
-void MainWindow::PictureMouseMove(QObject*, Qt::KeyboardModifiers Shift, int X, int Y) {
+void MainWindow::PictureMouseMove(Qt::KeyboardModifiers Shift, int X, int Y) {
   RunEditor([&](PathEditor& e) { e.MouseMove(Shift & Qt::ShiftModifier, X, Y); });
 }
 
-void MainWindow::PictureMouseUp(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                                int X, int Y) {
+void MainWindow::PictureMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) {
   RunEditor([&](PathEditor& e) { e.MouseUp(Button, Shift & Qt::ShiftModifier, X, Y); });
 }
 
-void MainWindow::PictureDoubleClick(QObject*) {
+void MainWindow::PictureDoubleClick() {
   RunEditor([](PathEditor& e) { e.DoubleClick(); });
 }
 
 // ---- Begin line and Undo
 
-void MainWindow::BeginLine(QObject*) {
+void MainWindow::BeginLine() {
   drawLineTool->setChecked(true);  // so the tab comes back with the Draw Line tool
   if (pageTabs->currentWidget() == drawLinePage) {
-    LeaveDrawLinePage(drawLinePage);
-    EnterDrawLinePage(drawLinePage);
+    LeaveDrawLinePage();
+    EnterDrawLinePage();
   } else {
     pageTabs->setCurrentWidget(drawLinePage);
   }
@@ -286,7 +285,7 @@ void MainWindow::BeginLine(QObject*) {
   RunEditor([](PathEditor& e) { e.ChooseDrawLine(); });
 }
 
-void MainWindow::UndoVertex(QObject*) {
+void MainWindow::UndoVertex() {
   RunEditor([](PathEditor& e) { e.Undo(); });
 }
 

@@ -13,49 +13,49 @@
 
 namespace lentora {
 
-void MainWindow::SelectAllPaths(QObject*) {
+void MainWindow::SelectAllPaths() {
   RunEditor([](PathEditor& e) { e.SelectAll(); });
 }
 
-void MainWindow::DeleteSelectedPaths(QObject*) {
+void MainWindow::DeleteSelectedPaths() {
   RunEditor([](PathEditor& e) { e.DeleteSelect(); });
 }
 
-void MainWindow::FreeTransform(QObject*) {
+void MainWindow::FreeTransform() {
   RunEditor([](PathEditor& e) { e.FreeTransform(); });
 }
 
-void MainWindow::CutPaths(QObject*) {
+void MainWindow::CutPaths() {
   if (RunEditor([](PathEditor& e) { e.Cut(); })) ApplyWindowEvent(kEventPathsCopied);
 }
 
-void MainWindow::CopyPaths(QObject*) {
+void MainWindow::CopyPaths() {
   if (RunEditor([](PathEditor& e) { e.Copy(); })) ApplyWindowEvent(kEventPathsCopied);
 }
 
-void MainWindow::PastePaths(QObject*) {
+void MainWindow::PastePaths() {
   RunEditor([](PathEditor& e) { e.Paste(); });
 }
 
-void MainWindow::MoveSelectionLevelUp(QObject*) {
+void MainWindow::MoveSelectionLevelUp() {
   RunEditor([](PathEditor& e) { e.MoveLevel(-1); });
 }
 
-void MainWindow::MoveSelectionLevelDown(QObject*) {
+void MainWindow::MoveSelectionLevelDown() {
   RunEditor([](PathEditor& e) { e.MoveLevel(+1); });
 }
 
-void MainWindow::DeleteLine(QObject*) {
+void MainWindow::DeleteLine() {
   RunEditor([](PathEditor& e) { e.DeleteLine(); });
 }
 
-void MainWindow::DeleteLevel(QObject*) {
+void MainWindow::DeleteLevel() {
   RunEditor([](PathEditor& e) { e.DeleteLevel(); });
 }
 
 // Every path of the layer goes and the layer becomes an ordinary one again, with the tab's
 // depth settings.
-void MainWindow::DeleteAllLines(QObject*) {
+void MainWindow::DeleteAllLines() {
   if (!EditPaths() || Editor.DrawMode != 1 || !Editor.SurfaceShown) return;
   // The depth is read first: a text that is not a number deletes nothing.
   const Fixed depth = FixedFromText(layerDepthField->text().toStdString());

@@ -7,16 +7,15 @@
 namespace lentora {
 
 // Composes view Composite.ViewIndex at the layers' Composite.LayerX into ComposedBitmap and
-// ComposedMask: at full size when the sender is exportTiffSender, else at preview size.
-void MainWindow::ComposeCurrentView(QObject* Sender) {
+// ComposedMask, at the given size.
+void MainWindow::ComposeCurrentView(ComposeSize size) {
   if (Doc.PsdLoaded != 1 || Composite.LayerX.size() < Doc.LayerCount) return;
   const ViewRequest request{Composite.ViewIndex, Composite.LayerX, Progress.Base, Progress.Span};
-  const ComposeSize size = Sender == exportTiffSender ? ComposeSize::Full : ComposeSize::Preview;
   ComposeView(Doc, Composite.Groups, request, size, Doc.ComposedBitmap, Doc.ComposedMask,
               [this](int position) { progressBar->setValue(position); });
 }
 
-void MainWindow::RebuildCameraGroups(QObject*) {
+void MainWindow::RebuildCameraGroups() {
   Composite.Groups = BuildCameraGroups(Doc.Layers, Doc.LayerCount);
 }
 

@@ -20,7 +20,7 @@
 
 namespace lentora {
 
-void MainWindow::PreviewLayer(QObject*) {
+void MainWindow::PreviewLayer() {
   if (Doc.PsdLoaded != 1 || Editor.DrawMode != 1 || !EditPaths()) return;
   // The depth is read before anything changes: a text that is not a number leaves the layer and
   // the controls as they were.
@@ -55,7 +55,7 @@ void MainWindow::PreviewLayer(QObject*) {
     layer.Kind = kKindDrawnStale;
     progressBar->setValue(0);
     ShowNormalCursor();
-    StopPreviewingLayer(layerStopButton);
+    StopPreviewingLayer();
     throw;
   }
   progressBar->setValue(100);
@@ -77,13 +77,13 @@ void MainWindow::PreviewLayer(QObject*) {
   }
   // However the animation ended (leaving the tab, closing the window), the window is left as
   // the tab's Stop leaves it.
-  if (layerStopButton->isEnabled()) StopPreviewingLayer(this);
+  if (layerStopButton->isEnabled()) StopPreviewingLayer();
   // Begin line during the animation showed the tab afresh: the drawing surface is back, and
   // Begin Line stays off as entering the tab leaves it.
   if (Editor.SurfaceShown) ApplyWindowEvent(kEventDrawLineEntered);
 }
 
-void MainWindow::StopPreviewingLayer(QObject*) {
+void MainWindow::StopPreviewingLayer() {
   settingsTabs->setEnabled(true);
   levelPanel->setEnabled(true);
   layerDepthField->setEnabled(true);

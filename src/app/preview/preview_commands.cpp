@@ -74,7 +74,7 @@ void MainWindow::RequireRenderedDocument() const {
 
 // ---- Preview
 
-void MainWindow::Preview(QObject*) {
+void MainWindow::Preview() {
   if (Doc.PsdLoaded != 1) return;
   RequireRenderedDocument();
   // Every text the preview converts is checked before anything changes, so a text that is not a
@@ -99,7 +99,7 @@ void MainWindow::Preview(QObject*) {
 
   try {
     RebuildDrawnDepthLayers();
-    ComposeAndAnimate(animateSender);
+    ComposeAndAnimate();
   } catch (...) {
     // Whatever failed, the window comes back as Stop leaves it: Import psd and the layer table
     // usable, every animation ended. Export tiff is enabled only once all seven views are
@@ -107,7 +107,7 @@ void MainWindow::Preview(QObject*) {
     progressBar->setValue(0);
     ShowNormalCursor();
     const bool composed = exportTiffButton->isEnabled();
-    Stop(this);
+    Stop();
     if (!composed) {
       Anim.AppState = kAppImported;
       ShowStatusText();
@@ -141,7 +141,7 @@ void MainWindow::RebuildDrawnDepthLayers() {
   }
 }
 
-void MainWindow::ComposeAndAnimate(QObject*) {
+void MainWindow::ComposeAndAnimate() {
   ComposePreviewViews();
   AnimateViews();
 }
@@ -152,7 +152,7 @@ void MainWindow::ComposePreviewViews() {
   Anim.AppState = kAppPreviewing;
   ApplyWindowEvent(kEventPreviewComposing);
   progressBar->setValue(0);
-  RebuildCameraGroups(animateSender);
+  RebuildCameraGroups();
   progressBar->setValue(10);
   // Qt paints every widget double-buffered, so frames replace each other without flicker.
   rightPanel->setEnabled(false);
@@ -167,7 +167,7 @@ void MainWindow::ComposePreviewViews() {
     Composite.LayerX = ComputeLayerX(Doc.Layers, Doc.LayerCount, offsets, focus, k,
                                      Composite.CenterView, Params.GlobalDepth);
     Composite.ViewIndex = k;
-    ComposeCurrentView(animateSender);
+    ComposeCurrentView(ComposeSize::Preview);
     SaveBmp(Doc.ComposedBitmap, ViewFile(Doc.WorkDir, k + 1));
     SaveBmp(Doc.ComposedMask, ViewMaskFile(Doc.WorkDir, k + 1));
     if (Doc.ColorMode == kModeCmyk || Doc.ColorMode == kModeGray) {
@@ -213,7 +213,7 @@ void MainWindow::AnimateViews() {
   }
   // However the animation ended (an export, closing the window), the window is left as Stop
   // leaves it; Stop itself, and an import that found no document, already turned Stop off.
-  if (stopButton->isEnabled()) Stop(this);
+  if (stopButton->isEnabled()) Stop();
 }
 
 // Both animations step through their frames here. A frame step inside another (a preview started
@@ -226,17 +226,17 @@ void MainWindow::FrameStep() {
 }
 
 // One frame step ends when the timer has ticked once.
-void MainWindow::FrameTimerFired(QObject*) {
+void MainWindow::FrameTimerFired() {
   frameTimer->stop();
 }
 
-void MainWindow::PreviewSpeedChanged(QObject*) {
+void MainWindow::PreviewSpeedChanged() {
   frameTimer->setInterval(previewSpeedSlider->value() * 10);
 }
 
 // ---- Stop
 
-void MainWindow::Stop(QObject*) {
+void MainWindow::Stop() {
   Anim.StopAnimation = kStopAnimationValue;
   Anim.AppState = kAppStopped;
   ApplyWindowEvent(kEventPreviewStopped);
@@ -245,18 +245,18 @@ void MainWindow::Stop(QObject*) {
 }
 
 // F9 and F10 act only while their tool buttons do.
-void MainWindow::PreviewFromMenu(QObject*) {
-  if (previewButton->isEnabled()) Preview(previewAction);
+void MainWindow::PreviewFromMenu() {
+  if (previewButton->isEnabled()) Preview();
 }
 
-void MainWindow::StopFromMenu(QObject*) {
-  if (stopButton->isEnabled()) Stop(stopPreviewAction);
+void MainWindow::StopFromMenu() {
+  if (stopButton->isEnabled()) Stop();
 }
 
 // ---- Glasses preview
 
-void MainWindow::GlassesPreview(QObject*) {
-  Stop(glassesButton);
+void MainWindow::GlassesPreview() {
+  Stop();
   QThread::msleep(5);
   Bitmap anaglyph = AnaglyphFromViewFiles(Doc.WorkDir, Doc.ColorMode);
   pictureView->SetPicture(anaglyph);
@@ -266,14 +266,14 @@ void MainWindow::GlassesPreview(QObject*) {
   TheDialogs().ShowMessage(Lang.StatusAnaglyphText.toStdString());
 }
 
-void MainWindow::GlassesPreviewFromMenu(QObject*) {
-  if (glassesButton->isEnabled()) GlassesPreview(glassesPreviewAction);
+void MainWindow::GlassesPreviewFromMenu() {
+  if (glassesButton->isEnabled()) GlassesPreview();
 }
 
 // ---- Stereo pair (its button is never shown)
 
-void MainWindow::ExportStereoPair(QObject*) {
-  Stop(stereoPairButton);
+void MainWindow::ExportStereoPair() {
+  Stop();
   QThread::msleep(5);
   const std::string pair = WriteStereoPair(Doc.WorkDir);
   TheDialogs().OpenPath(pair);

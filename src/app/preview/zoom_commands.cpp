@@ -52,7 +52,7 @@ void PlaceZoomedPicture(MainWindow& f, int width, int height) {
 
 }  // namespace
 
-void MainWindow::ZoomIn(QObject*) {
+void MainWindow::ZoomIn() {
   // Without a picture there are no proportions to keep: nothing to enlarge.
   const QImage& picture = pictureView->Picture();
   if (picture.isNull() || picture.width() == 0) return;
@@ -63,7 +63,7 @@ void MainWindow::ZoomIn(QObject*) {
   PlaceZoomedPicture(*this, width, height);
 }
 
-void MainWindow::ZoomOut(QObject*) {
+void MainWindow::ZoomOut() {
   const int width = static_cast<int>(Round(pictureView->width() / 1.5));
   const int height = static_cast<int>(Round(pictureView->height() / 1.5));
   PlaceZoomedPicture(*this, width, height);
@@ -71,11 +71,11 @@ void MainWindow::ZoomOut(QObject*) {
 
 // ---- Hand panning. The window sees every key first; the handlers do not swallow it.
 
-void MainWindow::WindowKeyDown(QObject*, int Key, Qt::KeyboardModifiers) {
+void MainWindow::WindowKeyDown(int Key, Qt::KeyboardModifiers) {
   if (Key == kSpaceKey) pictureArea->setFocus();
 }
 
-void MainWindow::WindowKeyPress(QObject*, QChar Key) {
+void MainWindow::WindowKeyPress(QChar Key) {
   // Enter during a free transform shows the tinted paths again (the path editor).
   if (Key == QChar(13)) RunEditor([](PathEditor& e) { e.EnterKey(); });
   if (Key == QChar(kSpaceKey)) {
@@ -86,15 +86,14 @@ void MainWindow::WindowKeyPress(QObject*, QChar Key) {
   }
 }
 
-void MainWindow::WindowKeyUp(QObject*, int Key, Qt::KeyboardModifiers) {
+void MainWindow::WindowKeyUp(int Key, Qt::KeyboardModifiers) {
   if (Key != kSpaceKey) return;
   ShowNormalCursor();
   Zoom.PanKeyDown = 0;
   pictureView->setEnabled(Editor.DrawMode == 1);
 }
 
-void MainWindow::PictureAreaMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X,
-                                      int Y) {
+void MainWindow::PictureAreaMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
   Zoom.PanStartX = X;
   Zoom.PanStartY = Y;
   Zoom.PanScrollX = pictureArea->horizontalScrollBar()->value();
@@ -102,14 +101,14 @@ void MainWindow::PictureAreaMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardMod
   Zoom.PanDragging = 1;
 }
 
-void MainWindow::PictureAreaMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
+void MainWindow::PictureAreaMouseMove(Qt::KeyboardModifiers, int X, int Y) {
   if (Zoom.PanKeyDown != 1 || Zoom.PanDragging != 1) return;
   // The scroll bars keep their positions within their ranges.
   pictureArea->horizontalScrollBar()->setValue(Zoom.PanScrollX + Zoom.PanStartX - X);
   pictureArea->verticalScrollBar()->setValue(Zoom.PanScrollY + Zoom.PanStartY - Y);
 }
 
-void MainWindow::PictureAreaMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+void MainWindow::PictureAreaMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
   Zoom.PanDragging = 0;
 }
 

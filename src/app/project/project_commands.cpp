@@ -64,7 +64,7 @@ std::string SavedAtText() {
 
 // ---- The writer
 
-void MainWindow::WriteProject(QObject*) {
+void MainWindow::WriteProject() {
   const int n = Doc.LayerCount;
   ProjectFieldTexts texts;
   texts.Lpi = Text(lpiField->text());
@@ -98,7 +98,7 @@ void MainWindow::WriteProject(QObject*) {
 
 // ---- The reader
 
-void MainWindow::ReadProject(QObject*) {
+void MainWindow::ReadProject() {
   const std::string path = openProjectDialog.FileName;
   switch (FileKindOf(path)) {
     case FileKind::Missing:
@@ -172,7 +172,7 @@ void MainWindow::ApplyProjectReading(const ProjectReadResult& r) {
 
 // ---- The commands
 
-void MainWindow::OpenProject(QObject*) {
+void MainWindow::OpenProject() {
   if (Doc.PsdLoaded == 1 && !TheDialogs().AskYesNo("continue?", "Confirm")) return;
   // The samples beside the program; without them the folder of the last project, else of the
   // last PSD, else home. The name box keeps the name it was last given.
@@ -189,32 +189,32 @@ void MainWindow::OpenProject(QObject*) {
     return;
   }
   Doc.PsdFileName = psd;
-  RunImport(this);
+  RunImport();
   if (!HasLayers(*this)) return;
-  ReadProject(this);
+  ReadProject();
   ApplyWindowEvent(kEventProjectRead);
   TheDialogs().Beep();
 }
 
-void MainWindow::SaveProject(QObject*) {
+void MainWindow::SaveProject() {
   if (!HasLayers(*this)) return;
   saveProjectDialog.FileName = DefaultProjectName(*this);
-  WriteProject(this);
+  WriteProject();
 }
 
-void MainWindow::ExportSettings(QObject*) {
+void MainWindow::ExportSettings() {
   if (!HasLayers(*this)) return;
   saveProjectDialog.FileName = DefaultProjectName(*this);
-  if (saveProjectDialog.Execute()) WriteProject(this);
+  if (saveProjectDialog.Execute()) WriteProject();
 }
 
-void MainWindow::ImportSettings(QObject*) {
+void MainWindow::ImportSettings() {
   if (!HasLayers(*this)) return;
   openProjectDialog.FileName = DefaultProjectName(*this);
-  if (openProjectDialog.Execute()) ReadProject(this);
+  if (openProjectDialog.Execute()) ReadProject();
 }
 
-void MainWindow::ImportDefaultSettings(QObject*) {
+void MainWindow::ImportDefaultSettings() {
   // Before an import the default name is only ".rimo2" in the present folder, which is never
   // read into a document without layers: the command ends as for a missing file.
   if (!HasLayers(*this)) {
@@ -222,7 +222,7 @@ void MainWindow::ImportDefaultSettings(QObject*) {
     return;
   }
   openProjectDialog.FileName = DefaultProjectName(*this);
-  ReadProject(this);
+  ReadProject();
 }
 
 }  // namespace lentora
