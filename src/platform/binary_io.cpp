@@ -72,6 +72,20 @@ void FileReader::Read(void* dst, uint64_t n) {
   pos_ += n;
 }
 
+void FileReader::ReadAt(uint64_t pos, void* dst, uint64_t n) const {
+  if (pos > size_ || n > size_ - pos) throw ReadBeyondEndError(ReadBeyondEndText(path_));
+  auto* at = static_cast<uint8_t*>(dst);
+  const int fd = fileno(f_);
+  while (n > 0) {
+    const ssize_t got = ::pread(fd, at, n, static_cast<off_t>(pos));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) throw FileError(ReadBeyondEndText(path_));
+    at += got;
+    pos += static_cast<uint64_t>(got);
+    n -= static_cast<uint64_t>(got);
+  }
+}
+
 uint64_t FileReader::ReadSome(void* dst, uint64_t n) {
   if (n > size_ - pos_) n = size_ - pos_;
   Read(dst, n);
@@ -244,6 +258,14 @@ void FileWriter::Zeros(uint64_t n) {
     Write(zero, k);
     n -= k;
   }
+}
+
+void FileWriter::StartWriteBack(uint64_t from, uint64_t to) {
+  if (std::fflush(f_) != 0) throw FileError(WriteErrorText(path_));
+  // Only a hint: a failure to write shows at the sync that Commit makes.
+  if (to > from)
+    sync_file_range(fileno(f_), static_cast<off_t>(from), static_cast<off_t>(to - from),
+                    SYNC_FILE_RANGE_WRITE);
 }
 
 void FileWriter::Commit() {

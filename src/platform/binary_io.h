@@ -31,6 +31,8 @@ class FileReader {
   void Read(void* dst, uint64_t n);
   // Reads up to n bytes, fewer when the file ends first; returns the count read.
   uint64_t ReadSome(void* dst, uint64_t n);
+  // Reads n bytes from pos without moving the read position; several threads may call it at once.
+  void ReadAt(uint64_t pos, void* dst, uint64_t n) const;
 
   uint8_t U8();
   uint16_t U16BE();
@@ -73,6 +75,9 @@ class FileWriter {
   void U16LE(uint16_t v);
   void U32LE(uint32_t v);
   void Zeros(uint64_t n);
+  // Flushes what is written and asks the system to start writing bytes [from, to) to the disk
+  // without waiting for them, so that Commit's sync finds less left to do.
+  void StartWriteBack(uint64_t from, uint64_t to);
   // Flushes and closes; for an atomic writer, syncs and renames onto the target.
   void Commit();
 
