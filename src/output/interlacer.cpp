@@ -1,11 +1,15 @@
 #include "output/interlacer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -161,6 +165,30 @@ WeaveFn WeaveFor(int s) {
       return WeaveColumns<4, true>;
   }
 }
+
+// Replacing an earlier picture drops its last name, and the system frees its pages and blocks
+// in the rename that does it: about 0.2 s for a picture of 600 MB, waited for at the very end of
+// the export. Holding the old file (not opened for reading or writing, only held) across the
+// rename moves that work to the close, which a thread of its own makes afterwards.
+class ReplacedFile {
+ public:
+  explicit ReplacedFile(const std::string& path)
+      : fd_(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)) {}
+  ~ReplacedFile() {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    try {
+      std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+      ::close(fd);
+    }
+  }
+  ReplacedFile(const ReplacedFile&) = delete;
+  ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+ private:
+  int fd_;
+};
 
 using BandReader = uint64_t (*)(const Rtif&, int32_t, uint8_t*, int32_t);
 
@@ -394,7 +422,10 @@ void InterlaceViewsToTiff(const InterlaceJob& job, const InterlaceCallbacks& cb)
 
   // 8, 9. Finish.
   if (cb.PumpMessages) cb.PumpMessages();
-  out.Commit();
+  {
+    const ReplacedFile replaced(outFile);
+    out.Commit();
+  }
   if (cb.Progress) cb.Progress(100);
   if (cb.PumpMessages) cb.PumpMessages();
   if (cb.Progress) cb.Progress(0);
