@@ -54,13 +54,15 @@ class WorkerPool {
   // own has returned and no pool thread is inside help. Neither may throw.
   void Run(int helpers, const std::function<void()>& help, const std::function<void()>& own) {
     Offer offer{&help, 0, 0};
+    int offered;  // offer's fields belong to m_ once it is in the queue
     {
       std::lock_guard<std::mutex> lock(m_);
       Grow(helpers);
-      offer.unclaimed = std::min(helpers, static_cast<int>(threads_.size()));
-      if (offer.unclaimed > 0) offers_.push_back(&offer);
+      offered = std::min(helpers, static_cast<int>(threads_.size()));
+      offer.unclaimed = offered;
+      if (offered > 0) offers_.push_back(&offer);
     }
-    for (int i = 0; i < offer.unclaimed; ++i) wake_.notify_one();
+    for (int i = 0; i < offered; ++i) wake_.notify_one();
     own();
     std::unique_lock<std::mutex> lock(m_);
     if (offer.unclaimed > 0) {
