@@ -255,8 +255,18 @@ bool ComposeView(const Document& doc, const CameraGroups& groups, const ViewRequ
     composed.Reset(w, h, format);
   if (mask.Width() != w || mask.Height() != h || mask.Format() != PixelFormat::Bit8)
     mask.Reset(w, h, PixelFormat::Bit8);
-  composed.Fill(255);
-  mask.Fill(full ? 0 : 255);
+  // The start values, filled by the worker threads: a full-size canvas is about 100 MB.
+  const uint8_t maskStart = full ? 0 : 255;
+  const size_t canvasRow = static_cast<size_t>(w) * composed.BytesPerPixel();
+  ParallelRows(
+      0, h,
+      [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+          std::memset(composed.ScanLine(y), 255, canvasRow);
+          std::memset(mask.ScanLine(y), maskStart, static_cast<size_t>(w));
+        }
+      },
+      kMinRowsPerThread);
 
   // Full-size layers and every drawn-depth layer come from their work files a band of rows at a
   // time, so no layer is ever held whole.
