@@ -34,7 +34,7 @@ constexpr int64_t kParallelPixels = 1 << 18;
 constexpr int64_t kBatchBytes = int64_t{1024} << 10;
 // Bytes written between two starts of write-back: the disk starts on the picture while it is
 // still being woven, so the sync at the end finds little left to write.
-constexpr uint64_t kWriteBackBytes = uint64_t{8} << 20;
+constexpr uint64_t kWriteBackBytes = uint64_t{2} << 20;
 
 int64_t RoundDiv128(i128 a, i128 b) {
   i128 q = a / b;
