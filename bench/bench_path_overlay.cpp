@@ -25,10 +25,10 @@ Bitmap Picture() {
 }
 
 // 60 paths of 40 vertices, four per level, scattered over the picture.
-Tnlayer Paths() {
-  Tnlayer paths(kDepthLevels);
+LayerPaths Paths() {
+  LayerPaths paths(kDepthLevels);
   for (int i = 0; i < 60; ++i) {
-    Tline path;
+    DepthPath path;
     const double cx = 100 + (i * 173) % 1000, cy = 80 + (i * 97) % 640, r = 40 + (i * 31) % 120;
     for (int k = 0; k < 40; ++k) {
       const double a = k * 2 * M_PI / 40, rr = r * (k % 2 ? 0.8 : 1.0);
@@ -42,7 +42,7 @@ Tnlayer Paths() {
 
 void Overlay(benchmark::State& state) {
   const Bitmap picture = Picture();
-  const Tnlayer paths = Paths();
+  const LayerPaths paths = Paths();
   ShownLevels shown;
   shown.fill(true);
   Bitmap mask;
@@ -82,7 +82,7 @@ void Floor(benchmark::State& state) {
 BENCHMARK(Floor)->Unit(benchmark::kMillisecond);
 
 void PathMap(benchmark::State& state) {
-  const Tnlayer paths = Paths();
+  const LayerPaths paths = Paths();
   Bitmap map(kW, kH, PixelFormat::Bit24);
   for (auto _ : state) {
     BuildPathHitMap(map, kW, kH, paths, 2);
@@ -92,7 +92,7 @@ void PathMap(benchmark::State& state) {
 BENCHMARK(PathMap)->Unit(benchmark::kMillisecond);
 
 void PointMap(benchmark::State& state) {
-  const Tnlayer paths = Paths();
+  const LayerPaths paths = Paths();
   Bitmap map;
   for (auto _ : state) {
     BuildPointHitMap(map, kW, kH, paths, 2);

@@ -69,8 +69,8 @@ std::string Folder() {
 
 const std::vector<int32_t> kOffsets = {0, -40, -80, 60, 120};
 
-Tnlayer Paths() {
-  Tnlayer p(kDepthLevels);
+LayerPaths Paths() {
+  LayerPaths p(kDepthLevels);
   p[12].push_back({{0, 500}, {1200, 450}, {1200, 800}, {0, 800}});
   p[6].push_back({{200, 150}, {500, 100}, {650, 400}, {300, 600}, {150, 400}});
   p[2].push_back({{700, 200}, {900, 180}, {1000, 500}, {800, 650}, {650, 450}});
@@ -95,16 +95,16 @@ const Document& Doc() {
     d.WorkDir = Folder();
     std::filesystem::create_directories(d.WorkDir);
     ReadPsdFile(bench::SyntheticPsdFile(bench::SyntheticPsd{kW, kH, 5}), d.WorkDir, d);
-    for (Tlayer& l : d.Layers) {
+    for (Layer& l : d.Layers) {
       l.Depth = kFixedOne;
       l.Smooth = 5;
       l.BaseLevel = 7;
     }
     d.Dpi = 300 * kFixedOne;  // margin 75 at depth 1.0
     d.Layers[kDrawn].Kind = kKindDrawnCurrent;
-    d.LayerPaths.assign(d.LayerCount, Tnlayer(kDepthLevels));
-    d.LayerPaths[kDrawn] = Paths();
-    BuildDepthLayerViews(d, d.Layers[kDrawn], d.LayerPaths[kDrawn], kDrawn + 1, kFixedOne);
+    d.PathsByLayer.assign(d.LayerCount, LayerPaths(kDepthLevels));
+    d.PathsByLayer[kDrawn] = Paths();
+    BuildDepthLayerViews(d, d.Layers[kDrawn], d.PathsByLayer[kDrawn], kDrawn + 1, kFixedOne);
     return d;
   }();
   return doc;
@@ -247,8 +247,8 @@ void PreviewSevenViews(benchmark::State& state) {
 const Bitmap& WidenedMap() {
   static Bitmap map = [] {
     const Document& d = Doc();
-    const Tlayer& l = d.Layers[kDrawn];
-    const Bitmap painted = PaintDepthPaths(d.LayerPaths[kDrawn], d.PreviewWidth, d.PreviewHeight);
+    const Layer& l = d.Layers[kDrawn];
+    const Bitmap painted = PaintDepthPaths(d.PathsByLayer[kDrawn], d.PreviewWidth, d.PreviewHeight);
     return WidenedDepthMap(painted, d.PreviewScale, l, 75);
   }();
   return map;
@@ -359,7 +359,7 @@ void RenderSevenViews(benchmark::State& state) {
   ResetPeak();
   const double before = StatusMb("VmRSS");
   for (auto _ : state)
-    BuildDepthLayerViews(d, d.Layers[kDrawn], d.LayerPaths[kDrawn], kDrawn + 1, kFixedOne);
+    BuildDepthLayerViews(d, d.Layers[kDrawn], d.PathsByLayer[kDrawn], kDrawn + 1, kFixedOne);
   CountPeak(state, before);
   SetWorkerThreadLimit(0);
 }

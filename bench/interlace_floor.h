@@ -24,7 +24,7 @@ namespace lentora::bench {
 inline void InterlaceIoFloor(benchmark::State& state, const std::vector<std::string>& views,
                              int32_t viewWidth, const InterlaceGeometry& g, Fixed dpi,
                              const std::string& out) {
-  std::vector<Rtif> layout(kViewCount);
+  std::vector<ViewFileLayout> layout(kViewCount);
   for (int i = 0; i < kViewCount; ++i) ReadTiffLayout(views[i], layout[i]);
   std::vector<std::vector<uint8_t>> bands(kViewCount,
                                           std::vector<uint8_t>(size_t(viewWidth) * 3 * g.Band));

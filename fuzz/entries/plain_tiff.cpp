@@ -16,7 +16,7 @@ int FuzzPlainTiff(const uint8_t* data, size_t size) {
   } catch (const PlatformError&) {
   }
   try {
-    Rtif r;
+    ViewFileLayout r;
     ReadTiffLayout(path, r);
     // The band readers trust the caller to size the buffer; the interlacer sizes it from the
     // layout, as here.

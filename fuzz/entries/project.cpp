@@ -19,14 +19,15 @@ void CheckShape(const ProjectReadResult& r, int layers) {
   Check(r.Offsets.size() == static_cast<size_t>(layers));
   Check(r.LayerSettings.size() == static_cast<size_t>(layers));
   if (!r.PathsReplaced) return;
-  Check(r.LayerPaths.size() == static_cast<size_t>(layers));
+  Check(r.PathsByLayer.size() == static_cast<size_t>(layers));
   Check(r.DrawnLayers.size() == static_cast<size_t>(layers));
   for (int a = 0; a < layers; ++a) {
-    Check(r.LayerPaths[a].size() == static_cast<size_t>(kDepthLevels));
+    Check(r.PathsByLayer[a].size() == static_cast<size_t>(kDepthLevels));
     size_t paths = 0;
-    for (const Tnline& level : r.LayerPaths[a]) {
+    for (const LevelPaths& level : r.PathsByLayer[a]) {
       Check(level.size() <= static_cast<size_t>(kMaxLevelPaths));
-      for (const Tline& p : level) Check(p.size() <= static_cast<size_t>(kMaxProjectPathVertices));
+      for (const DepthPath& p : level)
+        Check(p.size() <= static_cast<size_t>(kMaxProjectPathVertices));
       paths += level.size();
     }
     Check((paths > 0) == (r.DrawnLayers[a] != 0));
@@ -63,12 +64,12 @@ int FuzzProject(const uint8_t* data, size_t size) {
   if (!complete || !first.PathsReplaced) return 0;
 
   ProjectReadResult second, third;
-  const std::string once = FormatProjectFile(ContentOf(first, width), first.LayerPaths);
+  const std::string once = FormatProjectFile(ContentOf(first, width), first.PathsByLayer);
   ReadProjectText(once, layers, width, second);
-  const std::string twice = FormatProjectFile(ContentOf(second, width), second.LayerPaths);
+  const std::string twice = FormatProjectFile(ContentOf(second, width), second.PathsByLayer);
   ReadProjectText(twice, layers, width, third);
   CheckShape(third, layers);
-  Check(third.LayerPaths == second.LayerPaths);
+  Check(third.PathsByLayer == second.PathsByLayer);
   Check(third.Offsets == second.Offsets);
   for (size_t i = 0; i < first.Offsets.size(); ++i)
     Check(second.Offsets[i] == first.Offsets[i].value_or(0));

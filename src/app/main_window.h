@@ -289,17 +289,17 @@ class MainWindow : public QMainWindow {
   void PictureMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
                       int Y);
   void PictureDoubleClick(QObject* Sender = nullptr);
-  // The paths the editor works on: LayerPaths[Editor.EditLayer], the same storage; nullptr
+  // The paths the editor works on: PathsByLayer[Editor.EditLayer], the same storage; nullptr
   // while the DrawLine tab is not shown or the entry does not exist.
-  Tnlayer* EditPaths();
-  // Call after LayerPaths was replaced (a project read): the selection is dropped and, while the
+  LayerPaths* EditPaths();
+  // Call after PathsByLayer was replaced (a project read): the selection is dropped and, while the
   // tab is shown, the editor works on the current layer's entry again, given 15 levels.
   void PointEditPathsAtCurrentLayer();
   // A command that writes the current layer's record works on that layer's own paths: when
   // another row of the table was chosen while the tab is shown, the editor goes on with that
   // layer (its entry given 15 levels, no selection), and the layer edited before keeps its paths.
   // Returns those paths; nullptr when there is no current layer or it belongs to a camera group.
-  Tnlayer* FollowCurrentLayer();
+  LayerPaths* FollowCurrentLayer();
 
   // ---- Project files (src/app/project/project_commands.cpp)
   void OpenProject(QObject* Sender = nullptr);

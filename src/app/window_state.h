@@ -73,7 +73,7 @@ struct ImportState {
 };
 
 // The path editor's state (src/editor/path_editor_state.h), the View check boxes and the drawing
-// mode. The paths it edits are LayerPaths[EditLayer] itself, reached through
+// mode. The paths it edits are PathsByLayer[EditLayer] itself, reached through
 // MainWindow::EditPaths().
 struct EditorState : PathEditorState {
   std::array<QCheckBox*, kDepthLevels> LevelCheckBoxes{};

@@ -14,7 +14,7 @@ std::string GroupLetter(uint8_t kind) {
 
 }  // namespace
 
-std::vector<uint16_t> FindUngroupedLayers(const alayers& layers) {
+std::vector<uint16_t> FindUngroupedLayers(const std::vector<Layer>& layers) {
   std::vector<uint16_t> out;
   for (int i = static_cast<int>(layers.size()) - 1; i >= 0; --i)
     if (layers[i].Kind == kKindOrdinary) out.push_back(static_cast<uint16_t>(i));
@@ -55,8 +55,8 @@ std::vector<std::string> RowNumberTexts(int layerCount, int focusRow) {
   return out;
 }
 
-std::vector<LayerTableRow> LayerTableTexts(const alayers& layers, const std::vector<Fixed>& offsets,
-                                           int focusRow) {
+std::vector<LayerTableRow> LayerTableTexts(const std::vector<Layer>& layers,
+                                           const std::vector<Fixed>& offsets, int focusRow) {
   const int count = static_cast<int>(layers.size());
   const std::vector<std::string> numbers = RowNumberTexts(count, focusRow);
   std::vector<LayerTableRow> rows(count);

@@ -16,7 +16,7 @@ namespace lentora {
 
 // Indices of the layers of Kind 0, from the top layer down. Indices are 16-bit, so documents of
 // more than 256 layers keep every layer addressable.
-std::vector<uint16_t> FindUngroupedLayers(const alayers& layers);
+std::vector<uint16_t> FindUngroupedLayers(const std::vector<Layer>& layers);
 
 // Position in the ungrouped list of the default focus layer: two fifths of the way down from
 // the top one (0 for an empty list).
@@ -38,8 +38,8 @@ DefaultOffsets ComputeDefaultOffsets(int layerCount, const std::vector<uint16_t>
 // The three cells of every layer-table row, top row first: the row number (with " <F>" on the
 // focus row), the camera-group letter (empty for other kinds) and the offset in whole pixels.
 using LayerTableRow = std::array<std::string, 3>;
-std::vector<LayerTableRow> LayerTableTexts(const alayers& layers, const std::vector<Fixed>& offsets,
-                                           int focusRow);
+std::vector<LayerTableRow> LayerTableTexts(const std::vector<Layer>& layers,
+                                           const std::vector<Fixed>& offsets, int focusRow);
 
 // Column 0 of rows 1..layerCount: plain row numbers, " <F>" after the focus row when it lies
 // between 1 and layerCount.

@@ -232,7 +232,7 @@ class LayerDecoder {
  public:
   LayerDecoder(FileReader& in, const PsdStructure& s, size_t i, int first, ImportBuffers& b)
       : width_(s.layers[i].Width) {
-    const Tlayer& l = s.layers[i];
+    const Layer& l = s.layers[i];
     const ChannelRoles& roles = s.roles[i];
     if (b.zeros.size() < size_t(width_)) b.zeros.resize(size_t(width_));
     zeros_ = b.zeros.data();
@@ -362,7 +362,7 @@ class PreviewSampler {
 void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int32_t previewHeight,
                const std::string& workDir, ImportBuffers& b, Bitmap& preview,
                Bitmap& previewAlpha) {
-  const Tlayer& l = s.layers[i];
+  const Layer& l = s.layers[i];
   const PixelFormat format = FormatForMode(s.colorMode);
   const RowSpan kept = KeptRows(l, s.height, scale, previewHeight);
   const RowSpan shown = ShownPreviewRows(l, scale, previewHeight);
@@ -421,7 +421,8 @@ void ReadLayer(FileReader& in, const PsdStructure& s, size_t i, Fixed scale, int
 // thread; the memory held grows with the threads, never with the layers. Raises the error of the
 // first layer that failed, as reading the layers in order would.
 void ReadLayers(FileReader& in, const PsdStructure& s, Fixed scale, int32_t previewHeight,
-                const std::string& workDir, abitmap& bitmaps, abitmap& alphas) {
+                const std::string& workDir, std::vector<Bitmap>& bitmaps,
+                std::vector<Bitmap>& alphas) {
   const size_t count = s.layers.size();
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
@@ -513,8 +514,8 @@ void ReadPsdFile(const std::string& path, const std::string& workDir, Document& 
   const Fixed scale = PreviewScaleFor(s.width);
   const int32_t previewHeight = PreviewSide(s.height, scale);
   const size_t count = s.layers.size();
-  abitmap bitmaps(count);
-  abitmap alphas(count);
+  std::vector<Bitmap> bitmaps(count);
+  std::vector<Bitmap> alphas(count);
   if (IsRenderedMode(s.colorMode)) {
     // A failed import takes its work files with it: the work folder never holds part of one.
     try {

@@ -58,8 +58,8 @@ void ReadHeader(FileReader& in, PsdStructure& s) {
   s.height = height;
 }
 
-Tlayer ReadLayerRecord(FileReader& in, size_t index, std::vector<PsdChannel>& channels) {
-  Tlayer l;
+Layer ReadLayerRecord(FileReader& in, size_t index, std::vector<PsdChannel>& channels) {
+  Layer l;
   l.Top = in.I32BE();
   l.Left = in.I32BE();
   l.Bottom = in.I32BE();
@@ -117,7 +117,7 @@ void LocateChannels(FileReader& in, PsdStructure& s) {
 // Reads the compression of every channel that carries pixels and checks that its data can
 // fill the layer, so that no picture is made larger than the file can describe.
 void CheckPixelChannels(FileReader& in, PsdStructure& s, size_t i) {
-  const Tlayer& l = s.layers[i];
+  const Layer& l = s.layers[i];
   const uint64_t pixels = uint64_t(l.Width) * uint64_t(l.Height);
   if (pixels == 0) return;
   const ChannelRoles& roles = s.roles[i];

@@ -50,7 +50,7 @@ struct PsdStructure {
   uint16_t colorMode = 0;
   uint16_t bitsPerChannel = 0;
   Fixed dpi = kDefaultDpi;
-  alayers layers;                                 // Kind already set from the group IDs
+  std::vector<Layer> layers;                      // Kind already set from the group IDs
   std::vector<std::vector<PsdChannel>> channels;  // per layer, in record order
   std::vector<ChannelRoles> roles;                // per layer
 };

@@ -8,20 +8,20 @@ namespace lentora {
 namespace {
 
 void Choose(EditorSurface& e) {
-  e.S.PathTool = kToolDrawLine;
-  e.S.Cursor = ToolCursor::Cross;
+  e.State.PathTool = kToolDrawLine;
+  e.State.Cursor = ToolCursor::Cross;
 }
 
 void Press(EditorSurface& e, const PointerEvent&) {
-  e.S.MouseDownFlag = 1;
+  e.State.MouseDownFlag = 1;
 }
 
 void Move(EditorSurface& e, const PointerEvent& ev) {
-  PathEditorState& s = e.S;
+  PathEditorState& s = e.State;
   if (s.DrawPointCount < 1) return;
-  OutlineCanvas c(e.V.Canvas, HitPenWidthFor(e.V.Mapping.Zoom));
+  OutlineCanvas c(e.View.Canvas, HitPenWidthFor(e.View.Mapping.Zoom));
   c.Line(s.LastPoint, s.RubberEnd);
-  const TPoint snapped = e.Map(ev.X, SnapRubberY(ev.Y, e.V.ControlHeight));
+  const PicturePoint snapped = e.Map(ev.X, SnapRubberY(ev.Y, e.View.ControlHeight));
   s.MouseImgX = snapped.x;
   s.MouseImgY = snapped.y;
   s.RubberEnd = snapped;
@@ -29,9 +29,9 @@ void Move(EditorSurface& e, const PointerEvent& ev) {
 }
 
 void Release(EditorSurface& e, const PointerEvent& ev) {
-  PathEditorState& s = e.S;
+  PathEditorState& s = e.State;
   if (s.MouseDownFlag != 1) return;
-  const TPoint p = ev.P;
+  const PicturePoint p = ev.P;
   s.MouseImgX = p.x;
   s.MouseImgY = p.y;
   s.DrawPointCount += 1;
@@ -39,9 +39,9 @@ void Release(EditorSurface& e, const PointerEvent& ev) {
   s.DrawPoints.back() = p;
   s.LastPoint = s.RubberEnd = p;
   if (ev.Button != Qt::RightButton) return;
-  TPathId id;
-  if (s.DrawPointCount > 2 && AppendPath(e.V.Paths, s.OrderLevel, s.DrawPoints, &id)) {
-    s.LevelPathCount = static_cast<uint8_t>(e.V.Paths[s.OrderLevel].size());
+  PathId id;
+  if (s.DrawPointCount > 2 && AppendPath(e.View.Paths, s.OrderLevel, s.DrawPoints, &id)) {
+    s.LevelPathCount = static_cast<uint8_t>(e.View.Paths[s.OrderLevel].size());
     s.SelPathIds = {id};
     s.SelPathCopies = {s.DrawPoints};
   } else {
@@ -55,9 +55,9 @@ void Release(EditorSurface& e, const PointerEvent& ev) {
 
 // The overlay took the path being drawn off the picture: draw it and the rubber band again.
 void RestoreMap(EditorSurface& e) {
-  const PathEditorState& s = e.S;
+  const PathEditorState& s = e.State;
   if (s.DrawPointCount <= 0) return;
-  OutlineCanvas c(e.V.Canvas, s.HitPenWidth);
+  OutlineCanvas c(e.View.Canvas, s.HitPenWidth);
   c.Polyline(s.DrawPoints);
   c.Line(s.LastPoint, s.RubberEnd);
 }
@@ -73,14 +73,14 @@ const PathToolHandlers kDrawLineTool{
 };
 
 void UndoLastVertex(EditorSurface& e) {
-  PathEditorState& s = e.S;
+  PathEditorState& s = e.State;
   s.DrawPointCount = static_cast<int32_t>(s.DrawPoints.size());
   if (s.DrawPointCount == 0) return;
   s.DrawPoints.pop_back();
   s.DrawPointCount -= 1;
   e.DrawPathOverlay();
   if (s.DrawPoints.empty()) return;
-  OutlineCanvas c(e.V.Canvas, s.HitPenWidth);
+  OutlineCanvas c(e.View.Canvas, s.HitPenWidth);
   c.Polyline(s.DrawPoints);
   s.LastPoint = s.RubberEnd = s.DrawPoints.back();
 }

@@ -18,68 +18,69 @@ QImage PlainImage(Bitmap& picture) {
 // ---- The overlay and the maps
 
 void EditorSurface::RefreshPenWidth() {
-  S.HitPenWidth = HitPenWidthFor(V.Mapping.Zoom);
+  State.HitPenWidth = HitPenWidthFor(View.Mapping.Zoom);
 }
 
 void EditorSurface::DrawPathOverlay() {
   RefreshPenWidth();
-  if (V.Composed.Format() != PixelFormat::Bit24) ConvertToRgb24(V.Composed, V.Composed);
-  BuildTintMask(V.Overlay, Width(), Height(), V.Paths, V.Shown, S.HitPenWidth);
-  V.Canvas = TintPicture(V.Composed, V.Overlay);
+  if (View.Composed.Format() != PixelFormat::Bit24) ConvertToRgb24(View.Composed, View.Composed);
+  BuildTintMask(View.Overlay, Width(), Height(), View.Paths, View.Shown, State.HitPenWidth);
+  View.Canvas = TintPicture(View.Composed, View.Overlay);
 }
 
 void EditorSurface::BuildPathHitMap() {
-  lentora::BuildPathHitMap(V.Overlay, Width(), Height(), V.Paths, HitPenWidthFor(V.Mapping.Zoom));
+  lentora::BuildPathHitMap(View.Overlay, Width(), Height(), View.Paths,
+                           HitPenWidthFor(View.Mapping.Zoom));
 }
 
 void EditorSurface::BuildPointHitMap() {
   RefreshPenWidth();
-  lentora::BuildPointHitMap(V.Overlay, Width(), Height(), V.Paths, S.HitPenWidth);
+  lentora::BuildPointHitMap(View.Overlay, Width(), Height(), View.Paths, State.HitPenWidth);
 }
 
 void EditorSurface::BuildHandleHitMap() {
-  lentora::BuildHandleHitMap(V.Overlay, Width(), Height(), S.Xform, S.HitPenWidth);
+  lentora::BuildHandleHitMap(View.Overlay, Width(), Height(), State.Xform, State.HitPenWidth);
 }
 
 void EditorSurface::DrawTransformFrame() {
   RefreshPenWidth();
-  lentora::DrawTransformFrame(V.Canvas, S.SelPathCopies, S.Xform, S.HitPenWidth);
+  lentora::DrawTransformFrame(View.Canvas, State.SelPathCopies, State.Xform, State.HitPenWidth);
 }
 
 bool EditorSurface::CalcSelectionBounds() {
-  const std::optional<XformBox> box = lentora::CalcSelectionBounds(S.SelPathCopies);
-  if (box) S.Xform = *box;
+  const std::optional<XformBox> box = lentora::CalcSelectionBounds(State.SelPathCopies);
+  if (box) State.Xform = *box;
   return box.has_value();
 }
 
 void EditorSurface::ShowPlainPicture() {
-  V.Canvas = PlainImage(V.Composed);
+  View.Canvas = PlainImage(View.Composed);
 }
 
 // ---- The selection
 
-const Tline* EditorSurface::FirstSelected() const {
-  return S.SelPathIds.empty() ? nullptr : FindPath(V.Paths, S.SelPathIds[0]);
+const DepthPath* EditorSurface::FirstSelected() const {
+  return State.SelPathIds.empty() ? nullptr : FindPath(View.Paths, State.SelPathIds[0]);
 }
 
 void EditorSurface::OutlineFirstSelected() {
-  OutlineCanvas c(V.Canvas, S.HitPenWidth);
-  if (const Tline* first = FirstSelected()) c.Polygon(*first);
+  OutlineCanvas c(View.Canvas, State.HitPenWidth);
+  if (const DepthPath* first = FirstSelected()) c.Polygon(*first);
 }
 
 void EditorSurface::OutlineCopies() {
-  OutlineCanvas c(V.Canvas, S.HitPenWidth);
-  for (const Tline& copy : S.SelPathCopies) c.Polygon(copy);
+  OutlineCanvas c(View.Canvas, State.HitPenWidth);
+  for (const DepthPath& copy : State.SelPathCopies) c.Polygon(copy);
 }
 
 void EditorSurface::DrawPointMarks(OutlineCanvas& c) {
-  for (uint16_t k : S.SelPointIds)
-    if (k < S.DrawPoints.size()) c.Square(S.DrawPoints[k], S.HitPenWidth);
+  for (uint16_t k : State.SelPointIds)
+    if (k < State.DrawPoints.size()) c.Square(State.DrawPoints[k], State.HitPenWidth);
 }
 
 void EditorSurface::ClearSelection() {
-  S.SelPathIds.clear();
-  S.SelPathCopies.clear();
+  State.SelPathIds.clear();
+  State.SelPathCopies.clear();
 }
 
 }  // namespace lentora

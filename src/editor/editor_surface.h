@@ -15,8 +15,8 @@
 namespace lentora {
 
 struct EditorView {
-  PathEditorState& S;
-  Tnlayer& Paths;       // the layer's 15 levels (EditPaths)
+  PathEditorState& State;
+  LayerPaths& Paths;    // the layer's 15 levels (EditPaths)
   Bitmap& Overlay;      // tint mask and hit maps
   Bitmap& Composed;     // the single-layer picture the paths are drawn over
   QImage& Canvas;       // the picture as shown
@@ -28,22 +28,22 @@ struct EditorView {
 // What the window does after a call.
 struct EditorEffects {
   int Beeps = 0;
-  bool OrderLevelChanged = false;  // show S.OrderLevel in the Order group
+  bool OrderLevelChanged = false;  // show State.OrderLevel in the Order group
   bool MoveLineButton = false;     // the Move Line tool button shows pressed
   bool DrawLineButton = false;     // the Draw Line tool button shows pressed
 };
 
 class EditorSurface {
  public:
-  explicit EditorSurface(const EditorView& v) : V(v), S(v.S) {}
+  explicit EditorSurface(const EditorView& v) : View(v), State(v.State) {}
 
-  EditorView V;
-  PathEditorState& S;
+  EditorView View;
+  PathEditorState& State;
   EditorEffects Effects;
 
-  TPoint Map(int x, int y) const { return ScreenToPicture(x, y, V.Mapping); }
-  int Width() const { return V.Composed.Width(); }
-  int Height() const { return V.Composed.Height(); }
+  PicturePoint Map(int x, int y) const { return ScreenToPicture(x, y, View.Mapping); }
+  int Width() const { return View.Composed.Width(); }
+  int Height() const { return View.Composed.Height(); }
 
   // The overlay and the maps.
   void RefreshPenWidth();
@@ -57,7 +57,7 @@ class EditorSurface {
   void ShowPlainPicture();
 
   // The selection.
-  const Tline* FirstSelected() const;
+  const DepthPath* FirstSelected() const;
   void OutlineFirstSelected();
   void OutlineCopies();
   void DrawPointMarks(OutlineCanvas& c);  // squares around the selected vertices

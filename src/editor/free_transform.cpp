@@ -31,8 +31,9 @@ Fixed HandleScaleFactor(int32_t pointer, int32_t press, int32_t centre) {
   return FixedFromReal(f);
 }
 
-void TransformSelection(const Tnlayer& paths, const Talineid& ids, uint8_t code,
-                        const XformBox& box, TPoint press, TPoint pointer, Tnline& copies) {
+void TransformSelection(const LayerPaths& paths, const PathIds& ids, uint8_t code,
+                        const XformBox& box, PicturePoint press, PicturePoint pointer,
+                        LevelPaths& copies) {
   const bool rowsDiffer = press.y != box.CenterY;
   const bool columnsDiffer = press.x != box.CenterX;
   switch (code) {

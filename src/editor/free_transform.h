@@ -33,7 +33,8 @@ Fixed HandleScaleFactor(int32_t pointer, int32_t press, int32_t centre);
 // paths: inside the box moves them, an edge scales one axis about the box centre, a corner both
 // axes on their own. A centre row or column press of a scaling handle, the centre mark and any
 // other code leave the copies as they are.
-void TransformSelection(const Tnlayer& paths, const Talineid& ids, uint8_t code,
-                        const XformBox& box, TPoint press, TPoint pointer, Tnline& copies);
+void TransformSelection(const LayerPaths& paths, const PathIds& ids, uint8_t code,
+                        const XformBox& box, PicturePoint press, PicturePoint pointer,
+                        LevelPaths& copies);
 
 }  // namespace lentora

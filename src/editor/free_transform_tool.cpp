@@ -11,10 +11,10 @@ namespace {
 
 // The Free Transform command: starts on a selection whose first path has a vertex.
 void Choose(EditorSurface& e) {
-  PathEditorState& s = e.S;
-  PruneSelection(e.V.Paths, s.SelPathIds, s.SelPathCopies);
+  PathEditorState& s = e.State;
+  PruneSelection(e.View.Paths, s.SelPathIds, s.SelPathCopies);
   if (s.SelPathIds.empty()) return;
-  Tnline copies = CopySelectedPaths(e.V.Paths, s.SelPathIds);
+  LevelPaths copies = CopySelectedPaths(e.View.Paths, s.SelPathIds);
   if (!lentora::CalcSelectionBounds(copies)) return;  // a first path without vertices
   s.PathTool = kToolFreeTransform;
   s.MouseDownFlag = 0;
@@ -27,42 +27,42 @@ void Choose(EditorSurface& e) {
 }
 
 void Press(EditorSurface& e, const PointerEvent& ev) {
-  PathEditorState& s = e.S;
+  PathEditorState& s = e.State;
   s.MouseImgX = ev.P.x;
   s.MouseImgY = ev.P.y;
-  s.HandleCode = ReadHandleCode(e.V.Overlay, ev.P.x, ev.P.y);
+  s.HandleCode = ReadHandleCode(e.View.Overlay, ev.P.x, ev.P.y);
   s.MouseDownFlag = 1;
 }
 
-void Hover(EditorSurface& e, TPoint p) {
-  PathEditorState& s = e.S;
+void Hover(EditorSurface& e, PicturePoint p) {
+  PathEditorState& s = e.State;
   s.HoverImgX = p.x;
   s.HoverImgY = p.y;
-  s.HandleCode = ReadHandleCode(e.V.Overlay, p.x, p.y);
+  s.HandleCode = ReadHandleCode(e.View.Overlay, p.x, p.y);
   s.Cursor = HandleCursor(s.HandleCode);
 }
 
-void Drag(EditorSurface& e, TPoint p) {
-  PathEditorState& s = e.S;
+void Drag(EditorSurface& e, PicturePoint p) {
+  PathEditorState& s = e.State;
   s.HoverImgX = p.x;
   s.HoverImgY = p.y;
   e.DrawTransformFrame();
-  TransformSelection(e.V.Paths, s.SelPathIds, s.HandleCode, s.Xform,
-                     TPoint{s.MouseImgX, s.MouseImgY}, p, s.SelPathCopies);
+  TransformSelection(e.View.Paths, s.SelPathIds, s.HandleCode, s.Xform,
+                     PicturePoint{s.MouseImgX, s.MouseImgY}, p, s.SelPathCopies);
   e.CalcSelectionBounds();
   e.DrawTransformFrame();
 }
 
 void Move(EditorSurface& e, const PointerEvent& ev) {
-  if (e.S.MouseDownFlag == 0)
+  if (e.State.MouseDownFlag == 0)
     Hover(e, ev.P);
   else
     Drag(e, ev.P);
 }
 
 void Release(EditorSurface& e, const PointerEvent&) {
-  PathEditorState& s = e.S;
-  CommitSelectedCopies(e.V.Paths, s.SelPathIds, s.SelPathCopies);
+  PathEditorState& s = e.State;
+  CommitSelectedCopies(e.View.Paths, s.SelPathIds, s.SelPathCopies);
   e.CalcSelectionBounds();
   e.BuildHandleHitMap();
   s.MouseDownFlag = 0;
@@ -71,13 +71,13 @@ void Release(EditorSurface& e, const PointerEvent&) {
 void DoubleClick(EditorSurface& e) {
   e.DrawPathOverlay();
   e.BuildPathHitMap();
-  e.S.PathTool = kToolNone;
+  e.State.PathTool = kToolNone;
 }
 
 void RestoreMap(EditorSurface& e) {
-  PathEditorState& s = e.S;
-  PruneSelection(e.V.Paths, s.SelPathIds, s.SelPathCopies);
-  if (s.MouseDownFlag == 0) s.SelPathCopies = CopySelectedPaths(e.V.Paths, s.SelPathIds);
+  PathEditorState& s = e.State;
+  PruneSelection(e.View.Paths, s.SelPathIds, s.SelPathCopies);
+  if (s.MouseDownFlag == 0) s.SelPathCopies = CopySelectedPaths(e.View.Paths, s.SelPathIds);
   if (s.SelPathIds.empty() || !e.CalcSelectionBounds()) {
     s.PathTool = kToolNone;  // nothing left to transform: ends as a double click does
     s.MouseDownFlag = 0;

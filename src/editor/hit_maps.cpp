@@ -11,7 +11,7 @@ namespace lentora {
 
 namespace {
 
-QPolygon ToPolygon(const Tline& path) {
+QPolygon ToPolygon(const DepthPath& path) {
   QPolygon poly(static_cast<int>(path.size()));
   for (size_t k = 0; k < path.size(); ++k) poly.setPoint(static_cast<int>(k), path[k].x, path[k].y);
   return poly;
@@ -59,7 +59,7 @@ uint8_t HitPenWidthFor(Fixed viewZoom) {
   return static_cast<uint8_t>(std::clamp<int64_t>(w, 0, 255));
 }
 
-void BuildTintMask(Bitmap& overlay, int width, int height, const Tnlayer& paths,
+void BuildTintMask(Bitmap& overlay, int width, int height, const LayerPaths& paths,
                    const ShownLevels& shown, int penWidth) {
   PrepareWhite(overlay, width, height, true);
   if (overlay.Empty()) return;
@@ -69,7 +69,7 @@ void BuildTintMask(Bitmap& overlay, int width, int height, const Tnlayer& paths,
        --level) {
     if (!shown[level]) continue;
     p->setBrush(QColor(0, 0, 110 + 10 * level));
-    for (const Tline& path : paths[level])
+    for (const DepthPath& path : paths[level])
       if (!path.empty()) p->drawPolygon(ToPolygon(path), Qt::OddEvenFill);
   }
 }
@@ -97,13 +97,14 @@ QImage TintPicture(const Bitmap& picture, const Bitmap& mask) {
   return out;
 }
 
-void BuildPathHitMap(Bitmap& overlay, int width, int height, const Tnlayer& paths, int penWidth) {
+void BuildPathHitMap(Bitmap& overlay, int width, int height, const LayerPaths& paths,
+                     int penWidth) {
   PrepareWhite(overlay, width, height, false);
   if (overlay.Empty()) return;
   MapPainter p(overlay);
   for (int level = std::min<int>(kDepthLevels, static_cast<int>(paths.size())) - 1; level >= 0;
        --level) {
-    const Tnline& l = paths[level];
+    const LevelPaths& l = paths[level];
     for (size_t i = 0; i < l.size() && i < kMaxLevelPaths; ++i) {
       if (l[i].empty()) continue;
       const QColor code(0, level, static_cast<int>(i));
@@ -114,16 +115,16 @@ void BuildPathHitMap(Bitmap& overlay, int width, int height, const Tnlayer& path
   }
 }
 
-void BuildPointHitMap(Bitmap& overlay, int width, int height, const Tnlayer& paths, int h) {
+void BuildPointHitMap(Bitmap& overlay, int width, int height, const LayerPaths& paths, int h) {
   PrepareWhite(overlay, width, height, true);
   if (overlay.Empty()) return;
   MapPainter p(overlay);
   const int pen = 5 * h;
   for (int level = std::min<int>(kDepthLevels, static_cast<int>(paths.size())) - 1; level >= 0;
        --level) {
-    const Tnline& l = paths[level];
+    const LevelPaths& l = paths[level];
     for (size_t i = 0; i < l.size() && i < kMaxLevelPaths; ++i) {
-      const Tline& path = l[i];
+      const DepthPath& path = l[i];
       const int n = static_cast<int>(path.size());
       if (n == 0) continue;
       const int green = static_cast<int>(i);
@@ -172,7 +173,7 @@ void BuildHandleHitMap(Bitmap& overlay, int width, int height, const XformBox& b
 PathHit ReadPathHit(const Bitmap& overlay, int x, int y) {
   const uint8_t* px = PixelAt(overlay, x, y);
   if (!px || px[0] == kNoCode || px[1] >= kDepthLevels) return {};
-  return PathHit{true, TPathId{px[1], px[0]}};
+  return PathHit{true, PathId{px[1], px[0]}};
 }
 
 PointHit ReadPointHit(const Bitmap& overlay, int x, int y) {
@@ -180,7 +181,7 @@ PointHit ReadPointHit(const Bitmap& overlay, int x, int y) {
   // White is the only colour with a green byte of 255: paths are numbered 0..254.
   if (!px || px[1] == kNoCode || (px[2] & 0x0F) >= kDepthLevels) return {};
   const uint16_t code = static_cast<uint16_t>(px[0] | (px[2] >> 4) << 8);
-  return PointHit{code, TPathId{static_cast<uint8_t>(px[2] & 0x0F), px[1]}};
+  return PointHit{code, PathId{static_cast<uint8_t>(px[2] & 0x0F), px[1]}};
 }
 
 uint8_t ReadHandleCode(const Bitmap& overlay, int x, int y) {

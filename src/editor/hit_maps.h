@@ -35,7 +35,7 @@ uint8_t HitPenWidthFor(Fixed viewZoom);
 
 // The tint mask of the shown levels, back levels first so that front levels cover them; every
 // path filled by the even-odd rule and outlined in black with a pen penWidth wide.
-void BuildTintMask(Bitmap& overlay, int width, int height, const Tnlayer& paths,
+void BuildTintMask(Bitmap& overlay, int width, int height, const LayerPaths& paths,
                    const ShownLevels& shown, int penWidth);
 
 // The picture as the tab shows it: red and green of every pixel scaled by the mask's blue byte
@@ -45,7 +45,7 @@ QImage TintPicture(const Bitmap& picture, const Bitmap& mask);
 // The path map of every level, shown or not; front levels cover back levels and a later path of
 // a level covers an earlier one. Drawn at the overlay's present size (made 24-bit of
 // width x height when it is not 24-bit yet).
-void BuildPathHitMap(Bitmap& overlay, int width, int height, const Tnlayer& paths, int penWidth);
+void BuildPathHitMap(Bitmap& overlay, int width, int height, const LayerPaths& paths, int penWidth);
 
 // The largest code of the point map: the level takes the low four bits of the red byte, the
 // code's high bits the other four.
@@ -53,7 +53,7 @@ constexpr int kMaxPointCode = 0xFFF;
 
 // The point map of every path: segments with a pen 5h wide, then a square of half-size 2h,
 // outlined with the same pen, around each vertex. A path without vertices draws nothing.
-void BuildPointHitMap(Bitmap& overlay, int width, int height, const Tnlayer& paths, int h);
+void BuildPointHitMap(Bitmap& overlay, int width, int height, const LayerPaths& paths, int h);
 
 // The handle map of the box: the box, the centre square, the four edge bands and the four
 // corner squares, in this order, bands and squares 2 x hitPenWidth either side of their line.
@@ -63,13 +63,13 @@ void BuildHandleHitMap(Bitmap& overlay, int width, int height, const XformBox& b
 // Reading the maps. Outside the overlay every map reads as nothing.
 struct PathHit {
   bool Hit = false;
-  TPathId Id;
+  PathId Id;
 };
 PathHit ReadPathHit(const Bitmap& overlay, int x, int y);
 
 struct PointHit {
   uint16_t Code = kNoPointCode;  // odd: a segment, even: a vertex, kNoPointCode: nothing
-  TPathId Id;                    // level and path index
+  PathId Id;                     // level and path index
 };
 PointHit ReadPointHit(const Bitmap& overlay, int x, int y);
 

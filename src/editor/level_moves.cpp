@@ -11,18 +11,18 @@ namespace {
 
 // A path on its way through a move, with the selection entry that names it (-1 for none).
 struct Tracked {
-  Tline points;
+  DepthPath points;
   int entry = -1;
 };
 
 }  // namespace
 
-int MoveSelectedPaths(Tnlayer& paths, Talineid& ids, Tnline& copies, int step) {
+int MoveSelectedPaths(LayerPaths& paths, PathIds& ids, LevelPaths& copies, int step) {
   PruneSelection(paths, ids, copies);
   const int levels = static_cast<int>(paths.size());
   std::vector<std::vector<Tracked>> work(levels);
   for (int l = 0; l < levels; ++l)
-    for (Tline& p : paths[l]) work[l].push_back(Tracked{std::move(p), -1});
+    for (DepthPath& p : paths[l]) work[l].push_back(Tracked{std::move(p), -1});
 
   std::vector<int> count(levels);
   for (int l = 0; l < levels; ++l) count[l] = static_cast<int>(work[l].size());
@@ -65,8 +65,8 @@ int MoveSelectedPaths(Tnlayer& paths, Talineid& ids, Tnline& copies, int step) {
 
   // Rename the selection. Entries that stayed keep naming their path; the moved paths of a
   // level are named from the level's end backwards, in selection order.
-  Talineid renamed;
-  std::vector<TPathId> newId(ids.size(), TPathId{});
+  PathIds renamed;
+  std::vector<PathId> newId(ids.size(), PathId{});
   std::vector<bool> alive(ids.size(), false);
   for (int l = 0; l < levels; ++l) {
     std::vector<int> movedIndices;  // new indices of the moved paths, ascending
@@ -78,14 +78,14 @@ int MoveSelectedPaths(Tnlayer& paths, Talineid& ids, Tnline& copies, int step) {
         movedIndices.push_back(static_cast<int>(i));
         movedEntries.push_back(e);
       } else {
-        newId[e] = TPathId{static_cast<uint8_t>(l), static_cast<uint8_t>(i)};
+        newId[e] = PathId{static_cast<uint8_t>(l), static_cast<uint8_t>(i)};
         alive[e] = true;
       }
     }
     std::sort(movedEntries.begin(), movedEntries.end());
     for (size_t k = 0; k < movedEntries.size(); ++k) {
       const int index = movedIndices[movedIndices.size() - 1 - k];
-      newId[movedEntries[k]] = TPathId{static_cast<uint8_t>(l), static_cast<uint8_t>(index)};
+      newId[movedEntries[k]] = PathId{static_cast<uint8_t>(l), static_cast<uint8_t>(index)};
       alive[movedEntries[k]] = true;
     }
   }
@@ -96,13 +96,13 @@ int MoveSelectedPaths(Tnlayer& paths, Talineid& ids, Tnline& copies, int step) {
   return refusals;
 }
 
-bool DeleteLastPath(Tnlayer& paths, int level) {
+bool DeleteLastPath(LayerPaths& paths, int level) {
   if (level < 0 || level >= static_cast<int>(paths.size()) || paths[level].empty()) return false;
   paths[level].pop_back();
   return true;
 }
 
-void ClearLevel(Tnlayer& paths, int level) {
+void ClearLevel(LayerPaths& paths, int level) {
   if (level >= 0 && level < static_cast<int>(paths.size())) paths[level].clear();
 }
 

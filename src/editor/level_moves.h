@@ -13,12 +13,12 @@ namespace lentora {
 // the moved paths: the entries reaching a level take that level's moved paths from its end
 // backwards, so the first entry names the level's last path. Returns the number of refusals
 // (one beep each).
-int MoveSelectedPaths(Tnlayer& paths, Talineid& ids, Tnline& copies, int step);
+int MoveSelectedPaths(LayerPaths& paths, PathIds& ids, LevelPaths& copies, int step);
 
 // Removes the newest path of the level; false when the level is empty.
-bool DeleteLastPath(Tnlayer& paths, int level);
+bool DeleteLastPath(LayerPaths& paths, int level);
 
 // Removes every path of the level.
-void ClearLevel(Tnlayer& paths, int level);
+void ClearLevel(LayerPaths& paths, int level);
 
 }  // namespace lentora

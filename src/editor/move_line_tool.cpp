@@ -8,22 +8,22 @@ namespace lentora {
 namespace {
 
 void Choose(EditorSurface& e) {
-  e.S.PathTool = kToolMoveLine;
+  e.State.PathTool = kToolMoveLine;
   e.DrawPathOverlay();
   e.BuildPathHitMap();
 }
 
-void Hover(EditorSurface& e, TPoint p) {
-  PathEditorState& s = e.S;
+void Hover(EditorSurface& e, PicturePoint p) {
+  PathEditorState& s = e.State;
   s.HoverImgX = p.x;
   s.HoverImgY = p.y;
-  const PathHit hit = ReadPathHit(e.V.Overlay, p.x, p.y);
-  s.Cursor = hit.Hit && PathExists(e.V.Paths, hit.Id) ? ToolCursor::SizeAll : ToolCursor::No;
+  const PathHit hit = ReadPathHit(e.View.Overlay, p.x, p.y);
+  s.Cursor = hit.Hit && PathExists(e.View.Paths, hit.Id) ? ToolCursor::SizeAll : ToolCursor::No;
 }
 
 void Press(EditorSurface& e, const PointerEvent& ev) {
-  PathEditorState& s = e.S;
-  const TPoint p = ev.P;
+  PathEditorState& s = e.State;
+  const PicturePoint p = ev.P;
   Hover(e, p);
   if (s.Cursor != ToolCursor::SizeAll) {
     e.ClearSelection();
@@ -31,40 +31,40 @@ void Press(EditorSurface& e, const PointerEvent& ev) {
   }
   s.MouseImgX = p.x;
   s.MouseImgY = p.y;
-  const TPathId picked = ReadPathHit(e.V.Overlay, p.x, p.y).Id;
+  const PathId picked = ReadPathHit(e.View.Overlay, p.x, p.y).Id;
   s.MouseDownFlag = 1;
-  PruneSelection(e.V.Paths, s.SelPathIds, s.SelPathCopies);
+  PruneSelection(e.View.Paths, s.SelPathIds, s.SelPathCopies);
   if (ev.Shift) {
     s.MouseDownFlag = 0;
     ToggleSelected(s.SelPathIds, picked);
   } else if (!IsSelected(s.SelPathIds, picked)) {
     s.SelPathIds = {picked};
   }
-  s.SelPathCopies = CopySelectedPaths(e.V.Paths, s.SelPathIds);
+  s.SelPathCopies = CopySelectedPaths(e.View.Paths, s.SelPathIds);
   e.BuildPathHitMap();
 }
 
-void Drag(EditorSurface& e, TPoint p) {
-  PathEditorState& s = e.S;
+void Drag(EditorSurface& e, PicturePoint p) {
+  PathEditorState& s = e.State;
   e.OutlineCopies();
   s.HoverImgX = p.x;
   s.HoverImgY = p.y;
-  MoveSelectedCopies(e.V.Paths, s.SelPathIds, s.HoverImgX - s.MouseImgX, s.HoverImgY - s.MouseImgY,
-                     s.SelPathCopies);
+  MoveSelectedCopies(e.View.Paths, s.SelPathIds, s.HoverImgX - s.MouseImgX,
+                     s.HoverImgY - s.MouseImgY, s.SelPathCopies);
   e.OutlineCopies();
 }
 
 void Move(EditorSurface& e, const PointerEvent& ev) {
-  if (e.S.MouseDownFlag == 0)
+  if (e.State.MouseDownFlag == 0)
     Hover(e, ev.P);
   else
     Drag(e, ev.P);
 }
 
 void Release(EditorSurface& e, const PointerEvent&) {
-  PathEditorState& s = e.S;
+  PathEditorState& s = e.State;
   if (s.MouseDownFlag == 1) {
-    CommitSelectedCopies(e.V.Paths, s.SelPathIds, s.SelPathCopies);
+    CommitSelectedCopies(e.View.Paths, s.SelPathIds, s.SelPathCopies);
     s.MouseDownFlag = 0;
   }
   e.DrawPathOverlay();
@@ -77,10 +77,10 @@ void Release(EditorSurface& e, const PointerEvent&) {
 }
 
 void DeleteSelection(EditorSurface& e) {
-  PathEditorState& s = e.S;
-  PruneSelection(e.V.Paths, s.SelPathIds, s.SelPathCopies);
+  PathEditorState& s = e.State;
+  PruneSelection(e.View.Paths, s.SelPathIds, s.SelPathCopies);
   if (s.SelPathIds.empty()) return;
-  DeleteSelectedPaths(e.V.Paths, s.SelPathIds, s.SelPathCopies);
+  DeleteSelectedPaths(e.View.Paths, s.SelPathIds, s.SelPathCopies);
   e.DrawPathOverlay();
   e.BuildPathHitMap();
 }

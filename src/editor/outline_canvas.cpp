@@ -22,7 +22,7 @@ QImage& Paintable(QImage& picture) {
   return picture;
 }
 
-QPolygon ToPolygon(const Tline& path) {
+QPolygon ToPolygon(const DepthPath& path) {
   QPolygon poly(static_cast<int>(path.size()));
   for (size_t k = 0; k < path.size(); ++k) poly.setPoint(static_cast<int>(k), path[k].x, path[k].y);
   return poly;
@@ -46,19 +46,19 @@ OutlineCanvas::OutlineCanvas(QImage& picture, int penWidth) {
   painter_.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
 }
 
-void OutlineCanvas::Polygon(const Tline& path) {
+void OutlineCanvas::Polygon(const DepthPath& path) {
   if (painter_.isActive() && !path.empty()) painter_.drawPolygon(ToPolygon(path));
 }
 
-void OutlineCanvas::Polyline(const Tline& path) {
+void OutlineCanvas::Polyline(const DepthPath& path) {
   if (painter_.isActive() && !path.empty()) painter_.drawPolyline(ToPolygon(path));
 }
 
-void OutlineCanvas::Line(TPoint a, TPoint b) {
+void OutlineCanvas::Line(PicturePoint a, PicturePoint b) {
   if (painter_.isActive()) painter_.drawLine(a.x, a.y, b.x, b.y);
 }
 
-void OutlineCanvas::Square(TPoint at, int h) {
+void OutlineCanvas::Square(PicturePoint at, int h) {
   Rectangle(at.x - 2 * h, at.y - 2 * h, at.x + 2 * h, at.y + 2 * h);
 }
 
@@ -70,7 +70,7 @@ void OutlineCanvas::Ellipse(int left, int top, int right, int bottom) {
   if (painter_.isActive()) painter_.drawEllipse(QRect(left, top, right - left, bottom - top));
 }
 
-void OutlineCanvas::MaskSquare(TPoint at, int h) {
+void OutlineCanvas::MaskSquare(PicturePoint at, int h) {
   if (!painter_.isActive()) return;
   painter_.save();
   painter_.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
@@ -79,13 +79,13 @@ void OutlineCanvas::MaskSquare(TPoint at, int h) {
   painter_.restore();
 }
 
-std::optional<XformBox> CalcSelectionBounds(const Tnline& copies) {
+std::optional<XformBox> CalcSelectionBounds(const LevelPaths& copies) {
   if (copies.empty() || copies[0].empty()) return std::nullopt;
   XformBox b;
   b.Left = b.Right = copies[0][0].x;
   b.Top = b.Bottom = copies[0][0].y;
-  for (const Tline& path : copies)
-    for (const TPoint& p : path) {
+  for (const DepthPath& path : copies)
+    for (const PicturePoint& p : path) {
       b.Left = std::min(b.Left, p.x);
       b.Top = std::min(b.Top, p.y);
       b.Right = std::max(b.Right, p.x);
@@ -96,9 +96,10 @@ std::optional<XformBox> CalcSelectionBounds(const Tnline& copies) {
   return b;
 }
 
-void DrawTransformFrame(QImage& picture, const Tnline& copies, const XformBox& b, int hitPenWidth) {
+void DrawTransformFrame(QImage& picture, const LevelPaths& copies, const XformBox& b,
+                        int hitPenWidth) {
   OutlineCanvas c(picture, hitPenWidth);
-  for (const Tline& path : copies) c.Polygon(path);
+  for (const DepthPath& path : copies) c.Polygon(path);
   c.Rectangle(b.Left, b.Top, b.Right, b.Bottom);
   const int h2 = 2 * hitPenWidth;
   auto square = [&](int x, int y) { c.Rectangle(x - h2, y - h2, x + h2, y + h2); };

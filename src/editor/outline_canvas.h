@@ -20,16 +20,16 @@ class OutlineCanvas {
   // into a 24-bit one first.
   OutlineCanvas(QImage& picture, int penWidth);
 
-  void Polygon(const Tline& path);   // closed outline
-  void Polyline(const Tline& path);  // open line through the vertices
-  void Line(TPoint a, TPoint b);
+  void Polygon(const DepthPath& path);   // closed outline
+  void Polyline(const DepthPath& path);  // open line through the vertices
+  void Line(PicturePoint a, PicturePoint b);
   // The hollow square from (x - 2h, y - 2h) to (x + 2h, y + 2h).
-  void Square(TPoint at, int h);
+  void Square(PicturePoint at, int h);
   void Rectangle(int left, int top, int right, int bottom);
   void Ellipse(int left, int top, int right, int bottom);
   // The square in mask mode (pen AND picture) with a solid white brush: it stays on the picture
   // and marks a selected vertex.
-  void MaskSquare(TPoint at, int h);
+  void MaskSquare(PicturePoint at, int h);
 
  private:
   QPainter painter_;
@@ -37,11 +37,11 @@ class OutlineCanvas {
 
 // The smallest box holding every vertex of the copies, and its centre (rounded half to even).
 // None when there is no copy or the first copy has no vertex.
-std::optional<XformBox> CalcSelectionBounds(const Tnline& copies);
+std::optional<XformBox> CalcSelectionBounds(const LevelPaths& copies);
 
 // The selection copies and the frame with its eight squares and the centre ring, in not-XOR
 // mode: drawn twice, they are gone.
-void DrawTransformFrame(QImage& picture, const Tnline& copies, const XformBox& box,
+void DrawTransformFrame(QImage& picture, const LevelPaths& copies, const XformBox& box,
                         int hitPenWidth);
 
 }  // namespace lentora

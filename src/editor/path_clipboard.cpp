@@ -4,27 +4,27 @@
 
 namespace lentora {
 
-void CopyPathsToClipboard(const Tnlayer& paths, const Talineid& ids, PathClipboard clip) {
+void CopyPathsToClipboard(const LayerPaths& paths, const PathIds& ids, PathClipboard clip) {
   clip.Paths.clear();
   clip.Levels.clear();
-  for (TPathId id : ids) {
-    const Tline* path = FindPath(paths, id);
+  for (PathId id : ids) {
+    const DepthPath* path = FindPath(paths, id);
     if (!path || static_cast<int>(clip.Paths.size()) >= kMaxSelectedPaths) continue;
     clip.Paths.push_back(*path);
     clip.Levels.push_back(id.level);
   }
 }
 
-void CutPathsToClipboard(Tnlayer& paths, Talineid& ids, Tnline& copies, PathClipboard clip) {
+void CutPathsToClipboard(LayerPaths& paths, PathIds& ids, LevelPaths& copies, PathClipboard clip) {
   CopyPathsToClipboard(paths, ids, clip);
   DeleteSelectedPaths(paths, ids, copies);
 }
 
-Talineid PastePathsFromClipboard(Tnlayer& paths, const Tnline& clipPaths,
-                                 const std::vector<uint8_t>& clipLevels) {
-  Talineid pasted;
+PathIds PastePathsFromClipboard(LayerPaths& paths, const LevelPaths& clipPaths,
+                                const std::vector<uint8_t>& clipLevels) {
+  PathIds pasted;
   for (size_t i = 0; i < clipPaths.size() && i < clipLevels.size(); ++i) {
-    TPathId id;
+    PathId id;
     if (AppendPath(paths, clipLevels[i], clipPaths[i], &id)) pasted.push_back(id);
   }
   return pasted;

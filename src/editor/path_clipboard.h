@@ -11,21 +11,21 @@
 namespace lentora {
 
 struct PathClipboard {
-  Tnline& Paths;
+  LevelPaths& Paths;
   std::vector<uint8_t>& Levels;
 };
 
 // The clipboard becomes a copy of every selected path with its level, in selection order; its
 // former contents are gone. An empty selection empties it.
-void CopyPathsToClipboard(const Tnlayer& paths, const Talineid& ids, PathClipboard clip);
+void CopyPathsToClipboard(const LayerPaths& paths, const PathIds& ids, PathClipboard clip);
 
 // Copy, then the selected paths are removed (with every other path of fewer than 3 vertices)
 // and the selection is emptied.
-void CutPathsToClipboard(Tnlayer& paths, Talineid& ids, Tnline& copies, PathClipboard clip);
+void CutPathsToClipboard(LayerPaths& paths, PathIds& ids, LevelPaths& copies, PathClipboard clip);
 
 // Appends a copy of every clipboard path to its level and returns their names, which become the
 // selection. A path whose level is full is not pasted.
-Talineid PastePathsFromClipboard(Tnlayer& paths, const Tnline& clipPaths,
-                                 const std::vector<uint8_t>& clipLevels);
+PathIds PastePathsFromClipboard(LayerPaths& paths, const LevelPaths& clipPaths,
+                                const std::vector<uint8_t>& clipLevels);
 
 }  // namespace lentora

@@ -10,37 +10,37 @@ namespace lentora {
 // ---- The dispatcher: every event goes to the active tool, which may ignore it
 
 void PathEditor::RestoreToolMap() {
-  const PathToolHandlers& tool = ToolHandlers(S.PathTool);
+  const PathToolHandlers& tool = ToolHandlers(State.PathTool);
   if (tool.RestoreMap) tool.RestoreMap(*this);
 }
 
 void PathEditor::MouseDown(Qt::MouseButton button, bool shift, int x, int y) {
-  const PathToolHandlers& tool = ToolHandlers(S.PathTool);
+  const PathToolHandlers& tool = ToolHandlers(State.PathTool);
   if (tool.Press) tool.Press(*this, PointerEvent{button, shift, x, y, Map(x, y)});
 }
 
 void PathEditor::MouseMove(bool shift, int x, int y) {
-  const PathToolHandlers& tool = ToolHandlers(S.PathTool);
+  const PathToolHandlers& tool = ToolHandlers(State.PathTool);
   if (tool.Move) tool.Move(*this, PointerEvent{Qt::NoButton, shift, x, y, Map(x, y)});
 }
 
 void PathEditor::MouseUp(Qt::MouseButton button, bool shift, int x, int y) {
-  const PathToolHandlers& tool = ToolHandlers(S.PathTool);
+  const PathToolHandlers& tool = ToolHandlers(State.PathTool);
   if (tool.Release) tool.Release(*this, PointerEvent{button, shift, x, y, Map(x, y)});
 }
 
 void PathEditor::DoubleClick() {
-  const PathToolHandlers& tool = ToolHandlers(S.PathTool);
+  const PathToolHandlers& tool = ToolHandlers(State.PathTool);
   if (tool.DoubleClick) tool.DoubleClick(*this);
 }
 
 void PathEditor::EnterKey() {
-  const PathToolHandlers& tool = ToolHandlers(S.PathTool);
+  const PathToolHandlers& tool = ToolHandlers(State.PathTool);
   if (tool.EnterKey) tool.EnterKey(*this);
 }
 
 void PathEditor::DeleteSelect() {
-  const PathToolHandlers& tool = ToolHandlers(S.PathTool);
+  const PathToolHandlers& tool = ToolHandlers(State.PathTool);
   if (tool.DeleteSelection) tool.DeleteSelection(*this);
 }
 
@@ -78,56 +78,57 @@ void PathEditor::Undo() {
 
 void PathEditor::SelectAll() {
   Effects.MoveLineButton = true;
-  S.SelPathIds = AllPathIds(V.Paths);
-  S.SelPathCopies = CopySelectedPaths(V.Paths, S.SelPathIds);
+  State.SelPathIds = AllPathIds(View.Paths);
+  State.SelPathCopies = CopySelectedPaths(View.Paths, State.SelPathIds);
   BuildPathHitMap();
   ShowPlainPicture();
   RefreshPenWidth();
   {
-    OutlineCanvas c(V.Canvas, S.HitPenWidth);
-    for (TPathId id : S.SelPathIds)
-      if (const Tline* path = FindPath(V.Paths, id)) c.Polygon(*path);
+    OutlineCanvas c(View.Canvas, State.HitPenWidth);
+    for (PathId id : State.SelPathIds)
+      if (const DepthPath* path = FindPath(View.Paths, id)) c.Polygon(*path);
   }
-  S.PathTool = kToolMoveLine;
-  S.MouseDownFlag = 0;
+  State.PathTool = kToolMoveLine;
+  State.MouseDownFlag = 0;
 }
 
 void PathEditor::Copy() {
-  CopyPathsToClipboard(V.Paths, S.SelPathIds, {S.ClipboardPaths, S.ClipboardLevels});
+  CopyPathsToClipboard(View.Paths, State.SelPathIds, {State.ClipboardPaths, State.ClipboardLevels});
   Effects.MoveLineButton = true;
   ChooseMoveLine();
 }
 
 void PathEditor::Cut() {
-  CutPathsToClipboard(V.Paths, S.SelPathIds, S.SelPathCopies,
-                      {S.ClipboardPaths, S.ClipboardLevels});
+  CutPathsToClipboard(View.Paths, State.SelPathIds, State.SelPathCopies,
+                      {State.ClipboardPaths, State.ClipboardLevels});
   Effects.MoveLineButton = true;
   ChooseMoveLine();
 }
 
 void PathEditor::Paste() {
-  S.SelPathIds = PastePathsFromClipboard(V.Paths, S.ClipboardPaths, S.ClipboardLevels);
-  S.SelPathCopies.assign(S.SelPathIds.size(), Tline());
+  State.SelPathIds =
+      PastePathsFromClipboard(View.Paths, State.ClipboardPaths, State.ClipboardLevels);
+  State.SelPathCopies.assign(State.SelPathIds.size(), DepthPath());
   Effects.MoveLineButton = true;
   ChooseMoveLine();
 }
 
 void PathEditor::MoveLevel(int step) {
-  PruneSelection(V.Paths, S.SelPathIds, S.SelPathCopies);
-  if (S.SelPathIds.empty()) {
+  PruneSelection(View.Paths, State.SelPathIds, State.SelPathCopies);
+  if (State.SelPathIds.empty()) {
     // Nothing to move, but the levels are compacted all the same; the maps then follow the
     // renumbered paths.
-    const int before = TotalPathCount(V.Paths);
-    CompactPaths(V.Paths);
-    if (TotalPathCount(V.Paths) == before) return;
+    const int before = TotalPathCount(View.Paths);
+    CompactPaths(View.Paths);
+    if (TotalPathCount(View.Paths) == before) return;
     DrawPathOverlay();
     BuildPathHitMap();
     RestoreToolMap();
     return;
   }
-  Effects.Beeps += MoveSelectedPaths(V.Paths, S.SelPathIds, S.SelPathCopies, step);
-  if (!S.SelPathIds.empty()) {
-    S.OrderLevel = S.SelPathIds[0].level;
+  Effects.Beeps += MoveSelectedPaths(View.Paths, State.SelPathIds, State.SelPathCopies, step);
+  if (!State.SelPathIds.empty()) {
+    State.OrderLevel = State.SelPathIds[0].level;
     Effects.OrderLevelChanged = true;
   }
   Effects.MoveLineButton = true;
@@ -135,25 +136,25 @@ void PathEditor::MoveLevel(int step) {
 }
 
 void PathEditor::DeleteLine() {
-  if (!DeleteLastPath(V.Paths, S.OrderLevel)) return;
-  PruneSelection(V.Paths, S.SelPathIds, S.SelPathCopies);
+  if (!DeleteLastPath(View.Paths, State.OrderLevel)) return;
+  PruneSelection(View.Paths, State.SelPathIds, State.SelPathCopies);
   DrawPathOverlay();
   BuildPathHitMap();
   RestoreToolMap();
 }
 
 void PathEditor::DeleteLevel() {
-  ClearLevel(V.Paths, S.OrderLevel);
-  PruneSelection(V.Paths, S.SelPathIds, S.SelPathCopies);
+  ClearLevel(View.Paths, State.OrderLevel);
+  PruneSelection(View.Paths, State.SelPathIds, State.SelPathCopies);
   DrawPathOverlay();
   BuildPathHitMap();
   RestoreToolMap();
 }
 
 void PathEditor::DeleteAll() {
-  V.Paths = Tnlayer(kDepthLevels);
+  View.Paths = LayerPaths(kDepthLevels);
   ClearSelection();
-  S.SelPointIds.clear();
+  State.SelPointIds.clear();
 }
 
 }  // namespace lentora

@@ -50,7 +50,7 @@ struct XformBox {
 };
 
 struct PathEditorState {
-  // The layer whose entry of LayerPaths the editor works on (its EditPaths); -1 while the
+  // The layer whose entry of PathsByLayer the editor works on (its EditPaths); -1 while the
   // DrawLine tab is not shown. An index and not a copy, so the paths have one storage only.
   int EditLayer = -1;
   // True while the picture shows the drawing surface (from entering the tab until the tab is
@@ -61,13 +61,13 @@ struct PathEditorState {
   uint8_t OrderLevel = 0;  // 0..14: receives new paths; Delete line and Delete level act on it
   uint8_t MouseDownFlag = 0;
 
-  Tline DrawPoints;            // the path being drawn, or the path being edited
+  DepthPath DrawPoints;        // the path being drawn, or the path being edited
   int32_t DrawPointCount = 0;  // vertices of the path being drawn; 0 = none
-  TPoint LastPoint, RubberEnd;
+  PicturePoint LastPoint, RubberEnd;
 
-  int SelectionLayer = -1;  // the layer the selection belongs to
-  Talineid SelPathIds;      // the selection, in selection order (at most kMaxSelectedPaths)
-  Tnline SelPathCopies;     // working copies of the selected paths during a drag
+  int SelectionLayer = -1;   // the layer the selection belongs to
+  PathIds SelPathIds;        // the selection, in selection order (at most kMaxSelectedPaths)
+  LevelPaths SelPathCopies;  // working copies of the selected paths during a drag
   std::vector<uint16_t> SelPointIds;  // the selected vertex, or the two ends of a segment
   uint16_t SelPointIndex = 0;
 
@@ -80,7 +80,7 @@ struct PathEditorState {
   XformBox Xform;
   uint8_t LevelPathCount = 0;
 
-  Tnline ClipboardPaths;
+  LevelPaths ClipboardPaths;
   std::vector<uint8_t> ClipboardLevels;
 
   ToolCursor Cursor = ToolCursor::Default;  // the picture's cursor as the tools set it last

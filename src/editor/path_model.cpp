@@ -6,30 +6,30 @@
 
 namespace lentora {
 
-void EnsureLevels(Tnlayer& paths) {
+void EnsureLevels(LayerPaths& paths) {
   if (static_cast<int>(paths.size()) < kDepthLevels) paths.resize(kDepthLevels);
 }
 
-const Tline* FindPath(const Tnlayer& paths, TPathId id) {
+const DepthPath* FindPath(const LayerPaths& paths, PathId id) {
   if (id.level >= paths.size()) return nullptr;
-  const Tnline& level = paths[id.level];
+  const LevelPaths& level = paths[id.level];
   return id.index < level.size() ? &level[id.index] : nullptr;
 }
 
-Tline* FindPath(Tnlayer& paths, TPathId id) {
-  return const_cast<Tline*>(FindPath(static_cast<const Tnlayer&>(paths), id));
+DepthPath* FindPath(LayerPaths& paths, PathId id) {
+  return const_cast<DepthPath*>(FindPath(static_cast<const LayerPaths&>(paths), id));
 }
 
-bool PathExists(const Tnlayer& paths, TPathId id) {
+bool PathExists(const LayerPaths& paths, PathId id) {
   return FindPath(paths, id) != nullptr;
 }
 
-void CompactPaths(Tnlayer& levels) {
-  for (Tnline& level : levels) {
-    Tnline kept;
+void CompactPaths(LayerPaths& levels) {
+  for (LevelPaths& level : levels) {
+    LevelPaths kept;
     kept.reserve(level.size());
-    for (Tline& path : level)
-      if (path.size() > 2) kept.push_back(Tline(path.begin(), path.end()));
+    for (DepthPath& path : level)
+      if (path.size() > 2) kept.push_back(DepthPath(path.begin(), path.end()));
     level = std::move(kept);
   }
 }
@@ -43,11 +43,11 @@ int32_t ScaleCoordinate(int32_t c, int32_t origin, Fixed factor) {
 
 }  // namespace
 
-void ScaleSelectedPaths(const Tnlayer& source, const Talineid& ids, int32_t originX,
-                        int32_t originY, Fixed factorX, Fixed factorY, Tnline& dest) {
+void ScaleSelectedPaths(const LayerPaths& source, const PathIds& ids, int32_t originX,
+                        int32_t originY, Fixed factorX, Fixed factorY, LevelPaths& dest) {
   dest.resize(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
-    const Tline* path = FindPath(source, ids[i]);
+    const DepthPath* path = FindPath(source, ids[i]);
     if (!path) {
       dest[i].clear();
       continue;
@@ -60,67 +60,67 @@ void ScaleSelectedPaths(const Tnlayer& source, const Talineid& ids, int32_t orig
   }
 }
 
-void MoveSelectedCopies(const Tnlayer& source, const Talineid& ids, int32_t dx, int32_t dy,
-                        Tnline& dest) {
+void MoveSelectedCopies(const LayerPaths& source, const PathIds& ids, int32_t dx, int32_t dy,
+                        LevelPaths& dest) {
   dest.resize(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
-    const Tline* path = FindPath(source, ids[i]);
-    dest[i] = path ? *path : Tline();
-    for (TPoint& p : dest[i]) {
+    const DepthPath* path = FindPath(source, ids[i]);
+    dest[i] = path ? *path : DepthPath();
+    for (PicturePoint& p : dest[i]) {
       p.x += dx;
       p.y += dy;
     }
   }
 }
 
-Tnline CopySelectedPaths(const Tnlayer& paths, const Talineid& ids) {
-  Tnline copies(ids.size());
+LevelPaths CopySelectedPaths(const LayerPaths& paths, const PathIds& ids) {
+  LevelPaths copies(ids.size());
   for (size_t i = 0; i < ids.size(); ++i)
-    if (const Tline* path = FindPath(paths, ids[i])) copies[i] = *path;
+    if (const DepthPath* path = FindPath(paths, ids[i])) copies[i] = *path;
   return copies;
 }
 
-void CommitSelectedCopies(Tnlayer& paths, const Talineid& ids, const Tnline& copies) {
+void CommitSelectedCopies(LayerPaths& paths, const PathIds& ids, const LevelPaths& copies) {
   for (size_t i = 0; i < ids.size() && i < copies.size(); ++i)
-    if (Tline* path = FindPath(paths, ids[i])) *path = copies[i];
+    if (DepthPath* path = FindPath(paths, ids[i])) *path = copies[i];
 }
 
-bool AppendPath(Tnlayer& paths, int level, Tline path, TPathId* id) {
+bool AppendPath(LayerPaths& paths, int level, DepthPath path, PathId* id) {
   if (level < 0 || level >= static_cast<int>(paths.size())) return false;
-  Tnline& l = paths[level];
+  LevelPaths& l = paths[level];
   if (static_cast<int>(l.size()) >= kMaxLevelPaths) return false;
   l.push_back(std::move(path));
-  if (id) *id = TPathId{static_cast<uint8_t>(level), static_cast<uint8_t>(l.size() - 1)};
+  if (id) *id = PathId{static_cast<uint8_t>(level), static_cast<uint8_t>(l.size() - 1)};
   return true;
 }
 
-Talineid AllPathIds(const Tnlayer& paths) {
-  Talineid ids;
+PathIds AllPathIds(const LayerPaths& paths) {
+  PathIds ids;
   for (int level = static_cast<int>(paths.size()) - 1; level >= 0; --level)
     for (size_t i = 0; i < paths[level].size() && i < kMaxLevelPaths; ++i) {
       if (static_cast<int>(ids.size()) >= kMaxSelectedPaths) return ids;
-      ids.push_back(TPathId{static_cast<uint8_t>(level), static_cast<uint8_t>(i)});
+      ids.push_back(PathId{static_cast<uint8_t>(level), static_cast<uint8_t>(i)});
     }
   return ids;
 }
 
-void PruneSelection(const Tnlayer& paths, Talineid& ids, Tnline& copies) {
-  Talineid keptIds;
-  Tnline keptCopies;
+void PruneSelection(const LayerPaths& paths, PathIds& ids, LevelPaths& copies) {
+  PathIds keptIds;
+  LevelPaths keptCopies;
   for (size_t i = 0; i < ids.size(); ++i) {
     if (!PathExists(paths, ids[i]) || IsSelected(keptIds, ids[i])) continue;
     keptIds.push_back(ids[i]);
-    keptCopies.push_back(i < copies.size() ? std::move(copies[i]) : Tline());
+    keptCopies.push_back(i < copies.size() ? std::move(copies[i]) : DepthPath());
   }
   ids = std::move(keptIds);
   copies = std::move(keptCopies);
 }
 
-bool IsSelected(const Talineid& ids, TPathId id) {
+bool IsSelected(const PathIds& ids, PathId id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-void ToggleSelected(Talineid& ids, TPathId id) {
+void ToggleSelected(PathIds& ids, PathId id) {
   const auto at = std::find(ids.begin(), ids.end(), id);
   if (at != ids.end())
     ids.erase(at);
@@ -128,17 +128,17 @@ void ToggleSelected(Talineid& ids, TPathId id) {
     ids.push_back(id);
 }
 
-void DeleteSelectedPaths(Tnlayer& paths, Talineid& ids, Tnline& copies) {
-  for (TPathId id : ids)
-    if (Tline* path = FindPath(paths, id)) path->clear();
+void DeleteSelectedPaths(LayerPaths& paths, PathIds& ids, LevelPaths& copies) {
+  for (PathId id : ids)
+    if (DepthPath* path = FindPath(paths, id)) path->clear();
   ids.clear();
   copies.clear();
   CompactPaths(paths);
 }
 
-int TotalPathCount(const Tnlayer& paths) {
+int TotalPathCount(const LayerPaths& paths) {
   int n = 0;
-  for (const Tnline& level : paths) n += static_cast<int>(level.size());
+  for (const LevelPaths& level : paths) n += static_cast<int>(level.size());
   return n;
 }
 

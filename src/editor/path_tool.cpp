@@ -9,7 +9,7 @@ namespace {
 // The release that follows the double click which ended the free transform: the selection is
 // picked up again by the Move Line tool.
 void PickMoveLine(EditorSurface& e, const PointerEvent&) {
-  e.S.PathTool = kToolMoveLine;
+  e.State.PathTool = kToolMoveLine;
   e.BuildPathHitMap();  // the map the Move Line tool reads
 }
 

@@ -21,7 +21,7 @@ struct PointerEvent {
   Qt::MouseButton Button = Qt::NoButton;
   bool Shift = false;
   int X = 0, Y = 0;  // the point in the picture control
-  TPoint P;          // the same point in preview pixels
+  PicturePoint P;    // the same point in preview pixels
 };
 
 struct PathToolHandlers {

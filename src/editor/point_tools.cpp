@@ -17,21 +17,21 @@ void RestorePointMap(EditorSurface& e) {
 // ---- Add Point
 
 void ChooseAddPoint(EditorSurface& e) {
-  e.S.PathTool = kToolAddPoint;
+  e.State.PathTool = kToolAddPoint;
   e.BuildPointHitMap();
   e.OutlineFirstSelected();
-  e.S.Cursor = ToolCursor::Arrow;
-  e.S.MouseDownFlag = 0;
+  e.State.Cursor = ToolCursor::Arrow;
+  e.State.MouseDownFlag = 0;
 }
 
 // Only a segment takes a new vertex: it goes in after the segment's first end.
-void HoverAddPoint(EditorSurface& e, TPoint p) {
-  PathEditorState& s = e.S;
+void HoverAddPoint(EditorSurface& e, PicturePoint p) {
+  PathEditorState& s = e.State;
   s.HoverImgX = p.x;
   s.HoverImgY = p.y;
-  const PointHit hit = ReadPointHit(e.V.Overlay, p.x, p.y);
+  const PointHit hit = ReadPointHit(e.View.Overlay, p.x, p.y);
   s.HitCode = hit.Code;
-  const Tline* path = FindPath(e.V.Paths, hit.Id);
+  const DepthPath* path = FindPath(e.View.Paths, hit.Id);
   if (hit.Code == kNoPointCode || hit.Code % 2 == 0 || !path) {
     s.Cursor = ToolCursor::No;
     return;
@@ -44,16 +44,16 @@ void HoverAddPoint(EditorSurface& e, TPoint p) {
 }
 
 void PressAddPoint(EditorSurface& e, const PointerEvent& ev) {
-  PathEditorState& s = e.S;
+  PathEditorState& s = e.State;
   HoverAddPoint(e, ev.P);
   if (s.Cursor != ToolCursor::Cross) return;
   const size_t at = std::min<size_t>(s.SelPointIndex, s.DrawPoints.size());
   s.DrawPoints.insert(s.DrawPoints.begin() + static_cast<std::ptrdiff_t>(at),
-                      TPoint{s.HoverImgX, s.HoverImgY});
-  if (Tline* path = FindPath(e.V.Paths, s.SelPathIds[0])) *path = s.DrawPoints;
+                      PicturePoint{s.HoverImgX, s.HoverImgY});
+  if (DepthPath* path = FindPath(e.View.Paths, s.SelPathIds[0])) *path = s.DrawPoints;
   e.BuildPointHitMap();
-  OutlineCanvas c(e.V.Canvas, s.HitPenWidth);
-  c.Square(TPoint{s.HoverImgX, s.HoverImgY}, s.HitPenWidth);
+  OutlineCanvas c(e.View.Canvas, s.HitPenWidth);
+  c.Square(PicturePoint{s.HoverImgX, s.HoverImgY}, s.HitPenWidth);
 }
 
 void MoveAddPoint(EditorSurface& e, const PointerEvent& ev) {
@@ -63,11 +63,11 @@ void MoveAddPoint(EditorSurface& e, const PointerEvent& ev) {
 // ---- Move Point
 
 void ChooseMovePoint(EditorSurface& e) {
-  PathEditorState& s = e.S;
+  PathEditorState& s = e.State;
   s.PathTool = kToolMovePoint;
   e.DrawPathOverlay();
   e.BuildPointHitMap();
-  PruneSelection(e.V.Paths, s.SelPathIds, s.SelPathCopies);
+  PruneSelection(e.View.Paths, s.SelPathIds, s.SelPathCopies);
   if (!s.SelPathIds.empty()) {
     s.SelPathIds.resize(1);
     s.SelPathCopies.resize(1);
@@ -77,25 +77,25 @@ void ChooseMovePoint(EditorSurface& e) {
   s.MouseDownFlag = 0;
 }
 
-void HoverMovePoint(EditorSurface& e, TPoint p) {
-  PathEditorState& s = e.S;
+void HoverMovePoint(EditorSurface& e, PicturePoint p) {
+  PathEditorState& s = e.State;
   s.HoverImgX = p.x;
   s.HoverImgY = p.y;
-  const PointHit hit = ReadPointHit(e.V.Overlay, p.x, p.y);
+  const PointHit hit = ReadPointHit(e.View.Overlay, p.x, p.y);
   s.HitCode = hit.Code;
-  s.Cursor = hit.Code != kNoPointCode && PathExists(e.V.Paths, hit.Id) ? ToolCursor::Arrow
-                                                                       : ToolCursor::No;
+  s.Cursor = hit.Code != kNoPointCode && PathExists(e.View.Paths, hit.Id) ? ToolCursor::Arrow
+                                                                          : ToolCursor::No;
 }
 
 void PressMovePoint(EditorSurface& e, const PointerEvent& ev) {
-  PathEditorState& s = e.S;
-  const TPoint p = ev.P;
+  PathEditorState& s = e.State;
+  const PicturePoint p = ev.P;
   HoverMovePoint(e, p);
   if (s.Cursor != ToolCursor::Arrow) return;
   s.MouseImgX = p.x;
   s.MouseImgY = p.y;
-  const PointHit hit = ReadPointHit(e.V.Overlay, p.x, p.y);
-  const Tline& path = *FindPath(e.V.Paths, hit.Id);
+  const PointHit hit = ReadPointHit(e.View.Overlay, p.x, p.y);
+  const DepthPath& path = *FindPath(e.View.Paths, hit.Id);
   s.SelPathIds = {hit.Id};
   s.SelPathCopies = {path};
   s.DrawPoints = path;
@@ -116,18 +116,18 @@ void PressMovePoint(EditorSurface& e, const PointerEvent& ev) {
   e.DrawPathOverlay();
   // Only the squares: the first move draws the outline where the path was, and that outline
   // stays while the moved one follows the pointer.
-  OutlineCanvas c(e.V.Canvas, s.HitPenWidth);
+  OutlineCanvas c(e.View.Canvas, s.HitPenWidth);
   e.DrawPointMarks(c);
   s.MouseDownFlag = 1;
 }
 
-void DragMovePoint(EditorSurface& e, TPoint p) {
-  PathEditorState& s = e.S;
+void DragMovePoint(EditorSurface& e, PicturePoint p) {
+  PathEditorState& s = e.State;
   s.HoverImgX = p.x;
   s.HoverImgY = p.y;
-  const Tline* stored = e.FirstSelected();
+  const DepthPath* stored = e.FirstSelected();
   if (!stored || stored->size() != s.DrawPoints.size()) return;
-  OutlineCanvas c(e.V.Canvas, s.HitPenWidth);
+  OutlineCanvas c(e.View.Canvas, s.HitPenWidth);
   c.Polygon(s.DrawPoints);
   e.DrawPointMarks(c);
   for (uint16_t k : s.SelPointIds) {
@@ -140,16 +140,16 @@ void DragMovePoint(EditorSurface& e, TPoint p) {
 }
 
 void MoveMovePoint(EditorSurface& e, const PointerEvent& ev) {
-  if (e.S.MouseDownFlag == 0)
+  if (e.State.MouseDownFlag == 0)
     HoverMovePoint(e, ev.P);
   else
     DragMovePoint(e, ev.P);
 }
 
 void ReleaseMovePoint(EditorSurface& e, const PointerEvent&) {
-  PathEditorState& s = e.S;
+  PathEditorState& s = e.State;
   if (s.MouseDownFlag != 1) return;
-  Tline* stored = s.SelPathIds.empty() ? nullptr : FindPath(e.V.Paths, s.SelPathIds[0]);
+  DepthPath* stored = s.SelPathIds.empty() ? nullptr : FindPath(e.View.Paths, s.SelPathIds[0]);
   if (stored && stored->size() == s.DrawPoints.size()) {
     for (uint16_t k : s.SelPointIds)
       if (k < stored->size()) (*stored)[k] = s.DrawPoints[k];
@@ -157,9 +157,9 @@ void ReleaseMovePoint(EditorSurface& e, const PointerEvent&) {
   e.DrawPathOverlay();
   e.BuildPointHitMap();
   {
-    OutlineCanvas c(e.V.Canvas, s.HitPenWidth);
+    OutlineCanvas c(e.View.Canvas, s.HitPenWidth);
     c.Polygon(s.DrawPoints);
-    for (const TPoint& q : s.DrawPoints) c.Square(q, s.HitPenWidth);
+    for (const PicturePoint& q : s.DrawPoints) c.Square(q, s.HitPenWidth);
     for (uint16_t k : s.SelPointIds)
       if (k < s.DrawPoints.size()) c.MaskSquare(s.DrawPoints[k], s.HitPenWidth);
   }
@@ -168,33 +168,33 @@ void ReleaseMovePoint(EditorSurface& e, const PointerEvent&) {
 
 // The Delete Select command takes out the first selected vertex.
 void DeleteSelectedPoint(EditorSurface& e) {
-  PathEditorState& s = e.S;
-  Tline* path = s.SelPathIds.empty() ? nullptr : FindPath(e.V.Paths, s.SelPathIds[0]);
+  PathEditorState& s = e.State;
+  DepthPath* path = s.SelPathIds.empty() ? nullptr : FindPath(e.View.Paths, s.SelPathIds[0]);
   if (!path || s.SelPointIds.empty() || s.SelPointIds[0] >= path->size()) return;
   path->erase(path->begin() + s.SelPointIds[0]);
   e.DrawPathOverlay();
   e.BuildPointHitMap();
-  OutlineCanvas c(e.V.Canvas, s.HitPenWidth);
+  OutlineCanvas c(e.View.Canvas, s.HitPenWidth);
   c.Polygon(*path);
 }
 
 // ---- Delete Point
 
 void ChooseDeletePoint(EditorSurface& e) {
-  e.S.PathTool = kToolDeletePoint;
+  e.State.PathTool = kToolDeletePoint;
   e.DrawPathOverlay();
   e.BuildPointHitMap();
   e.OutlineFirstSelected();
-  e.S.SelPointIndex = kNoPointIndex;
+  e.State.SelPointIndex = kNoPointIndex;
 }
 
 // Only a vertex can be deleted.
-void HoverDeletePoint(EditorSurface& e, TPoint p) {
-  PathEditorState& s = e.S;
+void HoverDeletePoint(EditorSurface& e, PicturePoint p) {
+  PathEditorState& s = e.State;
   s.HoverImgX = p.x;
   s.HoverImgY = p.y;
-  const PointHit hit = ReadPointHit(e.V.Overlay, p.x, p.y);
-  const Tline* path = FindPath(e.V.Paths, hit.Id);
+  const PointHit hit = ReadPointHit(e.View.Overlay, p.x, p.y);
+  const DepthPath* path = FindPath(e.View.Paths, hit.Id);
   if (hit.Code == kNoPointCode || hit.Code % 2 == 1 || !path) {
     s.Cursor = ToolCursor::No;
     return;
@@ -207,14 +207,14 @@ void HoverDeletePoint(EditorSurface& e, TPoint p) {
 }
 
 void PressDeletePoint(EditorSurface& e, const PointerEvent& ev) {
-  PathEditorState& s = e.S;
+  PathEditorState& s = e.State;
   HoverDeletePoint(e, ev.P);
   if (s.Cursor != ToolCursor::Arrow || s.SelPointIndex >= s.DrawPoints.size()) return;
   s.DrawPoints.erase(s.DrawPoints.begin() + s.SelPointIndex);
-  if (Tline* path = FindPath(e.V.Paths, s.SelPathIds[0])) *path = s.DrawPoints;
+  if (DepthPath* path = FindPath(e.View.Paths, s.SelPathIds[0])) *path = s.DrawPoints;
   e.DrawPathOverlay();
   e.BuildPointHitMap();
-  OutlineCanvas c(e.V.Canvas, s.HitPenWidth);
+  OutlineCanvas c(e.View.Canvas, s.HitPenWidth);
   c.Polygon(s.DrawPoints);
 }
 

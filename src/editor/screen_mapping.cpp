@@ -2,12 +2,12 @@
 
 namespace lentora {
 
-TPoint ScreenToPicture(int x, int y, const ScreenMapping& m) {
+PicturePoint ScreenToPicture(int x, int y, const ScreenMapping& m) {
   constexpr int64_t kScale = int64_t{kFixedOne} * kFixedOne;
   // Integer division truncates towards zero, as the mapping does.
   const int64_t px = (int64_t{x} * kFixedOne - m.OffsetX) * m.Zoom / kScale;
   const int64_t py = (int64_t{y} * kFixedOne - m.OffsetY) * m.Zoom / kScale;
-  return TPoint{static_cast<int32_t>(px), static_cast<int32_t>(py)};
+  return PicturePoint{static_cast<int32_t>(px), static_cast<int32_t>(py)};
 }
 
 std::optional<ScreenMapping> FitMapping(int controlWidth, int controlHeight, int previewWidth,

@@ -16,7 +16,7 @@ struct ScreenMapping {
 };
 
 // (X x 10000 - OffsetX) x Zoom / 100,000,000, truncated, and likewise for Y.
-TPoint ScreenToPicture(int x, int y, const ScreenMapping& m);
+PicturePoint ScreenToPicture(int x, int y, const ScreenMapping& m);
 
 // The mapping of a previewWidth x previewHeight picture stretched with kept proportions and
 // centred in a control of controlWidth x controlHeight; none when a side is 0.

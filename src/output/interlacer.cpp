@@ -190,20 +190,20 @@ class ReplacedFile {
   int fd_;
 };
 
-using BandReader = uint64_t (*)(const Rtif&, int32_t, uint8_t*, int32_t);
+using BandReader = uint64_t (*)(const ViewFileLayout&, int32_t, uint8_t*, int32_t);
 
 // Reads and checks the seven view files' directories; every view must be a whole, uncompressed
 // file of the expected sample count, and all of the same width.
-std::vector<Rtif> ScanViews(const std::vector<std::string>& views, int s,
-                            const InterlaceCallbacks& cb) {
+std::vector<ViewFileLayout> ScanViews(const std::vector<std::string>& views, int s,
+                                      const InterlaceCallbacks& cb) {
   if (views.size() < kInterlaceViews)
     Refuse("The interlaced picture needs " + std::to_string(kInterlaceViews) +
            " view files; only " + std::to_string(views.size()) + " were given.");
-  std::vector<Rtif> r(kInterlaceViews);
+  std::vector<ViewFileLayout> r(kInterlaceViews);
   for (int i = 0; i < kInterlaceViews; ++i) {
     const std::string& name = views[i];
     const TiffInfo t = ReadTiffInfo(name);
-    r[i] = Rtif{name, t.Width, t.Height, t.DataOffset};
+    r[i] = ViewFileLayout{name, t.Width, t.Height, t.DataOffset};
     if (t.Width <= 0 || t.Height <= 0)
       Refuse("The view file \"" + name + "\" holds an empty picture.");
     if (t.Compression != 1 || t.Samples != s)
@@ -301,9 +301,9 @@ void InterlaceViewsToTiff(const InterlaceJob& job, const InterlaceCallbacks& cb)
   const BandReader readBand = s == 1 ? ReadTiffBand8 : s == 3 ? ReadTiffBand24 : ReadTiffBand32;
 
   // 1. The views; 2-4. geometry and ratios.
-  const std::vector<Rtif> r = ScanViews(views, s, cb);
+  const std::vector<ViewFileLayout> r = ScanViews(views, s, cb);
   int32_t minW = 300000, minH = 300000;
-  for (const Rtif& v : r) {
+  for (const ViewFileLayout& v : r) {
     minW = std::min(minW, v.Width);
     minH = std::min(minH, v.Height);
   }

@@ -95,7 +95,8 @@ void ForEachEntry(const std::string& fileName, F f) {
   }
 }
 
-uint64_t ReadBand(const Rtif& layout, int32_t band, uint8_t* dest, int32_t rows, int bpp) {
+uint64_t ReadBand(const ViewFileLayout& layout, int32_t band, uint8_t* dest, int32_t rows,
+                  int bpp) {
   if (band < 0 || rows < 0 || layout.Width < 0)
     throw PlatformError("Invalid band request for \"" + layout.FileName + "\".");
   const uint64_t count = static_cast<uint64_t>(layout.Width) * bpp * static_cast<uint64_t>(rows);
@@ -259,7 +260,7 @@ TiffInfo ReadTiffInfo(const std::string& fileName) {
   return t;
 }
 
-void ReadTiffLayout(const std::string& fileName, Rtif& layout) {
+void ReadTiffLayout(const std::string& fileName, ViewFileLayout& layout) {
   layout.FileName = fileName;
   ForEachEntry(fileName, [&](uint16_t tag, uint32_t, uint32_t value) {
     if (tag == 256) layout.Width = static_cast<int32_t>(value);
@@ -293,13 +294,13 @@ bool LoadTiffAsBitmap(const std::string& fileName, Bitmap& bmp) {
   return true;
 }
 
-uint64_t ReadTiffBand8(const Rtif& layout, int32_t band, uint8_t* dest, int32_t rows) {
+uint64_t ReadTiffBand8(const ViewFileLayout& layout, int32_t band, uint8_t* dest, int32_t rows) {
   return ReadBand(layout, band, dest, rows, 1);
 }
-uint64_t ReadTiffBand24(const Rtif& layout, int32_t band, uint8_t* dest, int32_t rows) {
+uint64_t ReadTiffBand24(const ViewFileLayout& layout, int32_t band, uint8_t* dest, int32_t rows) {
   return ReadBand(layout, band, dest, rows, 3);
 }
-uint64_t ReadTiffBand32(const Rtif& layout, int32_t band, uint8_t* dest, int32_t rows) {
+uint64_t ReadTiffBand32(const ViewFileLayout& layout, int32_t band, uint8_t* dest, int32_t rows) {
   return ReadBand(layout, band, dest, rows, 4);
 }
 

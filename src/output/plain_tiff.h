@@ -66,7 +66,7 @@ TiffInfo ReadTiffInfo(const std::string& fileName);
 
 // Sets layout.FileName and fills Width, Height and DataOffset from tags 256, 257 and 273; a field
 // whose tag is missing keeps what the record held.
-void ReadTiffLayout(const std::string& fileName, Rtif& layout);
+void ReadTiffLayout(const std::string& fileName, ViewFileLayout& layout);
 
 // Loads a whole file: 4 samples -> 32-bit picture as stored, 3 -> 24-bit (blue, green, red in
 // memory), anything else -> 8-bit. Returns false and leaves bmp as it was when the compression is
@@ -77,8 +77,8 @@ bool LoadTiffAsBitmap(const std::string& fileName, Bitmap& bmp);
 // pixel: the bytes from DataOffset + band x Width x b x rows, as stored. When the file ends first,
 // only what remains is read (the last band of a view is short). dest must hold
 // Width x b x rows bytes. Returns the number of bytes read.
-uint64_t ReadTiffBand8(const Rtif& layout, int32_t band, uint8_t* dest, int32_t rows);
-uint64_t ReadTiffBand24(const Rtif& layout, int32_t band, uint8_t* dest, int32_t rows);
-uint64_t ReadTiffBand32(const Rtif& layout, int32_t band, uint8_t* dest, int32_t rows);
+uint64_t ReadTiffBand8(const ViewFileLayout& layout, int32_t band, uint8_t* dest, int32_t rows);
+uint64_t ReadTiffBand24(const ViewFileLayout& layout, int32_t band, uint8_t* dest, int32_t rows);
+uint64_t ReadTiffBand32(const ViewFileLayout& layout, int32_t band, uint8_t* dest, int32_t rows);
 
 }  // namespace lentora

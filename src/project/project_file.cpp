@@ -49,7 +49,8 @@ void WriteOutputLine(TextNumberWriter& w, const ProjectFileContent& c) {
   w.LineEnd();
 }
 
-void WritePath(TextNumberWriter& w, size_t layer, size_t level, size_t index, const Tline& path) {
+void WritePath(TextNumberWriter& w, size_t layer, size_t level, size_t index,
+               const DepthPath& path) {
   w.Integer(static_cast<int64_t>(layer));
   w.Blank();
   w.Integer(static_cast<int64_t>(level));
@@ -58,7 +59,7 @@ void WritePath(TextNumberWriter& w, size_t layer, size_t level, size_t index, co
   w.Blank();
   w.Integer(static_cast<int64_t>(path.size()) - 1);
   w.LineEnd();
-  for (const TPoint& p : path) {
+  for (const PicturePoint& p : path) {
     w.Integer(p.x);
     w.Blank();
     w.Integer(p.y);
@@ -147,7 +148,7 @@ class ProjectReader {
     Record("line 2");
     ReadParameters();
     r_.PathsReplaced = true;
-    r_.LayerPaths.assign(n_, Tnlayer(kDepthLevels));
+    r_.PathsByLayer.assign(n_, LayerPaths(kDepthLevels));
     r_.DrawnLayers.assign(n_, 0);
 
     // A file that ends after line 2 has no header: it reads as one record of zeros, as ever.
@@ -289,7 +290,7 @@ class ProjectReader {
         a >= 0 && a < n_ && b >= 0 && b < kDepthLevels && c >= 0 && c < kMaxLevelPaths;
     const bool keep = inside && (keepShort ? h >= -1 : h > 0);
     const int32_t count = h < 0 ? 0 : h + 1;
-    Tline path;
+    DepthPath path;
     if (keep) path.reserve(count);
     for (int32_t k = 0; k < count; ++k) {
       const int32_t x = Int();
@@ -297,7 +298,7 @@ class ProjectReader {
       if (keep) path.push_back({Coordinate(x, coords), Coordinate(y, coords)});
     }
     if (!keep) return;
-    Tnline& level = r_.LayerPaths[a][b];
+    LevelPaths& level = r_.PathsByLayer[a][b];
     level.resize(static_cast<size_t>(c) + 1);
     level[c] = std::move(path);
     r_.DrawnLayers[a] = 1;
@@ -314,7 +315,7 @@ class ProjectReader {
 
 }  // namespace
 
-std::string FormatProjectFile(const ProjectFileContent& c, const Tnnlayer& paths) {
+std::string FormatProjectFile(const ProjectFileContent& c, const DocumentPaths& paths) {
   TextNumberWriter w;
   w.Text(c.PsdFileName);
   w.LineEnd();
@@ -353,7 +354,7 @@ std::string FormatProjectFile(const ProjectFileContent& c, const Tnnlayer& paths
 }
 
 void SaveProjectFile(const std::string& path, const ProjectFileContent& content,
-                     const Tnnlayer& paths) {
+                     const DocumentPaths& paths) {
   TextNumberWriter w;
   w.Text(FormatProjectFile(content, paths));
   w.Save(path);

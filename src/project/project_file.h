@@ -76,10 +76,10 @@ struct ProjectFileContent {
 
 // The whole file: the fields of content and a record for every path of paths (layers 0 up to
 // the last entry, every level an entry holds, paths in index order, empty paths included).
-std::string FormatProjectFile(const ProjectFileContent& content, const Tnnlayer& paths);
+std::string FormatProjectFile(const ProjectFileContent& content, const DocumentPaths& paths);
 // Writes the file, replacing an existing one only once the new one is complete.
 void SaveProjectFile(const std::string& path, const ProjectFileContent& content,
-                     const Tnnlayer& paths);
+                     const DocumentPaths& paths);
 
 // What a reading found, in the order the file gives it. After an error, everything read before
 // the bad field is here: line 2 and the output line count once complete, an offset or a layer
@@ -102,10 +102,10 @@ struct ProjectReadResult {
   std::vector<std::optional<int32_t>> Offsets;  // by layer index, where the file gives one
   std::vector<std::optional<ProjectLayerSettings>> LayerSettings;
 
-  // Once line 2 is read, the document's paths are replaced: LayerPaths then holds one entry of
+  // Once line 2 is read, the document's paths are replaced: PathsByLayer then holds one entry of
   // 15 levels per layer, and DrawnLayers marks the layers that received a path.
   bool PathsReplaced = false;
-  Tnnlayer LayerPaths;
+  DocumentPaths PathsByLayer;
   std::vector<uint8_t> DrawnLayers;
 };
 

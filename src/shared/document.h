@@ -30,14 +30,14 @@ struct Document {
   uint16_t ColorMode = 0;
   uint16_t LayerCount = 0;
 
-  alayers Layers;  // index 0 = the bottom layer
-  abitmap LayerBitmaps;
-  abitmap LayerAlphas;
+  std::vector<Layer> Layers;  // index 0 = the bottom layer
+  std::vector<Bitmap> LayerBitmaps;
+  std::vector<Bitmap> LayerAlphas;
   Bitmap ComposedBitmap;  // one view's composite
   Bitmap ComposedMask;    // its coverage mask
   Bitmap OverlayBitmap;   // tint mask and hit maps of the path editor
 
-  Tnnlayer LayerPaths;  // every drawn path, by layer and depth level
+  DocumentPaths PathsByLayer;  // every drawn path, by layer and depth level
   int PsdLoaded = 0;
 };
 

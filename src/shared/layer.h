@@ -10,21 +10,25 @@
 
 namespace lentora {
 
-// Layer kinds (Tlayer::Kind).
+// Layer kinds (Layer::Kind).
 constexpr uint8_t kKindOrdinary = 0;
 constexpr uint8_t kKindGroupFirst = 1;  // 1..99: member of camera group n (letter A, B, ...)
 constexpr uint8_t kKindGroupLast = 99;
 constexpr uint8_t kKindDrawnCurrent = 100;  // drawn-depth layer whose per-view files are current
 constexpr uint8_t kKindDrawnStale = 255;    // drawn-depth layer to rebuild at the next preview
 
-inline bool IsGroupKind(uint8_t k) { return k >= kKindGroupFirst && k <= kKindGroupLast; }
-inline bool IsDrawnKind(uint8_t k) { return k == kKindDrawnCurrent || k == kKindDrawnStale; }
+inline bool IsGroupKind(uint8_t k) {
+  return k >= kKindGroupFirst && k <= kKindGroupLast;
+}
+inline bool IsDrawnKind(uint8_t k) {
+  return k == kKindDrawnCurrent || k == kKindDrawnStale;
+}
 
-constexpr int kDepthLevels = 15;      // 0 = front .. 14 = back
+constexpr int kDepthLevels = 15;  // 0 = front .. 14 = back
 constexpr uint8_t kDefaultBaseLevel = 7;
 constexpr uint8_t kDefaultSmooth = 5;
 
-struct Tlayer {
+struct Layer {
   int32_t Top = 0, Left = 0, Bottom = 0, Right = 0;
   int32_t Width = 0, Height = 0;
   uint16_t ChannelCount = 0;
@@ -38,32 +42,29 @@ struct Tlayer {
   Fixed Depth = 0;        // the layer's own depth factor
 };
 
-using alayers = std::vector<Tlayer>;
-using abitmap = std::vector<Bitmap>;
-
-struct TPoint {
+struct PicturePoint {
   int32_t x = 0;
   int32_t y = 0;
-  bool operator==(const TPoint&) const = default;
+  bool operator==(const PicturePoint&) const = default;
 };
 
-using Tline = std::vector<TPoint>;    // one closed depth path, preview-picture pixels
-using Tnline = std::vector<Tline>;    // the paths of one depth level
-using Tnlayer = std::vector<Tnline>;  // kDepthLevels entries: one layer's paths by level
-using Tnnlayer = std::vector<Tnlayer>;
+using DepthPath = std::vector<PicturePoint>;  // one closed depth path, preview-picture pixels
+using LevelPaths = std::vector<DepthPath>;    // the paths of one depth level
+using LayerPaths = std::vector<LevelPaths>;   // kDepthLevels entries: one layer's paths by level
+using DocumentPaths = std::vector<LayerPaths>;
 
 // The paths a level may hold; path codes are bytes and the hit maps read blue 255 as no path.
 constexpr int kMaxLevelPaths = 255;  // paths 0..254 of a level
 
-struct TPathId {
+struct PathId {
   uint8_t level = 0;
   uint8_t index = 0;
-  bool operator==(const TPathId&) const = default;
+  bool operator==(const PathId&) const = default;
 };
-using Talineid = std::vector<TPathId>;
+using PathIds = std::vector<PathId>;
 
 // The layout of one view file as the interlacer reads it.
-struct Rtif {
+struct ViewFileLayout {
   std::string FileName;
   int32_t Width = 0;
   int32_t Height = 0;

@@ -18,14 +18,14 @@ int64_t PreviewRowsOf(int64_t side, Fixed scale) {
   return RoundDiv(side * scale, kFixedOne);
 }
 
-RowSpan ShownPreviewRows(const Tlayer& layer, Fixed scale, int32_t previewHeight) {
+RowSpan ShownPreviewRows(const Layer& layer, Fixed scale, int32_t previewHeight) {
   const int64_t rows = PreviewRowsOf(layer.Height, scale);
   const int64_t top = PreviewRowsOf(layer.Top, scale);
   return Span(std::clamp<int64_t>(-top, 0, rows),
               std::clamp<int64_t>(previewHeight - top, 0, rows));
 }
 
-RowSpan KeptRows(const Tlayer& layer, int32_t imageHeight, Fixed scale, int32_t previewHeight) {
+RowSpan KeptRows(const Layer& layer, int32_t imageHeight, Fixed scale, int32_t previewHeight) {
   const int64_t h = layer.Height;
   int64_t first = std::clamp<int64_t>(-int64_t{layer.Top}, 0, h);
   int64_t end = std::clamp<int64_t>(int64_t{imageHeight} - layer.Top, 0, h);
@@ -45,20 +45,20 @@ RowSpan KeptRows(const Tlayer& layer, int32_t imageHeight, Fixed scale, int32_t 
   return Span(first, end);
 }
 
-RowSpan KeptRows(const Document& doc, const Tlayer& layer) {
+RowSpan KeptRows(const Document& doc, const Layer& layer) {
   return KeptRows(layer, doc.ImageHeight, doc.PreviewScale, doc.PreviewHeight);
 }
 
-RowSpan ShownPreviewRows(const Document& doc, const Tlayer& layer) {
+RowSpan ShownPreviewRows(const Document& doc, const Layer& layer) {
   return ShownPreviewRows(layer, doc.PreviewScale, doc.PreviewHeight);
 }
 
-int64_t FullPictureTop(const Document& doc, const Tlayer& layer, int pictureRows) {
+int64_t FullPictureTop(const Document& doc, const Layer& layer, int pictureRows) {
   if (pictureRows == layer.Height) return layer.Top;
   return int64_t{layer.Top} + KeptRows(doc, layer).First;
 }
 
-int64_t PreviewPictureTop(const Document& doc, const Tlayer& layer, int pictureRows) {
+int64_t PreviewPictureTop(const Document& doc, const Layer& layer, int pictureRows) {
   const int64_t top = PreviewRowsOf(layer.Top, doc.PreviewScale);
   if (pictureRows == PreviewRowsOf(layer.Height, doc.PreviewScale)) return top;
   return top + ShownPreviewRows(doc, layer).First;

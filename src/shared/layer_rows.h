@@ -32,17 +32,17 @@ inline int64_t NearestSourceRow(int64_t y, int64_t sourceRows, int64_t targetRow
 
 // The rows of the layer's declared preview picture (PreviewRowsOf(Height) rows, its top at
 // PreviewRowsOf(Top)) that fall on a preview picture previewHeight rows high.
-RowSpan ShownPreviewRows(const Tlayer& layer, Fixed scale, int32_t previewHeight);
+RowSpan ShownPreviewRows(const Layer& layer, Fixed scale, int32_t previewHeight);
 
 // The full-size rows kept: those on a picture imageHeight rows high, and those the shown preview
 // rows are sampled from (a row or so beyond the picture, where the preview's rounding reaches).
-RowSpan KeptRows(const Tlayer& layer, int32_t imageHeight, Fixed scale, int32_t previewHeight);
-RowSpan KeptRows(const Document& doc, const Tlayer& layer);
-RowSpan ShownPreviewRows(const Document& doc, const Tlayer& layer);
+RowSpan KeptRows(const Layer& layer, int32_t imageHeight, Fixed scale, int32_t previewHeight);
+RowSpan KeptRows(const Document& doc, const Layer& layer);
+RowSpan ShownPreviewRows(const Document& doc, const Layer& layer);
 
 // The top of a full-size layer picture of pictureRows rows on the picture, and of a preview-size
 // one on the preview.
-int64_t FullPictureTop(const Document& doc, const Tlayer& layer, int pictureRows);
-int64_t PreviewPictureTop(const Document& doc, const Tlayer& layer, int pictureRows);
+int64_t FullPictureTop(const Document& doc, const Layer& layer, int pictureRows);
+int64_t PreviewPictureTop(const Document& doc, const Layer& layer, int pictureRows);
 
 }  // namespace lentora

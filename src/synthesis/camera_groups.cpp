@@ -23,7 +23,7 @@ int GroupMemberForView(int memberCount, int viewIndex) {
   return static_cast<int>((at - 1000) / 10000);
 }
 
-CameraGroups BuildCameraGroups(const alayers& layers, int layerCount) {
+CameraGroups BuildCameraGroups(const std::vector<Layer>& layers, int layerCount) {
   CameraGroups t;
   const int count = std::clamp(layerCount, 0, static_cast<int>(layers.size()));
   int largest = 0;

@@ -33,6 +33,6 @@ int GroupStep(int memberCount);
 int GroupMemberForView(int memberCount, int viewIndex);
 
 // Builds the table from the kinds of the first layerCount layers (the work of RebuildCameraGroups).
-CameraGroups BuildCameraGroups(const alayers& layers, int layerCount);
+CameraGroups BuildCameraGroups(const std::vector<Layer>& layers, int layerCount);
 
 }  // namespace lentora

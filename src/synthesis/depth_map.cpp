@@ -48,7 +48,7 @@ uint8_t BaseGreyFor(uint8_t baseLevel) {
   return static_cast<uint8_t>(255 - 15 * std::min<int>(baseLevel, 15));
 }
 
-Bitmap PaintDepthPaths(const Tnlayer& paths, int previewWidth, int previewHeight) {
+Bitmap PaintDepthPaths(const LayerPaths& paths, int previewWidth, int previewHeight) {
   Bitmap painted(previewWidth, previewHeight, PixelFormat::Bit8);
   painted.Fill(kUncoveredGrey);
   if (painted.Empty()) return painted;
@@ -63,11 +63,11 @@ Bitmap PaintDepthPaths(const Tnlayer& paths, int previewWidth, int previewHeight
     const QColor grey(g, g, g);
     p.setPen(QPen(grey, penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(grey);
-    for (const Tline& path : paths[level]) {
+    for (const DepthPath& path : paths[level]) {
       if (path.empty()) continue;
       QPolygon polygon;
       polygon.reserve(static_cast<int>(path.size()));
-      for (const TPoint& pt : path) polygon << QPoint(pt.x, pt.y);
+      for (const PicturePoint& pt : path) polygon << QPoint(pt.x, pt.y);
       p.drawPolygon(polygon, Qt::OddEvenFill);
     }
   }
@@ -75,13 +75,13 @@ Bitmap PaintDepthPaths(const Tnlayer& paths, int previewWidth, int previewHeight
   return painted;
 }
 
-Bitmap WidenedDepthMap(const Bitmap& painted, Fixed previewScale, const Tlayer& layer,
+Bitmap WidenedDepthMap(const Bitmap& painted, Fixed previewScale, const Layer& layer,
                        int64_t margin) {
   return WidenedDepthMap(painted, previewScale, layer, margin,
                          RowSpan{0, std::max(0, layer.Height)});
 }
 
-Bitmap WidenedDepthMap(const Bitmap& painted, Fixed previewScale, const Tlayer& layer,
+Bitmap WidenedDepthMap(const Bitmap& painted, Fixed previewScale, const Layer& layer,
                        int64_t margin, RowSpan rows) {
   if (previewScale <= 0) throw PlatformError("The preview scale is not positive.");
   const int64_t width = layer.Width + 2 * margin;
@@ -169,7 +169,7 @@ void SmoothDepthMap(Bitmap& map, int64_t radius) {
   map = std::move(out);
 }
 
-DepthMapData BuildDepthMap(const Document& doc, const Tlayer& layer, const Tnlayer& paths) {
+DepthMapData BuildDepthMap(const Document& doc, const Layer& layer, const LayerPaths& paths) {
   DepthMapData data;
   data.BaseGrey = BaseGreyFor(layer.BaseLevel);
   data.Margin = EffectiveDepthMargin(doc.Dpi, layer.Depth, layer.Width);
@@ -204,7 +204,7 @@ DepthMapData BuildDepthMap(const Document& doc, const Tlayer& layer, const Tnlay
   return data;
 }
 
-bool BuildDepthLayerViews(const Document& doc, const Tlayer& layer, const Tnlayer& paths,
+bool BuildDepthLayerViews(const Document& doc, const Layer& layer, const LayerPaths& paths,
                           int layerNumber, Fixed globalDepth, const ProgressFn& progress) {
   DepthMapData data = BuildDepthMap(doc, layer, paths);
   const bool hasDepth = layer.Width + 2 * DepthMargin(doc.Dpi, layer.Depth) > 0;

@@ -35,15 +35,15 @@ struct DepthMapData {
 // The paths painted at preview size (previewWidth x previewHeight), levels 14 down to 0, each
 // path filled by the even-odd rule and outlined with a pen Round(previewWidth / 200) wide with
 // round joins, without anti-aliasing.
-Bitmap PaintDepthPaths(const Tnlayer& paths, int previewWidth, int previewHeight);
+Bitmap PaintDepthPaths(const LayerPaths& paths, int previewWidth, int previewHeight);
 
 // The full-size widened map of a layer: the painted map scaled to full size, the layer's
 // rectangle widened by margin cut from it; parts beyond the picture take the grey of the painted
 // map's top-left pixel. Not yet smoothed.
-Bitmap WidenedDepthMap(const Bitmap& painted, Fixed previewScale, const Tlayer& layer,
+Bitmap WidenedDepthMap(const Bitmap& painted, Fixed previewScale, const Layer& layer,
                        int64_t margin);
 // The same for the layer rows [rows.First, rows.First + rows.Count) only.
-Bitmap WidenedDepthMap(const Bitmap& painted, Fixed previewScale, const Tlayer& layer,
+Bitmap WidenedDepthMap(const Bitmap& painted, Fixed previewScale, const Layer& layer,
                        int64_t margin, RowSpan rows);
 
 // Replaces every value by the weighted average of 21 taps of a 5 x 5 grid spaced radius pixels
@@ -57,13 +57,13 @@ int64_t SmoothRadius(int32_t imageWidth, uint8_t smooth);
 // The whole map of one drawn-depth layer, smoothed. When the widened width would be zero or less
 // (a strongly negative depth) the map covers the layer's own rectangle at the base grey, so the
 // layer is rendered without depth.
-DepthMapData BuildDepthMap(const Document& doc, const Tlayer& layer, const Tnlayer& paths);
+DepthMapData BuildDepthMap(const Document& doc, const Layer& layer, const LayerPaths& paths);
 
 // The work of BuildDepthLayerViews: builds and smooths the map of the layer with index
 // layerNumber - 1 and renders its seven views into the work folder (see depth_views.h).
 // Returns false when the layer could get no depth (widened width zero or less) and was rendered
 // flat, true otherwise.
-bool BuildDepthLayerViews(const Document& doc, const Tlayer& layer, const Tnlayer& paths,
+bool BuildDepthLayerViews(const Document& doc, const Layer& layer, const LayerPaths& paths,
                           int layerNumber, Fixed globalDepth, const ProgressFn& progress = {});
 
 }  // namespace lentora

@@ -217,7 +217,7 @@ void RenderDepthLayerViews(const Document& doc, const DepthLayerViewsJob& job, D
   // The map covers the layer's kept rows; a layer picture that still holds every row is cut
   // to them.
   const bool known = layerNumber >= 1 && static_cast<size_t>(layerNumber) <= doc.Layers.size();
-  const Tlayer record = known ? doc.Layers[layerNumber - 1] : Tlayer{};
+  const Layer record = known ? doc.Layers[layerNumber - 1] : Layer{};
   const bool clipped = known && data.Map.Height() != record.Height;
   const RowSpan kept = clipped ? KeptRows(doc, record) : RowSpan{};
   if (clipped && layer.Height() == record.Height && data.Map.Height() == kept.Count) {

@@ -19,7 +19,7 @@ int64_t LayerShiftX(int32_t left, int32_t offset, int32_t focusOffset, int view,
   return Round(std::clamp(shift, -kFar, kFar)) + left;
 }
 
-std::vector<int64_t> ComputeLayerX(const alayers& layers, int layerCount,
+std::vector<int64_t> ComputeLayerX(const std::vector<Layer>& layers, int layerCount,
                                    const std::vector<int32_t>& offsets, int32_t focusOffset,
                                    int viewIndex, int centerView, Fixed globalDepth) {
   if (layerCount < 0 || static_cast<size_t>(layerCount) > layers.size() ||

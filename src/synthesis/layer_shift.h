@@ -19,7 +19,7 @@ int64_t LayerShiftX(int32_t left, int32_t offset, int32_t focusOffset, int view,
 
 // LayerX of every layer for view index viewIndex (0..6). offsets[i] is the offset of layer
 // index i (the table shows it in row LayerCount - i). Both vectors must hold layerCount entries.
-std::vector<int64_t> ComputeLayerX(const alayers& layers, int layerCount,
+std::vector<int64_t> ComputeLayerX(const std::vector<Layer>& layers, int layerCount,
                                    const std::vector<int32_t>& offsets, int32_t focusOffset,
                                    int viewIndex, int centerView, Fixed globalDepth);
 

@@ -272,7 +272,7 @@ bool ComposeView(const Document& doc, const CameraGroups& groups, const ViewRequ
   // time, so no layer is ever held whole.
   for (int i = 0; i < count; ++i) {
     if (progress) progress(CompositeProgress(view.ProgressBase, view.ProgressSpan, count, i));
-    const Tlayer& layer = doc.Layers[i];
+    const Layer& layer = doc.Layers[i];
     if (IsGroupKind(layer.Kind) && !groups.ShowsInView(layer.Kind, i, view.ViewIndex)) continue;
     const bool drawn = layer.Kind == kKindDrawnCurrent;
     int64_t left = view.LayerX[i];

@@ -77,8 +77,8 @@ void DrawTriangle(MainWindow& f, QPoint a, QPoint b, QPoint c) {
   ClickPicture(f, c, Qt::RightButton);
 }
 
-const Tnline& Level(MainWindow& f, int layer, int level) {
-  return f.Doc.LayerPaths.at(layer).at(level);
+const LevelPaths& Level(MainWindow& f, int layer, int level) {
+  return f.Doc.PathsByLayer.at(layer).at(level);
 }
 
 }  // namespace
@@ -109,9 +109,9 @@ class DrawLineTest : public QObject {
     QCOMPARE(f.Zoom.ViewOffsetX, Fixed{0});
     QCOMPARE(f.Zoom.ViewOffsetY, Fixed{0});
     // A layer that never had paths gets 15 empty levels, and they are the layer's own entry.
-    QCOMPARE(f.Doc.LayerPaths.size(), size_t{5});
-    QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[kTreeLayer]);
-    QCOMPARE(f.Doc.LayerPaths[kTreeLayer].size(), size_t{15});
+    QCOMPARE(f.Doc.PathsByLayer.size(), size_t{5});
+    QCOMPARE(f.EditPaths(), &f.Doc.PathsByLayer[kTreeLayer]);
+    QCOMPARE(f.Doc.PathsByLayer[kTreeLayer].size(), size_t{15});
     QCOMPARE(f.pictureView->Picture().size(), QSize(1200, 800));
 
     f.pageTabs->setCurrentWidget(f.setLayerPage);
@@ -121,7 +121,7 @@ class DrawLineTest : public QObject {
     QVERIFY(f.beginLineButton->isEnabled());
     QVERIFY(!f.deleteAllLinesButton->isEnabled());
     QCOMPARE(f.EditPaths(), nullptr);
-    QCOMPARE(f.Doc.LayerPaths[kTreeLayer].size(), size_t{15});
+    QCOMPARE(f.Doc.PathsByLayer[kTreeLayer].size(), size_t{15});
   }
 
   void refusedWithoutADocumentAndForACameraGroupLayer() {
@@ -143,7 +143,7 @@ class DrawLineTest : public QObject {
     QCOMPARE(f.Editor.DrawMode, uint8_t{0});
     QVERIFY(!f.pathToolBar->isVisible());
     QCOMPARE(f.EditPaths(), nullptr);
-    QVERIFY(f.Doc.LayerPaths.size() <= size_t(member) || f.Doc.LayerPaths[member].empty());
+    QVERIFY(f.Doc.PathsByLayer.size() <= size_t(member) || f.Doc.PathsByLayer[member].empty());
 
     // Begin line on that layer: the tab is refused, the Draw Line tool is chosen all the same.
     f.Editor.PathTool = kToolMoveLine;
@@ -167,7 +167,7 @@ class DrawLineTest : public QObject {
     ClickPicture(f, {50, 50});
     ClickPicture(f, {150, 50});
     ClickPicture(f, {100, 150}, Qt::RightButton);
-    QCOMPARE(Level(f, kTreeLayer, 0), (Tnline{{{100, 100}, {300, 100}, {200, 300}}}));
+    QCOMPARE(Level(f, kTreeLayer, 0), (LevelPaths{{{100, 100}, {300, 100}, {200, 300}}}));
 
     ChooseMovePoint(f);  // Move Point, then a new import presses Draw Line again
     Import(fx, "im_five_layers_1600.psd");
@@ -179,7 +179,7 @@ class DrawLineTest : public QObject {
     ClickPicture(f, {60, 60});
     ClickPicture(f, {160, 60});
     ClickPicture(f, {110, 160}, Qt::RightButton);
-    QCOMPARE(Level(f, kTreeLayer, 0), (Tnline{{{120, 120}, {320, 120}, {220, 320}}}));
+    QCOMPARE(Level(f, kTreeLayer, 0), (LevelPaths{{{120, 120}, {320, 120}, {220, 320}}}));
   }
 
   void orderLevelAndItsMarker() {
@@ -204,8 +204,8 @@ class DrawLineTest : public QObject {
     f.orderChoice->SetItemIndex(2);
     DrawTriangle(f, {50, 50}, {150, 50}, {100, 150});
     QCOMPARE(Level(f, kTreeLayer, 2).size(), size_t{1});
-    QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{100, 100}, {300, 100}, {200, 300}}));
-    QCOMPARE(f.Editor.SelPathIds, (Talineid{{2, 0}}));
+    QCOMPARE(Level(f, kTreeLayer, 2)[0], (DepthPath{{100, 100}, {300, 100}, {200, 300}}));
+    QCOMPARE(f.Editor.SelPathIds, (PathIds{{2, 0}}));
     // Tinted: inside the path red and green are scaled by (110 + 20) / 255.
     const QColor plain = QColor::fromRgb(f.Doc.ComposedBitmap.AsImage().pixel(200, 160));
     const QColor tinted = f.pictureView->Picture().pixelColor(200, 160);
@@ -220,7 +220,7 @@ class DrawLineTest : public QObject {
     QTest::mouseMove(f.pictureView, {100, 100});
     QCOMPARE(f.pictureView->cursor().shape(), Qt::SizeAllCursor);
     DragPicture(f, {100, 100}, {105, 110});
-    QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{110, 120}, {310, 120}, {210, 320}}));
+    QCOMPARE(Level(f, kTreeLayer, 2)[0], (DepthPath{{110, 120}, {310, 120}, {210, 320}}));
     QCOMPARE(f.orderChoice->ItemIndex(), 2);
 
     // Free transform: the right edge from x 310 to 410 doubles the width about x 210.
@@ -230,7 +230,7 @@ class DrawLineTest : public QObject {
     QTest::mouseMove(f.pictureView, {155, 110});
     QCOMPARE(f.pictureView->cursor().shape(), Qt::SizeHorCursor);
     DragPicture(f, {155, 110}, {205, 110});
-    QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{10, 120}, {410, 120}, {210, 320}}));
+    QCOMPARE(Level(f, kTreeLayer, 2)[0], (DepthPath{{10, 120}, {410, 120}, {210, 320}}));
     // A double click is a click, the double-click press and its release.
     QTest::mouseClick(f.pictureView, Qt::LeftButton, {}, {105, 110});
     QTest::mouseDClick(f.pictureView, Qt::LeftButton, {}, {105, 110});
@@ -241,13 +241,14 @@ class DrawLineTest : public QObject {
     // Add Point on the closing segment appends vertex 3; Delete Point takes vertex 1 out.
     ChooseAddPoint(f);
     ClickPicture(f, {55, 110});
-    QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{10, 120}, {410, 120}, {210, 320}, {110, 220}}));
+    QCOMPARE(Level(f, kTreeLayer, 2)[0],
+             (DepthPath{{10, 120}, {410, 120}, {210, 320}, {110, 220}}));
     ChooseDeletePoint(f);
     QTest::mouseMove(f.pictureView, {155, 60});
     QCOMPARE(f.pictureView->cursor().shape(), Qt::ForbiddenCursor);  // a segment
     ClickPicture(f, {205, 60});
-    QCOMPARE(Level(f, kTreeLayer, 2)[0], (Tline{{10, 120}, {210, 320}, {110, 220}}));
-    QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[kTreeLayer]);
+    QCOMPARE(Level(f, kTreeLayer, 2)[0], (DepthPath{{10, 120}, {210, 320}, {110, 220}}));
+    QCOMPARE(f.EditPaths(), &f.Doc.PathsByLayer[kTreeLayer]);
   }
 
   // A traced outline of 140 vertices: Move Point, Add Point and Delete Point act on the vertex
@@ -257,13 +258,13 @@ class DrawLineTest : public QObject {
     MainWindow& f = Prepared(fx);
     EnterTab(f);
     // Rows of 25 vertices 44 preview pixels apart, run left to right, then right to left.
-    Tline outline;
+    DepthPath outline;
     for (int k = 0; k < 140; ++k) {
       const int row = k / 25, column = row % 2 == 0 ? k % 25 : 24 - k % 25;
       outline.push_back({40 + 44 * column, 60 + 100 * row});
     }
-    f.Doc.LayerPaths[kTreeLayer][0] = {outline};
-    Tline want = outline;
+    f.Doc.PathsByLayer[kTreeLayer][0] = {outline};
+    DepthPath want = outline;
 
     ChooseMovePoint(f);                      // Move Point
     DragPicture(f, {460, 280}, {465, 290});  // vertex 129 at (920, 560)
@@ -273,7 +274,7 @@ class DrawLineTest : public QObject {
 
     ChooseAddPoint(f);            // Add Point
     ClickPicture(f, {449, 280});  // the segment from vertex 129 to vertex 130 at (876, 560)
-    want.insert(want.begin() + 130, TPoint{898, 560});
+    want.insert(want.begin() + 130, PicturePoint{898, 560});
     QCOMPARE(Level(f, kTreeLayer, 0)[0], want);
 
     ChooseDeletePoint(f);         // Delete Point
@@ -309,7 +310,7 @@ class DrawLineTest : public QObject {
     QCOMPARE(Level(f, kTreeLayer, 14).size(), size_t{1});
     MoveSelectionLevelUp(f);  // towards the front
     QCOMPARE(Level(f, kTreeLayer, 13).size(), size_t{1});
-    QCOMPARE(f.Editor.SelPathIds, (Talineid{{13, 0}}));
+    QCOMPARE(f.Editor.SelPathIds, (PathIds{{13, 0}}));
     QCOMPARE(f.orderChoice->ItemIndex(), 13);
     QVERIFY(f.moveLineTool->isChecked());
 
@@ -317,14 +318,14 @@ class DrawLineTest : public QObject {
     QVERIFY(f.pasteButton->isEnabled());
     PastePaths(f);
     QCOMPARE(Level(f, kTreeLayer, 13).size(), size_t{2});
-    QCOMPARE(f.Editor.SelPathIds, (Talineid{{13, 1}}));
+    QCOMPARE(f.Editor.SelPathIds, (PathIds{{13, 1}}));
     DeleteLine(f, Via::ToolBar);  // Delete line: the level's newest path, which was selected
     QCOMPARE(Level(f, kTreeLayer, 13).size(), size_t{1});
     QVERIFY(f.Editor.SelPathIds.empty());
     SelectAllPaths(f);
-    QCOMPARE(f.Editor.SelPathIds, (Talineid{{13, 0}}));
+    QCOMPARE(f.Editor.SelPathIds, (PathIds{{13, 0}}));
     CutPaths(f);
-    QCOMPARE(TotalPathCount(f.Doc.LayerPaths[kTreeLayer]), 0);
+    QCOMPARE(TotalPathCount(f.Doc.PathsByLayer[kTreeLayer]), 0);
 
     // The clipboard belongs to no layer: paste it on the sun (row 1).
     f.pageTabs->setCurrentWidget(f.setLayerPage);
@@ -333,7 +334,7 @@ class DrawLineTest : public QObject {
     f.layerTable->SetCurrentCell(2, 1);
     EnterTab(f);
     PastePaths(f);
-    QCOMPARE(Level(f, 4, 13), (Tnline{{{100, 100}, {300, 100}, {200, 300}}}));
+    QCOMPARE(Level(f, 4, 13), (LevelPaths{{{100, 100}, {300, 100}, {200, 300}}}));
     DeleteLevel(f, Via::ToolBar);  // Delete level
     QVERIFY(Level(f, 4, 13).empty());
   }
@@ -347,7 +348,7 @@ class DrawLineTest : public QObject {
     f.layerTable->SetCurrentCell(2, kTreeRow);
     BeginLine(f);  // leaves and enters again, now with the tree
     DrawTriangle(f, {60, 60}, {160, 60}, {110, 160});
-    QCOMPARE(f.Editor.SelPathIds, (Talineid{{0, 0}}));
+    QCOMPARE(f.Editor.SelPathIds, (PathIds{{0, 0}}));
     f.pageTabs->setCurrentWidget(f.setLayerPage);
     f.layerTable->SetCurrentCell(2, 1);
     EnterTab(f);
@@ -370,7 +371,7 @@ class DrawLineTest : public QObject {
     QTest::mouseMove(f.pictureView, {100, 80});
     QCOMPARE(f.pictureView->cursor().shape(), Qt::SizeAllCursor);
     DragPicture(f, {100, 80}, {110, 80});
-    QCOMPARE(Level(f, kTreeLayer, 0)[0], (Tline{{120, 100}, {320, 100}, {220, 300}}));
+    QCOMPARE(Level(f, kTreeLayer, 0)[0], (DepthPath{{120, 100}, {320, 100}, {220, 300}}));
   }
 
   void hiddenLevelIsNotTintedButStillPicked() {
@@ -405,7 +406,7 @@ class DrawLineTest : public QObject {
     watch.stop();
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(f.layerTable->Cells(1, kTreeRow), QString("+"));
-    const Tlayer& l = f.Doc.Layers[kTreeLayer];
+    const Layer& l = f.Doc.Layers[kTreeLayer];
     QCOMPARE(l.Kind, uint8_t{kKindDrawnCurrent});
     QCOMPARE(l.Smooth, uint8_t{5});
     QCOMPARE(l.BaseLevel, uint8_t{7});
@@ -621,9 +622,9 @@ class DrawLineTest : public QObject {
     QCOMPARE(f.Ctl.CurrentLayer, 4);
     DeleteAllLines(f, Via::ToolBar);
     QCOMPARE(f.Doc.Layers[4].Kind, uint8_t{kKindOrdinary});
-    QCOMPARE(f.Doc.LayerPaths[4], Tnlayer(15));
+    QCOMPARE(f.Doc.PathsByLayer[4], LayerPaths(15));
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
-    QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[4]);
+    QCOMPARE(f.EditPaths(), &f.Doc.PathsByLayer[4]);
     BeginLine(f);
     DrawTriangle(f, {60, 60}, {160, 60}, {110, 160});
     QCOMPARE(Level(f, 4, 0).size(), size_t{1});
@@ -651,8 +652,8 @@ class DrawLineTest : public QObject {
     QCOMPARE(f.layerTable->Cells(1, kTreeRow), QString());
     QCOMPARE(f.Doc.Layers[kTreeLayer].Kind, uint8_t{kKindOrdinary});
     QCOMPARE(Level(f, kTreeLayer, 0).size(), size_t{1});
-    QCOMPARE(f.Doc.LayerPaths[sun], Tnlayer(15));
-    QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[sun]);
+    QCOMPARE(f.Doc.PathsByLayer[sun], LayerPaths(15));
+    QCOMPARE(f.EditPaths(), &f.Doc.PathsByLayer[sun]);
     QVERIFY(f.Editor.SelPathIds.empty());  // the tree's selection names none of the sun's paths
 
     // The views written are the sun's without paths, not the sun moved by the tree's paths.
@@ -662,10 +663,10 @@ class DrawLineTest : public QObject {
       return b.AsImage().copy();
     };
     const QImage rendered = written();
-    const Tlayer& l = f.Doc.Layers[sun];
-    BuildDepthLayerViews(f.Doc, l, Tnlayer(15), sun + 1, f.Params.GlobalDepth);
+    const Layer& l = f.Doc.Layers[sun];
+    BuildDepthLayerViews(f.Doc, l, LayerPaths(15), sun + 1, f.Params.GlobalDepth);
     QCOMPARE(written(), rendered);
-    BuildDepthLayerViews(f.Doc, l, f.Doc.LayerPaths[kTreeLayer], sun + 1, f.Params.GlobalDepth);
+    BuildDepthLayerViews(f.Doc, l, f.Doc.PathsByLayer[kTreeLayer], sun + 1, f.Params.GlobalDepth);
     QVERIFY(written() != rendered);
   }
 
@@ -706,12 +707,12 @@ class DrawLineTest : public QObject {
     f.baseLevelSlider->setValue(12);
     DeleteAllLines(f, Via::ToolBar);
     QCOMPARE(f.layerTable->Cells(1, kTreeRow), QString());
-    const Tlayer& l = f.Doc.Layers[kTreeLayer];
+    const Layer& l = f.Doc.Layers[kTreeLayer];
     QCOMPARE(l.Kind, uint8_t{kKindOrdinary});
     QCOMPARE(l.Smooth, uint8_t{3});
     QCOMPARE(l.BaseLevel, uint8_t{12});
     QCOMPARE(l.Depth, Fixed{25000});
-    QCOMPARE(f.Doc.LayerPaths[kTreeLayer], Tnlayer(15));
+    QCOMPARE(f.Doc.PathsByLayer[kTreeLayer], LayerPaths(15));
     const QColor plain = QColor::fromRgb(f.Doc.ComposedBitmap.AsImage().pixel(200, 160));
     QCOMPARE(f.pictureView->Picture().pixelColor(200, 160), plain);
   }

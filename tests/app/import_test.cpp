@@ -114,7 +114,7 @@ class ImportTest : public QObject {
     QVERIFY(f.drawLineTool->isChecked());
     QCOMPARE(f.pageTabs->currentIndex(), 0);
     // Every layer has its defaults.
-    for (const Tlayer& l : f.Doc.Layers) {
+    for (const Layer& l : f.Doc.Layers) {
       QCOMPARE(l.Depth, Fixed{10000});
       QCOMPARE(l.Smooth, uint8_t{5});
       QCOMPARE(l.BaseLevel, uint8_t{7});

@@ -390,8 +390,8 @@ class PreviewTest : public QObject {
     AppFixture fx;
     MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
-    f.Doc.LayerPaths.assign(f.Doc.LayerCount, Tnlayer(kDepthLevels));
-    f.Doc.LayerPaths[2][3].push_back({{100, 100}, {500, 120}, {400, 600}});
+    f.Doc.PathsByLayer.assign(f.Doc.LayerCount, LayerPaths(kDepthLevels));
+    f.Doc.PathsByLayer[2][3].push_back({{100, 100}, {500, 120}, {400, 600}});
     f.Doc.Layers[2].Kind = kKindDrawnStale;
     PreviewAndStop(f);
     QVERIFY(fx.Dialogs.Errors().empty());
@@ -422,7 +422,7 @@ class PreviewTest : public QObject {
     AppFixture fx;
     MainWindow& f = fx.MakeForm();
     Import(fx, "im_five_layers_1600.psd");
-    f.Doc.LayerPaths.assign(f.Doc.LayerCount, Tnlayer(kDepthLevels));
+    f.Doc.PathsByLayer.assign(f.Doc.LayerCount, LayerPaths(kDepthLevels));
     f.Doc.Layers[1].Kind = kKindDrawnStale;
     std::filesystem::remove(LayerFile(f.Doc.WorkDir, 2));
     RunPreview(f, {});

@@ -43,8 +43,8 @@ QStringList Column(MainWindow& f, int col) {
 }
 
 // Paths on layers 1 and 3, on several levels, the second level of layer 3 out of order.
-Tnnlayer SomePaths() {
-  Tnnlayer paths(5);
+DocumentPaths SomePaths() {
+  DocumentPaths paths(5);
   paths[1].resize(kDepthLevels);
   paths[1][0] = {{{10, 10}, {200, 10}, {200, 150}}};
   paths[1][14] = {{{0, 0}, {1199, 0}, {1199, 799}, {0, 799}}};
@@ -72,7 +72,7 @@ void MakeChanges(MainWindow& f) {
   f.Doc.Layers[3].BaseLevel = 12;
   f.Doc.Layers[3].Smooth = 2;
   f.Doc.Layers[3].Depth = -5000;
-  f.Doc.LayerPaths = SomePaths();
+  f.Doc.PathsByLayer = SomePaths();
 }
 
 // The head of a project for the five-layer document, lines 1 to 8, with the stored layer count.
@@ -142,11 +142,11 @@ class ProjectTest : public QObject {
     QCOMPARE(f.Doc.Layers[1].Kind, kKindDrawnStale);
     QCOMPARE(f.Doc.Layers[3].Kind, kKindDrawnStale);
     QCOMPARE(f.Doc.Layers[2].Kind, kKindOrdinary);
-    const Tnnlayer expected = SomePaths();
-    QCOMPARE(f.Doc.LayerPaths.size(), size_t{5});
-    QVERIFY(f.Doc.LayerPaths[1] == expected[1]);
-    QVERIFY(f.Doc.LayerPaths[3] == expected[3]);
-    QVERIFY(f.Doc.LayerPaths[0] == Tnlayer(kDepthLevels));
+    const DocumentPaths expected = SomePaths();
+    QCOMPARE(f.Doc.PathsByLayer.size(), size_t{5});
+    QVERIFY(f.Doc.PathsByLayer[1] == expected[1]);
+    QVERIFY(f.Doc.PathsByLayer[3] == expected[3]);
+    QVERIFY(f.Doc.PathsByLayer[0] == LayerPaths(kDepthLevels));
     QCOMPARE(f.windowTitle(), QString("Lentora 10.1.3    pic.psd    pic.rimo2"));
     QCOMPARE(fx.Dialogs.Beeps, beeps + 2);  // the import's and the command's
     for (QAction* on : {f.saveProjectAction, f.importSettingsAction, f.exportSettingsAction})
@@ -277,7 +277,7 @@ class ProjectTest : public QObject {
     QCOMPARE(f.lpiField->text(), QString("50"));
     QCOMPARE(Column(f, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
     QCOMPARE(Column(f, 1), (QStringList{"", "+", "", "+", ""}));
-    QVERIFY(f.Doc.LayerPaths[3] == SomePaths()[3]);
+    QVERIFY(f.Doc.PathsByLayer[3] == SomePaths()[3]);
     QCOMPARE(f.windowTitle(), QString("Lentora 10.1.3    pic.psd    exported.rimo2"));
   }
 
@@ -382,17 +382,17 @@ class ProjectTest : public QObject {
     fx.ShowActive();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
-    f.Doc.LayerPaths = SomePaths();
+    f.Doc.PathsByLayer = SomePaths();
     SaveProject(f);
-    f.Doc.LayerPaths.clear();
+    f.Doc.PathsByLayer.clear();
     f.layerTable->SetCurrentCell(2, 2);  // layer 3
     f.pageTabs->setCurrentWidget(f.drawLinePage);
     QCOMPARE(f.Ctl.CurrentLayer, 3);
     QVERIFY(f.EditPaths() != nullptr);
-    QVERIFY(*f.EditPaths() == Tnlayer(kDepthLevels));
+    QVERIFY(*f.EditPaths() == LayerPaths(kDepthLevels));
     ImportDefaultSettings(f);
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(f.EditPaths(), &f.Doc.LayerPaths[3]);
+    QCOMPARE(f.EditPaths(), &f.Doc.PathsByLayer[3]);
     QVERIFY(*f.EditPaths() == SomePaths()[3]);
   }
 };

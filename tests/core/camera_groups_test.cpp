@@ -5,8 +5,8 @@
 namespace lentora {
 namespace {
 
-alayers WithKinds(const std::vector<int>& kinds) {
-  alayers layers(kinds.size());
+std::vector<Layer> WithKinds(const std::vector<int>& kinds) {
+  std::vector<Layer> layers(kinds.size());
   for (size_t i = 0; i < kinds.size(); ++i) layers[i].Kind = static_cast<uint8_t>(kinds[i]);
   return layers;
 }
@@ -51,7 +51,7 @@ TEST(CameraGroups, TableFollowsTheKinds) {
   EXPECT_TRUE(none.GroupViewLayers.empty());
 
   // Groups 2 and 5 only: five entries, 1, 3 and 4 empty with zero view entries.
-  const alayers layers = WithKinds({5, 2, 0, 100, 5, 2, 255, 5, 0, 5});
+  const std::vector<Layer> layers = WithKinds({5, 2, 0, 100, 5, 2, 255, 5, 0, 5});
   const CameraGroups t = BuildCameraGroups(layers, 10);
   ASSERT_EQ(t.GroupMemberLayers.size(), 5u);
   ASSERT_EQ(t.GroupViewLayers.size(), 5u);

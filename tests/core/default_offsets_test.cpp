@@ -7,8 +7,8 @@ namespace lentora {
 namespace {
 
 // Layers bottom first; each char is the Kind: '.' ordinary, 'A'.. camera group 1...
-alayers Layers(const std::string& kinds) {
-  alayers out(kinds.size());
+std::vector<Layer> Layers(const std::string& kinds) {
+  std::vector<Layer> out(kinds.size());
   for (size_t i = 0; i < kinds.size(); ++i)
     out[i].Kind = kinds[i] == '.' ? 0 : static_cast<uint8_t>(kinds[i] - 'A' + 1);
   return out;
@@ -27,7 +27,7 @@ class DefaultOffsetTable : public testing::TestWithParam<OffsetCase> {};
 
 TEST_P(DefaultOffsetTable, FillsTheTable) {
   const OffsetCase& c = GetParam();
-  const alayers layers = Layers(c.kinds);
+  const std::vector<Layer> layers = Layers(c.kinds);
   const int count = static_cast<int>(layers.size());
   const auto ungrouped = FindUngroupedLayers(layers);
   const int pick = DefaultFocusPick(static_cast<int>(ungrouped.size()));
@@ -72,7 +72,7 @@ TEST(DefaultOffsets, FocusPickIsTwoFifthsDown) {
 }
 
 TEST(DefaultOffsets, GroupLettersAndMarks) {
-  alayers layers = Layers(".A.B");
+  std::vector<Layer> layers = Layers(".A.B");
   layers[0].Kind = 100;  // a drawn layer keeps no mark from before
   const auto rows = LayerTableTexts(layers, std::vector<Fixed>(4, 0), 0);
   EXPECT_EQ(rows[0][1], "B");
@@ -83,7 +83,7 @@ TEST(DefaultOffsets, GroupLettersAndMarks) {
 }
 
 TEST(DefaultOffsets, MoreThan256LayersStayAddressable) {
-  const alayers layers(300);
+  const std::vector<Layer> layers(300);
   const auto ungrouped = FindUngroupedLayers(layers);
   ASSERT_EQ(ungrouped.size(), 300u);
   EXPECT_EQ(ungrouped.front(), 299);

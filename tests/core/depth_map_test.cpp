@@ -13,12 +13,12 @@
 namespace lentora {
 namespace {
 
-Tline Rect(int l, int t, int r, int b) {
+DepthPath Rect(int l, int t, int r, int b) {
   return {{l, t}, {r, t}, {r, b}, {l, b}};
 }
 
-Tnlayer Levels() {
-  return Tnlayer(kDepthLevels);
+LayerPaths Levels() {
+  return LayerPaths(kDepthLevels);
 }
 
 std::map<int, int> Histogram(const Bitmap& b) {
@@ -39,7 +39,7 @@ TEST(DepthMap, LevelGreysAndBaseGrey) {
 }
 
 TEST(DepthMap, FrontLevelsCoverBackLevelsWithoutMixing) {
-  Tnlayer paths = Levels();
+  LayerPaths paths = Levels();
   paths[14].push_back(Rect(10, 10, 90, 50));
   paths[0].push_back(Rect(30, 20, 50, 40));
   paths[5].push_back(Rect(40, 30, 70, 45));  // painted before level 0, partly under it
@@ -57,7 +57,7 @@ TEST(DepthMap, FrontLevelsCoverBackLevelsWithoutMixing) {
 }
 
 TEST(DepthMap, EvenOddLeavesDoublyCoveredPartsUnfilled) {
-  Tnlayer paths = Levels();
+  LayerPaths paths = Levels();
   // A five-pointed star: its centre is covered twice.
   paths[3].push_back({{100, 10}, {130, 100}, {50, 40}, {150, 40}, {70, 100}});
   const Bitmap m = PaintDepthPaths(paths, 200, 120);
@@ -67,7 +67,7 @@ TEST(DepthMap, EvenOddLeavesDoublyCoveredPartsUnfilled) {
 
 TEST(DepthMap, PenWidthFollowsThePreviewWidth) {
   // 1200 wide: a pen of 6 pixels, so the outline reaches about 3 pixels outside the polygon.
-  Tnlayer paths = Levels();
+  LayerPaths paths = Levels();
   paths[0].push_back(Rect(100, 20, 200, 60));
   const Bitmap wide = PaintDepthPaths(paths, 1200, 80);
   EXPECT_EQ(wide.ScanLine(40)[98], 255);
@@ -77,7 +77,7 @@ TEST(DepthMap, PenWidthFollowsThePreviewWidth) {
   const Bitmap thin = PaintDepthPaths(paths, 100, 80);
   EXPECT_EQ(thin.ScanLine(40)[99], kUncoveredGrey);
   // Paths with one or two vertices, or none, do not break the painting.
-  Tnlayer odd = Levels();
+  LayerPaths odd = Levels();
   odd[0].push_back({});
   odd[0].push_back({{5, 5}});
   odd[1].push_back({{1, 1}, {8, 1}});
@@ -90,7 +90,7 @@ TEST(DepthMap, WidenedMapCutsTheLayerRectangleAtFullSize) {
   Bitmap painted(40, 20, PixelFormat::Bit8);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 40; ++x) painted.ScanLine(y)[x] = static_cast<uint8_t>(x + 100);
-  Tlayer layer;
+  Layer layer;
   layer.Left = 10;
   layer.Top = 4;
   layer.Width = 60;
@@ -178,7 +178,7 @@ TEST(DepthMap, SmoothingOnThreadsEqualsOneThread) {
 TEST(DepthMap, MarginsFollowTheDepth) {
   test::TempDir dir;
   Document d = test::EmptyDocument(dir.Path(), kModeGray, 400, 50, 10000);
-  Tlayer layer;
+  Layer layer;
   layer.Width = 400;
   layer.Height = 50;
   layer.Smooth = 1;
@@ -207,12 +207,12 @@ TEST(DepthMap, MarginsFollowTheDepth) {
 TEST(DepthMap, PathOverTheTopLeftCornerFillsTheMarginsOutsideThePicture) {
   test::TempDir dir;
   Document d = test::EmptyDocument(dir.Path(), kModeRgb, 100, 40, 10000);
-  Tlayer layer;
+  Layer layer;
   layer.Left = 0;
   layer.Width = 100;
   layer.Height = 40;
   layer.Depth = 10000;  // margin 75
-  Tnlayer paths = Levels();
+  LayerPaths paths = Levels();
   paths[2].push_back(Rect(0, 0, 10, 10));
   const DepthMapData m = BuildDepthMap(d, layer, paths);
   ASSERT_EQ(m.Map.Width(), 250);

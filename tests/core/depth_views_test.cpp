@@ -153,7 +153,7 @@ TEST(DepthViews, NegativeShiftReversesTheDirection) {
 struct DrawnLayer {
   test::TempDir dir;
   Document doc;
-  Tlayer layer;
+  Layer layer;
 };
 
 void MakeDrawnLayer(DrawnLayer& f, uint16_t mode, Fixed depth, uint8_t baseLevel) {
@@ -190,7 +190,7 @@ TEST(DepthViews, RendersSevenViewsIntoTheWorkFiles) {
   for (uint16_t mode : {kModeGray, kModeRgb, kModeCmyk}) {
     DrawnLayer f;
     MakeDrawnLayer(f, mode, 10000, 7);
-    Tnlayer paths(kDepthLevels);
+    LayerPaths paths(kDepthLevels);
     paths[0].push_back({{5, 2}, {20, 2}, {20, 10}, {5, 10}});
     std::vector<int> progress;
     EXPECT_TRUE(BuildDepthLayerViews(f.doc, f.layer, paths, 1, 30000,
@@ -240,7 +240,7 @@ TEST(DepthViews, FlatMapsLeaveEveryViewAsTheWidenedLayer) {
   // Base level 15 and no paths: every pixel sits in the print plane.
   DrawnLayer f;
   MakeDrawnLayer(f, kModeRgb, 10000, 15);
-  EXPECT_TRUE(BuildDepthLayerViews(f.doc, f.layer, Tnlayer(kDepthLevels), 1, 10000));
+  EXPECT_TRUE(BuildDepthLayerViews(f.doc, f.layer, LayerPaths(kDepthLevels), 1, 10000));
   Bitmap s, a;
   Widened(f.doc, 10, s, a);
   for (int k = 1; k <= 7; ++k) {
@@ -249,7 +249,7 @@ TEST(DepthViews, FlatMapsLeaveEveryViewAsTheWidenedLayer) {
   }
   // Global depth 0 moves nothing either, whatever the map.
   MakeDrawnLayer(f, kModeRgb, 10000, 7);
-  EXPECT_TRUE(BuildDepthLayerViews(f.doc, f.layer, Tnlayer(kDepthLevels), 1, 0));
+  EXPECT_TRUE(BuildDepthLayerViews(f.doc, f.layer, LayerPaths(kDepthLevels), 1, 0));
   for (int k = 1; k <= 7; ++k)
     EXPECT_TRUE(test::SamePixels(LoadBmp(DepthViewFile(f.doc.WorkDir, 1, k)), s)) << k;
 }
@@ -258,7 +258,7 @@ TEST(DepthViews, StronglyNegativeDepthRendersTheLayerFlat) {
   // 50 pixels wide at a margin of -30: no widened map can exist.
   DrawnLayer f;
   MakeDrawnLayer(f, kModeGray, -30000, 7);
-  EXPECT_FALSE(BuildDepthLayerViews(f.doc, f.layer, Tnlayer(kDepthLevels), 1, 10000));
+  EXPECT_FALSE(BuildDepthLayerViews(f.doc, f.layer, LayerPaths(kDepthLevels), 1, 10000));
   const Bitmap layer = LoadBmp(LayerFile(f.doc.WorkDir, 1));
   for (int k = 1; k <= 7; ++k)
     EXPECT_TRUE(test::SamePixels(LoadBmp(DepthViewFile(f.doc.WorkDir, 1, k)), layer)) << k;
@@ -292,11 +292,11 @@ TEST(DepthViews, OtherColourModesWriteNothingAndMissingFilesRaise) {
   DrawnLayer f;
   MakeDrawnLayer(f, kModeRgb, 10000, 7);
   f.doc.ColorMode = 2;
-  BuildDepthLayerViews(f.doc, f.layer, Tnlayer(kDepthLevels), 1, 10000);
+  BuildDepthLayerViews(f.doc, f.layer, LayerPaths(kDepthLevels), 1, 10000);
   EXPECT_FALSE(std::filesystem::exists(DepthViewFile(f.doc.WorkDir, 1, 1)));
   f.doc.ColorMode = kModeRgb;
   std::filesystem::remove(LayerAlphaFile(f.doc.WorkDir, 1));
-  EXPECT_THROW(BuildDepthLayerViews(f.doc, f.layer, Tnlayer(kDepthLevels), 1, 10000), FileError);
+  EXPECT_THROW(BuildDepthLayerViews(f.doc, f.layer, LayerPaths(kDepthLevels), 1, 10000), FileError);
 }
 
 }  // namespace

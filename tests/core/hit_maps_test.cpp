@@ -18,7 +18,7 @@ Rgb At(const Bitmap& bmp, int x, int y) {
   return {p[2], p[1], p[0]};
 }
 
-Tline Rect(int l, int t, int r, int b) {
+DepthPath Rect(int l, int t, int r, int b) {
   return {{l, t}, {r, t}, {r, b}, {l, b}};
 }
 
@@ -39,7 +39,7 @@ TEST(HitPenWidth, IsTwoScreenPixelsRoundedHalfToEven) {
 }
 
 TEST(TintMask, FillsShownLevelsByLevelOutlinesBlackAndSkipsHiddenLevels) {
-  Tnlayer paths(kDepthLevels);
+  LayerPaths paths(kDepthLevels);
   paths[0] = {Rect(10, 10, 30, 30)};
   paths[14] = {Rect(20, 20, 50, 50)};
   paths[5] = {Rect(60, 5, 90, 25)};
@@ -72,24 +72,24 @@ TEST(TintMask, TintScalesRedAndGreenByTheMaskAndKeepsBlue) {
 }
 
 TEST(PathHitMap, FrontLevelCoversBackAndLaterPathCoversEarlierWhetherShownOrNot) {
-  Tnlayer paths(kDepthLevels);
+  LayerPaths paths(kDepthLevels);
   paths[3] = {Rect(0, 0, 40, 40), Rect(30, 30, 60, 60)};
   paths[1] = {Rect(50, 0, 70, 20)};
   paths[9] = {Rect(45, 5, 99, 15)};
   Bitmap map;
   BuildPathHitMap(map, 100, 70, paths, 2);
   EXPECT_FALSE(ReadPathHit(map, 90, 60).Hit);
-  EXPECT_EQ(ReadPathHit(map, 10, 10).Id, (TPathId{3, 0}));
-  EXPECT_EQ(ReadPathHit(map, 35, 35).Id, (TPathId{3, 1}));
-  EXPECT_EQ(ReadPathHit(map, 60, 10).Id, (TPathId{1, 0}));  // front over level 9
-  EXPECT_EQ(ReadPathHit(map, 90, 10).Id, (TPathId{9, 0}));
+  EXPECT_EQ(ReadPathHit(map, 10, 10).Id, (PathId{3, 0}));
+  EXPECT_EQ(ReadPathHit(map, 35, 35).Id, (PathId{3, 1}));
+  EXPECT_EQ(ReadPathHit(map, 60, 10).Id, (PathId{1, 0}));  // front over level 9
+  EXPECT_EQ(ReadPathHit(map, 90, 10).Id, (PathId{9, 0}));
   EXPECT_EQ(At(map, 35, 35), (Rgb{0, 3, 1}));
   EXPECT_FALSE(ReadPathHit(map, -1, 5).Hit);
   EXPECT_FALSE(ReadPathHit(map, 100, 5).Hit);
 }
 
 TEST(PathHitMap, EveryPixelIsAnExactCode) {
-  Tnlayer paths(kDepthLevels);
+  LayerPaths paths(kDepthLevels);
   paths[2] = {{{3, 4}, {90, 17}, {40, 66}, {70, 5}, {12, 50}}};  // self-intersecting
   paths[6] = {{{0, 0}, {99, 69}, {0, 69}}};
   Bitmap map;
@@ -105,13 +105,13 @@ TEST(PathHitMap, EveryPixelIsAnExactCode) {
 }
 
 TEST(PointHitMap, VerticesEvenSegmentsOddClosingSegmentLast) {
-  Tnlayer paths(kDepthLevels);
+  LayerPaths paths(kDepthLevels);
   paths[4] = {{}, {{20, 20}, {80, 20}, {80, 60}}};  // an empty path, then path 1
   Bitmap map;
   BuildPointHitMap(map, 100, 80, paths, 1);  // pen 5, squares of half-size 2
   auto code = [&](int x, int y) { return ReadPointHit(map, x, y); };
   EXPECT_EQ(code(20, 20).Code, 0);
-  EXPECT_EQ(code(20, 20).Id, (TPathId{4, 1}));
+  EXPECT_EQ(code(20, 20).Id, (PathId{4, 1}));
   EXPECT_EQ(code(80, 20).Code, 2);
   EXPECT_EQ(code(80, 60).Code, 4);
   EXPECT_EQ(code(50, 20).Code, 1);             // P0 -> P1
@@ -124,8 +124,8 @@ TEST(PointHitMap, VerticesEvenSegmentsOddClosingSegmentLast) {
 // A long path winding through rows of 50 vertices 20 pixels apart, the rows 40 pixels apart and
 // run left to right, then right to left, so every square and the middle of every segment within
 // a row stands clear; the closing segment runs up the left edge.
-Tline WindingPath(int n) {
-  Tline path;
+DepthPath WindingPath(int n) {
+  DepthPath path;
   for (int k = 0; k < n; ++k) {
     const int row = k / 50, column = row % 2 == 0 ? k % 50 : 49 - k % 50;
     path.push_back({10 + 20 * column, 10 + 40 * row});
@@ -133,32 +133,32 @@ Tline WindingPath(int n) {
   return path;
 }
 
-TPoint Middle(TPoint a, TPoint b) {
+PicturePoint Middle(PicturePoint a, PicturePoint b) {
   return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
 
 // Every vertex and every segment has a code of its own, also far past vertex 127: the code's
 // high bits sit above the level in the red byte.
 TEST(PointHitMap, EveryVertexAndSegmentOfALongPathHasItsOwnCode) {
-  const Tline path = WindingPath(300);
-  Tnlayer paths(kDepthLevels);
+  const DepthPath path = WindingPath(300);
+  LayerPaths paths(kDepthLevels);
   paths[14] = {{}, {}, path};
   Bitmap map;
   BuildPointHitMap(map, 1010, 260, paths, 1);
   for (int k = 0; k < 300; ++k) {
     const PointHit vertex = ReadPointHit(map, path[k].x, path[k].y);
     EXPECT_EQ(vertex.Code, 2 * k) << k;
-    EXPECT_EQ(vertex.Id, (TPathId{14, 2})) << k;
+    EXPECT_EQ(vertex.Id, (PathId{14, 2})) << k;
     if (k == 0 || (k % 100 == 0)) continue;  // the closing segment covers these
-    const TPoint mid = Middle(path[k - 1], path[k]);
+    const PicturePoint mid = Middle(path[k - 1], path[k]);
     const PointHit segment = ReadPointHit(map, mid.x, mid.y);
     EXPECT_EQ(segment.Code, 2 * k - 1) << k;
-    EXPECT_EQ(segment.Id, (TPathId{14, 2})) << k;
+    EXPECT_EQ(segment.Id, (PathId{14, 2})) << k;
   }
   EXPECT_EQ(ReadPointHit(map, 10, 110).Code, 599);  // the closing segment: 2n - 1
   // Vertex 128: code 256 is red 14 + 16, blue 0; the segment ending there is code 255.
   EXPECT_EQ(At(map, path[128].x, path[128].y), (Rgb{14 + 16, 2, 0}));
-  const TPoint mid = Middle(path[127], path[128]);
+  const PicturePoint mid = Middle(path[127], path[128]);
   EXPECT_EQ(At(map, mid.x, mid.y), (Rgb{14, 2, 255}));
   EXPECT_EQ(ReadPointHit(map, 1005, 255).Code, kNoPointCode);
 }
@@ -166,13 +166,13 @@ TEST(PointHitMap, EveryVertexAndSegmentOfALongPathHasItsOwnCode) {
 // Codes end at kMaxPointCode: vertices past 2047 and the segments ending past vertex 2048 are
 // not in the map, so nothing under the pointer ever names another vertex.
 TEST(PointHitMap, FiguresPastTheLargestCodeAreLeftOut) {
-  const Tline path = WindingPath(2100);
-  Tnlayer paths(kDepthLevels);
+  const DepthPath path = WindingPath(2100);
+  LayerPaths paths(kDepthLevels);
   paths[0] = {path};
   Bitmap map;
   BuildPointHitMap(map, 1010, 1700, paths, 1);
   struct Case {
-    TPoint at;
+    PicturePoint at;
     int code;
   };
   const Case cases[] = {{path[2047], 4094},

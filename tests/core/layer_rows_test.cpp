@@ -92,11 +92,11 @@ std::vector<uint64_t> Fingerprints(Document& doc) {
     got.push_back(Fingerprint(m, Fingerprint(c)));
   }
   // Drawn depth on the layer that reaches past every edge, smoothed over many rows.
-  Tlayer& drawn = doc.Layers[0];
+  Layer& drawn = doc.Layers[0];
   drawn.Depth = 12000;
   drawn.Smooth = 6;
   drawn.BaseLevel = 7;
-  Tnlayer paths(kDepthLevels);
+  LayerPaths paths(kDepthLevels);
   const int pw = doc.PreviewWidth, ph = doc.PreviewHeight;
   paths[1].push_back({{0, 0}, {pw / 3, 2}, {pw / 4, ph - 3}, {3, ph / 2}});
   paths[5].push_back({{pw / 2, ph / 3}, {pw - 2, 1}, {pw - 9, ph - 1}});

@@ -37,7 +37,7 @@ TEST(LayerShift, FollowsTheViewRule) {
 }
 
 TEST(LayerShift, ComputesEveryLayerOfAView) {
-  alayers layers(3);
+  std::vector<Layer> layers(3);
   layers[0].Left = 0;
   layers[1].Left = 100;
   layers[2].Left = -5;

@@ -24,7 +24,7 @@ TEST(OutlineCanvas, DrawingEveryFigureTwiceRestoresThePicture) {
     SCOPED_TRACE(pen);
     QImage img = Noise(120, 90);
     const QImage before = img.copy();
-    const Tline path{{10, 10}, {100, 20}, {50, 80}, {60, 15}, {5, 70}};  // crosses itself
+    const DepthPath path{{10, 10}, {100, 20}, {50, 80}, {60, 15}, {5, 70}};  // crosses itself
     for (int pass = 0; pass < 2; ++pass) {
       OutlineCanvas c(img, pen);
       c.Polygon(path);
@@ -42,7 +42,7 @@ TEST(OutlineCanvas, DrawingEveryFigureTwiceRestoresThePicture) {
 
 TEST(OutlineCanvas, TheFrameDrawnTwiceIsGoneAndAGreyPictureIsMadePaintable) {
   QImage img = Noise(100, 80).convertToFormat(QImage::Format_Grayscale8);
-  const Tnline copies{{{20, 20}, {70, 25}, {40, 60}}};
+  const LevelPaths copies{{{20, 20}, {70, 25}, {40, 60}}};
   const XformBox box = *CalcSelectionBounds(copies);
   DrawTransformFrame(img, copies, box, 2);
   EXPECT_EQ(img.format(), QImage::Format_BGR888);
@@ -67,7 +67,7 @@ TEST(OutlineCanvas, MaskSquareAndsThePenIntoThePicture) {
 }
 
 TEST(SelectionBounds, SmallestBoxOfEveryCopyWithItsCentreRoundedToEven) {
-  const Tnline copies{{{3, 10}, {6, 4}}, {{5, 7}, {4, 13}}};
+  const LevelPaths copies{{{3, 10}, {6, 4}}, {{5, 7}, {4, 13}}};
   const XformBox b = *CalcSelectionBounds(copies);
   EXPECT_EQ(b, (XformBox{3, 4, 6, 13, 4, 8}));  // 4.5 -> 4, 8.5 -> 8
   const XformBox odd = *CalcSelectionBounds({{{-3, 1}, {0, 6}}});
@@ -101,10 +101,10 @@ TEST(ScreenMapping, FitsThePreviewIntoTheControlLikeAProportionalStretch) {
 
 TEST(ScreenMapping, MapsControlPointsToPreviewPixelsTruncating) {
   const ScreenMapping m{15000, 1000000, 0};  // zoom 1.5, 100 pixels left margin
-  EXPECT_EQ(ScreenToPicture(100, 0, m), (TPoint{0, 0}));
-  EXPECT_EQ(ScreenToPicture(101, 1, m), (TPoint{1, 1}));  // 1.5 -> 1
-  EXPECT_EQ(ScreenToPicture(99, 3, m), (TPoint{-1, 4}));  // -1.5 -> -1, 4.5 -> 4
-  EXPECT_EQ(ScreenToPicture(900, 600, m), (TPoint{1200, 900}));
+  EXPECT_EQ(ScreenToPicture(100, 0, m), (PicturePoint{0, 0}));
+  EXPECT_EQ(ScreenToPicture(101, 1, m), (PicturePoint{1, 1}));  // 1.5 -> 1
+  EXPECT_EQ(ScreenToPicture(99, 3, m), (PicturePoint{-1, 4}));  // -1.5 -> -1, 4.5 -> 4
+  EXPECT_EQ(ScreenToPicture(900, 600, m), (PicturePoint{1200, 900}));
 }
 
 TEST(ScreenMapping, RubberBandSnapsWithinEightPixelsOfTopAndBottom) {

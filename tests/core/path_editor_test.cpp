@@ -11,7 +11,7 @@ namespace {
 class PathEditorTest : public ::testing::Test {
  protected:
   PathEditorState s;
-  Tnlayer paths = Tnlayer(kDepthLevels);
+  LayerPaths paths = LayerPaths(kDepthLevels);
   Bitmap overlay;
   Bitmap composed{200, 150, PixelFormat::Bit24};
   QImage canvas;
@@ -46,7 +46,7 @@ class PathEditorTest : public ::testing::Test {
     Press(x, y, shift, b);
     Release(x, y, b);
   }
-  void Drag(TPoint from, TPoint to) {
+  void Drag(PicturePoint from, PicturePoint to) {
     Move(from.x, from.y);
     Press(from.x, from.y);
     Move((from.x + to.x) / 2, (from.y + to.y) / 2);
@@ -60,7 +60,7 @@ class PathEditorTest : public ::testing::Test {
     });
   }
   // A path drawn with the Draw Line tool: left clicks, then a right click on the last vertex.
-  void DrawPath(const Tline& vertices) {
+  void DrawPath(const DepthPath& vertices) {
     Run([](PathEditor& e) { e.ChooseDrawLine(); });
     for (size_t k = 0; k + 1 < vertices.size(); ++k) Click(vertices[k].x, vertices[k].y);
     Click(vertices.back().x, vertices.back().y, Qt::RightButton);
@@ -68,7 +68,7 @@ class PathEditorTest : public ::testing::Test {
   QColor Shown(int x, int y) const { return canvas.pixelColor(x, y); }
 };
 
-const Tline kTriangle{{40, 30}, {120, 30}, {80, 100}};
+const DepthPath kTriangle{{40, 30}, {120, 30}, {80, 100}};
 
 TEST_F(PathEditorTest, TwoLeftClicksAndARightClickMakeAThreeVertexPathOnTheOrderLevel) {
   s.OrderLevel = 3;
@@ -76,7 +76,7 @@ TEST_F(PathEditorTest, TwoLeftClicksAndARightClickMakeAThreeVertexPathOnTheOrder
   DrawPath(kTriangle);
   ASSERT_EQ(paths[3].size(), 1u);
   EXPECT_EQ(paths[3][0], kTriangle);
-  EXPECT_EQ(s.SelPathIds, (Talineid{{3, 0}}));
+  EXPECT_EQ(s.SelPathIds, (PathIds{{3, 0}}));
   EXPECT_EQ(s.DrawPointCount, 0);
   EXPECT_TRUE(s.DrawPoints.empty());
   // Tinted: red and green scaled by (110 + 10 x 3) / 255, blue kept.
@@ -103,14 +103,14 @@ TEST_F(PathEditorTest, RubberBandFollowsThePointerSnapsAndIsRemovedByTheNextMove
   Move(150, 60);
   EXPECT_NE(Shown(100, 60), plain.pixelColor(100, 60));
   Move(150, 4);  // within 8 pixels of the top: the band ends at the top edge
-  EXPECT_EQ(s.RubberEnd, (TPoint{150, 0}));
+  EXPECT_EQ(s.RubberEnd, (PicturePoint{150, 0}));
   EXPECT_EQ(Shown(100, 60), plain.pixelColor(100, 60));
   Release(150, 4);  // the vertex is the release point itself
-  EXPECT_EQ(s.DrawPoints, (Tline{{50, 60}, {150, 4}}));
+  EXPECT_EQ(s.DrawPoints, (DepthPath{{50, 60}, {150, 4}}));
   // Undo removes it and the band starts again at the remaining vertex.
   Run([](PathEditor& e) { e.Undo(); });
-  EXPECT_EQ(s.DrawPoints, (Tline{{50, 60}}));
-  EXPECT_EQ(s.LastPoint, (TPoint{50, 60}));
+  EXPECT_EQ(s.DrawPoints, (DepthPath{{50, 60}}));
+  EXPECT_EQ(s.LastPoint, (PicturePoint{50, 60}));
   EXPECT_EQ(canvas, plain);
   Run([](PathEditor& e) { e.Undo(); });
   Run([](PathEditor& e) { e.Undo(); });  // nothing left: does nothing
@@ -134,18 +134,18 @@ TEST_F(PathEditorTest, MoveLineDragsTheSelectionAndShiftTogglesWithoutDragging) 
   Move(5, 5);
   EXPECT_EQ(s.Cursor, ToolCursor::No);
   Drag({80, 50}, {90, 55});
-  EXPECT_EQ(paths[2][0], (Tline{{50, 35}, {130, 35}, {90, 105}}));
-  EXPECT_EQ(s.SelPathIds, (Talineid{{2, 0}}));
+  EXPECT_EQ(paths[2][0], (DepthPath{{50, 35}, {130, 35}, {90, 105}}));
+  EXPECT_EQ(s.SelPathIds, (PathIds{{2, 0}}));
   EXPECT_TRUE(last.OrderLevelChanged);
   EXPECT_EQ(s.OrderLevel, 2);
 
   Click(170, 120, Qt::LeftButton, true);  // Shift adds the second path and drags nothing
-  EXPECT_EQ(s.SelPathIds, (Talineid{{2, 0}, {2, 1}}));
+  EXPECT_EQ(s.SelPathIds, (PathIds{{2, 0}, {2, 1}}));
   Drag({90, 55}, {80, 50});  // a press on a selected path drags the whole selection
   EXPECT_EQ(paths[2][0], kTriangle);
-  EXPECT_EQ(paths[2][1], (Tline{{140, 95}, {180, 95}, {160, 135}}));
+  EXPECT_EQ(paths[2][1], (DepthPath{{140, 95}, {180, 95}, {160, 135}}));
   Click(160, 120, Qt::LeftButton, true);  // Shift on a selected path takes it out
-  EXPECT_EQ(s.SelPathIds, (Talineid{{2, 0}}));
+  EXPECT_EQ(s.SelPathIds, (PathIds{{2, 0}}));
   Click(5, 140);  // on nothing: the selection is emptied
   EXPECT_TRUE(s.SelPathIds.empty());
 }
@@ -171,9 +171,9 @@ TEST_F(PathEditorTest, AddPointInsertsIntoTheSegmentUnderThePointer) {
   EXPECT_EQ(paths[0][0].size(), 3u);
   // The closing segment from (80, 100) to (40, 30): the new vertex becomes vertex 3.
   Click(60, 65);
-  EXPECT_EQ(paths[0][0], (Tline{{40, 30}, {120, 30}, {80, 100}, {60, 65}}));
+  EXPECT_EQ(paths[0][0], (DepthPath{{40, 30}, {120, 30}, {80, 100}, {60, 65}}));
   Click(80, 30);
-  EXPECT_EQ(paths[0][0], (Tline{{40, 30}, {80, 30}, {120, 30}, {80, 100}, {60, 65}}));
+  EXPECT_EQ(paths[0][0], (DepthPath{{40, 30}, {80, 30}, {120, 30}, {80, 100}, {60, 65}}));
 }
 
 TEST_F(PathEditorTest, MovePointDragsAVertexOrBothEndsOfASegment) {
@@ -181,15 +181,15 @@ TEST_F(PathEditorTest, MovePointDragsAVertexOrBothEndsOfASegment) {
   Enter();
   Run([](PathEditor& e) { e.ChooseMovePoint(); });
   Drag({120, 30}, {130, 20});
-  EXPECT_EQ(paths[1][0], (Tline{{40, 30}, {130, 20}, {80, 100}}));
+  EXPECT_EQ(paths[1][0], (DepthPath{{40, 30}, {130, 20}, {80, 100}}));
   EXPECT_EQ(s.SelPointIds, (std::vector<uint16_t>{1}));
   // The closing segment: the last vertex and vertex 0 move together.
   Drag({60, 65}, {55, 70});
-  EXPECT_EQ(paths[1][0], (Tline{{35, 35}, {130, 20}, {75, 105}}));
+  EXPECT_EQ(paths[1][0], (DepthPath{{35, 35}, {130, 20}, {75, 105}}));
   EXPECT_EQ(s.SelPointIds, (std::vector<uint16_t>{2, 0}));
   // Delete Select in Move Point removes the first selected vertex.
   Run([](PathEditor& e) { e.DeleteSelect(); });
-  EXPECT_EQ(paths[1][0], (Tline{{35, 35}, {130, 20}}));
+  EXPECT_EQ(paths[1][0], (DepthPath{{35, 35}, {130, 20}}));
 }
 
 // The press shows the squares only; from the first move on, the outline where the path was
@@ -207,7 +207,7 @@ TEST_F(PathEditorTest, MovePointShowsWhereThePathWasWhileTheVertexMoves) {
   EXPECT_NE(Shown(80, 30), tinted.pixelColor(80, 30));  // the segment as it was
   EXPECT_EQ(Shown(60, 65), tinted.pixelColor(60, 65));  // the closing segment did not move
   Release(130, 20);
-  EXPECT_EQ(paths[1][0], (Tline{{40, 30}, {130, 20}, {80, 100}}));
+  EXPECT_EQ(paths[1][0], (DepthPath{{40, 30}, {130, 20}, {80, 100}}));
 }
 
 TEST_F(PathEditorTest, DeletePointRemovesAVertexButNotASegment) {
@@ -219,7 +219,7 @@ TEST_F(PathEditorTest, DeletePointRemovesAVertexButNotASegment) {
   Press(80, 30);
   EXPECT_EQ(paths[0][0].size(), 4u);
   Click(120, 100);
-  EXPECT_EQ(paths[0][0], (Tline{{40, 30}, {120, 30}, {40, 100}}));
+  EXPECT_EQ(paths[0][0], (DepthPath{{40, 30}, {120, 30}, {40, 100}}));
 }
 
 TEST_F(PathEditorTest, FreeTransformScalesAboutTheBoxCentre) {
@@ -235,17 +235,17 @@ TEST_F(PathEditorTest, FreeTransformScalesAboutTheBoxCentre) {
   EXPECT_EQ(s.Cursor, ToolCursor::SizeNS);
   // The top edge up by 10: the bottom edge goes down by 10 (factor 40 / 30 about y = 70).
   Drag({80, 40}, {80, 30});
-  EXPECT_EQ(paths[0][0], (Tline{{40, 30}, {120, 30}, {120, 110}, {40, 110}}));
+  EXPECT_EQ(paths[0][0], (DepthPath{{40, 30}, {120, 30}, {120, 110}, {40, 110}}));
   EXPECT_EQ(s.Xform, (XformBox{40, 30, 120, 110, 80, 70}));
   // A corner scales both axes on their own: the right edge from 120 to 140, the bottom kept.
   Drag({120, 110}, {140, 110});
-  EXPECT_EQ(paths[0][0], (Tline{{20, 30}, {140, 30}, {140, 110}, {20, 110}}));
+  EXPECT_EQ(paths[0][0], (DepthPath{{20, 30}, {140, 30}, {140, 110}, {20, 110}}));
   // Inside the box moves; the centre mark and outside drag nothing.
   Drag({60, 60}, {65, 58});
-  EXPECT_EQ(paths[0][0][0], (TPoint{25, 28}));
+  EXPECT_EQ(paths[0][0][0], (PicturePoint{25, 28}));
   Drag({85, 68}, {100, 100});
   Drag({190, 140}, {100, 100});
-  EXPECT_EQ(paths[0][0][0], (TPoint{25, 28}));
+  EXPECT_EQ(paths[0][0][0], (PicturePoint{25, 28}));
   EXPECT_NE(canvas, framed);
   // The double click ends it; the release that follows chooses Move Line.
   Run([](PathEditor& e) { e.DoubleClick(); });
@@ -260,14 +260,14 @@ TEST_F(PathEditorTest, EdgeDragsScaleOneAxisFlattenOnTheCentreAndNotFromTheCentr
   Enter();
   Run([](PathEditor& e) { e.FreeTransform(); });
   Drag({40, 70}, {30, 70});  // the left edge: x alone, about the centre
-  EXPECT_EQ(paths[0][0], (Tline{{30, 40}, {130, 40}, {130, 100}, {30, 100}}));
+  EXPECT_EQ(paths[0][0], (DepthPath{{30, 40}, {130, 40}, {130, 100}, {30, 100}}));
   Drag({80, 40}, {80, 70});  // the top edge onto the centre line flattens the selection
-  EXPECT_EQ(paths[0][0], (Tline{{30, 70}, {130, 70}, {130, 70}, {30, 70}}));
+  EXPECT_EQ(paths[0][0], (DepthPath{{30, 70}, {130, 70}, {130, 70}, {30, 70}}));
   // The flat box's edge bands lie in the centre row: a drag there has no factor to scale by.
   Move(80, 70);
   EXPECT_EQ(s.Cursor, ToolCursor::SizeNS);
   Drag({80, 70}, {80, 50});
-  EXPECT_EQ(paths[0][0], (Tline{{30, 70}, {130, 70}, {130, 70}, {30, 70}}));
+  EXPECT_EQ(paths[0][0], (DepthPath{{30, 70}, {130, 70}, {130, 70}, {30, 70}}));
 }
 
 TEST_F(PathEditorTest, EnterRedrawsTheTintAndKeepsTheHandlesLive) {
@@ -305,7 +305,7 @@ TEST_F(PathEditorTest, EnterDeleteSelectAndDoubleClickGoOnlyToTheToolsThatTakeTh
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
     s = PathEditorState{};
-    paths = Tnlayer(kDepthLevels);
+    paths = LayerPaths(kDepthLevels);
     paths[4] = {kTriangle};
     s.SelPathIds = {{4, 0}};
     Enter();
@@ -317,9 +317,10 @@ TEST_F(PathEditorTest, EnterDeleteSelectAndDoubleClickGoOnlyToTheToolsThatTakeTh
     Run([](PathEditor& e) { e.EnterKey(); });
     EXPECT_EQ(canvas != before, c.takesEnterAndDoubleClick);
     Run([](PathEditor& e) { e.DeleteSelect(); });
-    const Tnline expected = c.deletes == Deletes::Path     ? Tnline{}
-                            : c.deletes == Deletes::Vertex ? Tnline{{kTriangle[1], kTriangle[2]}}
-                                                           : Tnline{kTriangle};
+    const LevelPaths expected = c.deletes == Deletes::Path ? LevelPaths{}
+                                : c.deletes == Deletes::Vertex
+                                    ? LevelPaths{{kTriangle[1], kTriangle[2]}}
+                                    : LevelPaths{kTriangle};
     EXPECT_EQ(paths[4], expected);
     Run([](PathEditor& e) { e.DoubleClick(); });
     EXPECT_EQ(s.PathTool, c.takesEnterAndDoubleClick ? uint8_t{kToolNone} : tool);
@@ -357,7 +358,7 @@ TEST_F(PathEditorTest, LevelCommandsKeepTheSelectionToExistingPathsAndTheToolsMa
   s.OrderLevel = 3;
   Enter();
   Click(170, 120);
-  EXPECT_EQ(s.SelPathIds, (Talineid{{3, 1}}));
+  EXPECT_EQ(s.SelPathIds, (PathIds{{3, 1}}));
   Run([](PathEditor& e) { e.ChooseAddPoint(); });
   Run([](PathEditor& e) { e.DeleteLine(); });
   EXPECT_TRUE(s.SelPathIds.empty());
@@ -366,7 +367,7 @@ TEST_F(PathEditorTest, LevelCommandsKeepTheSelectionToExistingPathsAndTheToolsMa
 
   s.SelPathIds = {{3, 0}};
   const EditorEffects fx = Run([](PathEditor& e) { e.MoveLevel(-1); });
-  EXPECT_EQ(s.SelPathIds, (Talineid{{2, 0}}));
+  EXPECT_EQ(s.SelPathIds, (PathIds{{2, 0}}));
   EXPECT_TRUE(fx.OrderLevelChanged);
   EXPECT_TRUE(fx.MoveLineButton);
   EXPECT_EQ(s.OrderLevel, 2);
@@ -375,7 +376,7 @@ TEST_F(PathEditorTest, LevelCommandsKeepTheSelectionToExistingPathsAndTheToolsMa
   for (int i = 0; i < 2; ++i) Run([](PathEditor& e) { e.MoveLevel(-1); });
   EXPECT_EQ(last.Beeps, 0);
   EXPECT_EQ(Run([](PathEditor& e) { e.MoveLevel(-1); }).Beeps, 1);
-  EXPECT_EQ(s.SelPathIds, (Talineid{{0, 0}}));
+  EXPECT_EQ(s.SelPathIds, (PathIds{{0, 0}}));
 
   // With nothing selected a move moves nothing but still compacts the levels, and the map
   // follows the renumbered paths.
@@ -383,10 +384,10 @@ TEST_F(PathEditorTest, LevelCommandsKeepTheSelectionToExistingPathsAndTheToolsMa
   Run([](PathEditor& e) { e.BuildPathHitMap(); });
   s.SelPathIds.clear();
   EXPECT_EQ(Run([](PathEditor& e) { e.MoveLevel(+1); }).Beeps, 0);
-  EXPECT_EQ(paths[5], (Tnline{{{150, 100}, {190, 100}, {170, 140}}}));
+  EXPECT_EQ(paths[5], (LevelPaths{{{150, 100}, {190, 100}, {170, 140}}}));
   EXPECT_EQ(paths[0].size(), 1u);
   Click(170, 120);
-  EXPECT_EQ(s.SelPathIds, (Talineid{{5, 0}}));
+  EXPECT_EQ(s.SelPathIds, (PathIds{{5, 0}}));
 }
 
 TEST_F(PathEditorTest, ClipboardCommandsEndInMoveLineWithThePasteSelected) {
@@ -394,12 +395,12 @@ TEST_F(PathEditorTest, ClipboardCommandsEndInMoveLineWithThePasteSelected) {
   s.SelPathIds = {{7, 0}};
   Enter();
   Run([](PathEditor& e) { e.Copy(); });
-  EXPECT_EQ(s.SelPathIds, (Talineid{{7, 0}}));
+  EXPECT_EQ(s.SelPathIds, (PathIds{{7, 0}}));
   Run([](PathEditor& e) { e.Paste(); });
-  EXPECT_EQ(s.SelPathIds, (Talineid{{7, 1}}));
-  EXPECT_EQ(paths[7], (Tnline{kTriangle, kTriangle}));
+  EXPECT_EQ(s.SelPathIds, (PathIds{{7, 1}}));
+  EXPECT_EQ(paths[7], (LevelPaths{kTriangle, kTriangle}));
   Run([](PathEditor& e) { e.Cut(); });
-  EXPECT_EQ(paths[7], (Tnline{kTriangle}));
+  EXPECT_EQ(paths[7], (LevelPaths{kTriangle}));
   EXPECT_TRUE(s.SelPathIds.empty());
   EXPECT_EQ(s.PathTool, kToolMoveLine);
   Run([](PathEditor& e) { e.DeleteAll(); });

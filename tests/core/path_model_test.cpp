@@ -6,18 +6,18 @@
 namespace lentora {
 namespace {
 
-Tline Square(int x, int y, int side) {
+DepthPath Square(int x, int y, int side) {
   return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
 }
 
-Tline Line(int n) {
-  Tline l;
+DepthPath Line(int n) {
+  DepthPath l;
   for (int i = 0; i < n; ++i) l.push_back({i, i * 2});
   return l;
 }
 
 TEST(CompactPaths, DropsShortPathsAndRenumbersKeepingOrder) {
-  Tnlayer levels(kDepthLevels);
+  LayerPaths levels(kDepthLevels);
   levels[0] = {Line(3), Line(2), Line(5), Line(0), Line(4)};
   levels[7] = {Line(1)};
   levels[14] = {Square(1, 2, 3)};
@@ -32,42 +32,42 @@ TEST(CompactPaths, DropsShortPathsAndRenumbersKeepingOrder) {
 }
 
 TEST(CompactPaths, LevelsWithoutShortPathsStayAsTheyWere) {
-  Tnlayer levels(kDepthLevels);
+  LayerPaths levels(kDepthLevels);
   levels[3] = {Square(0, 0, 5), Square(10, 10, 2), Line(7)};
-  const Tnlayer before = levels;
+  const LayerPaths before = levels;
   CompactPaths(levels);
   EXPECT_EQ(levels, before);
 }
 
 TEST(ScaleSelectedPaths, RoundsEachProductHalfToEvenAboutTheOrigin) {
-  Tnlayer levels(kDepthLevels);
+  LayerPaths levels(kDepthLevels);
   // x offsets from the origin (10, 20): 3, 5, -3, -5; y offsets 1, 3, 0, -1.
   levels[2] = {{{13, 21}, {15, 23}, {7, 20}, {5, 19}}};
-  Tnline dest;
+  LevelPaths dest;
   ScaleSelectedPaths(levels, {{2, 0}}, 10, 20, 15000, 15000, dest);
   ASSERT_EQ(dest.size(), 1u);
   // 4.5 -> 4, 7.5 -> 8, -4.5 -> -4, -7.5 -> -8; 1.5 -> 2, 4.5 -> 4, 0, -1.5 -> -2.
-  const Tline expected{{14, 22}, {18, 24}, {6, 20}, {2, 18}};
+  const DepthPath expected{{14, 22}, {18, 24}, {6, 20}, {2, 18}};
   EXPECT_EQ(dest[0], expected);
   // The source is only read.
-  EXPECT_EQ(levels[2][0][0], (TPoint{13, 21}));
+  EXPECT_EQ(levels[2][0][0], (PicturePoint{13, 21}));
 }
 
 TEST(ScaleSelectedPaths, ZeroFlattensNegativeMirrorsAndAxesAreIndependent) {
-  Tnlayer levels(kDepthLevels);
+  LayerPaths levels(kDepthLevels);
   levels[0] = {Square(0, 0, 10)};
   levels[5] = {{{4, 4}, {6, 8}, {2, 9}}};
-  Tnline dest;
+  LevelPaths dest;
   ScaleSelectedPaths(levels, {{0, 0}, {5, 0}}, 5, 5, 0, -10000, dest);
   ASSERT_EQ(dest.size(), 2u);
-  EXPECT_EQ(dest[0], (Tline{{5, 10}, {5, 10}, {5, 0}, {5, 0}}));
-  EXPECT_EQ(dest[1], (Tline{{5, 6}, {5, 2}, {5, 1}}));
+  EXPECT_EQ(dest[0], (DepthPath{{5, 10}, {5, 10}, {5, 0}, {5, 0}}));
+  EXPECT_EQ(dest[1], (DepthPath{{5, 6}, {5, 2}, {5, 1}}));
 }
 
 TEST(ScaleSelectedPaths, AnIdOfNoPathGivesAnEmptyEntry) {
-  Tnlayer levels(kDepthLevels);
+  LayerPaths levels(kDepthLevels);
   levels[1] = {Square(0, 0, 4)};
-  Tnline dest{Line(9), Line(9)};
+  LevelPaths dest{Line(9), Line(9)};
   ScaleSelectedPaths(levels, {{1, 3}, {1, 0}}, 0, 0, 20000, 20000, dest);
   ASSERT_EQ(dest.size(), 2u);
   EXPECT_TRUE(dest[0].empty());
@@ -75,59 +75,59 @@ TEST(ScaleSelectedPaths, AnIdOfNoPathGivesAnEmptyEntry) {
 }
 
 TEST(Selection, AllPathIdsRunsFromTheBackLevelAndStopsAt255) {
-  Tnlayer levels(kDepthLevels);
+  LayerPaths levels(kDepthLevels);
   levels[0] = {Line(3)};
   levels[9] = {Line(3), Line(3)};
-  EXPECT_EQ(AllPathIds(levels), (Talineid{{9, 0}, {9, 1}, {0, 0}}));
+  EXPECT_EQ(AllPathIds(levels), (PathIds{{9, 0}, {9, 1}, {0, 0}}));
   for (int l = 0; l < kDepthLevels; ++l) levels[l].assign(20, Line(3));  // 300 paths
-  const Talineid all = AllPathIds(levels);
+  const PathIds all = AllPathIds(levels);
   ASSERT_EQ(all.size(), 255u);
-  EXPECT_EQ(all.front(), (TPathId{14, 0}));
-  EXPECT_EQ(all.back(), (TPathId{2, 14}));
+  EXPECT_EQ(all.front(), (PathId{14, 0}));
+  EXPECT_EQ(all.back(), (PathId{2, 14}));
 }
 
 TEST(Selection, AppendRefusesTheLevelsPath256) {
-  Tnlayer levels(kDepthLevels);
-  TPathId id;
+  LayerPaths levels(kDepthLevels);
+  PathId id;
   for (int i = 0; i < 255; ++i) ASSERT_TRUE(AppendPath(levels, 4, Line(3), &id));
-  EXPECT_EQ(id, (TPathId{4, 254}));
+  EXPECT_EQ(id, (PathId{4, 254}));
   EXPECT_FALSE(AppendPath(levels, 4, Line(3), &id));
   EXPECT_EQ(levels[4].size(), 255u);
   EXPECT_FALSE(AppendPath(levels, 15, Line(3)));
 }
 
 TEST(Selection, PruneDropsMissingAndRepeatedEntriesKeepingCopiesInStep) {
-  Tnlayer levels(kDepthLevels);
+  LayerPaths levels(kDepthLevels);
   levels[1] = {Line(3), Line(4)};
-  Talineid ids{{1, 1}, {1, 5}, {3, 0}, {1, 1}, {1, 0}};
-  Tnline copies{Line(4), Line(9), Line(9), Line(8), Line(3)};
+  PathIds ids{{1, 1}, {1, 5}, {3, 0}, {1, 1}, {1, 0}};
+  LevelPaths copies{Line(4), Line(9), Line(9), Line(8), Line(3)};
   PruneSelection(levels, ids, copies);
-  EXPECT_EQ(ids, (Talineid{{1, 1}, {1, 0}}));
-  EXPECT_EQ(copies, (Tnline{Line(4), Line(3)}));
+  EXPECT_EQ(ids, (PathIds{{1, 1}, {1, 0}}));
+  EXPECT_EQ(copies, (LevelPaths{Line(4), Line(3)}));
 }
 
 TEST(Selection, ToggleRemovesOrAppendsAndRefusesEntry256) {
-  Talineid ids{{0, 0}, {0, 1}};
+  PathIds ids{{0, 0}, {0, 1}};
   ToggleSelected(ids, {0, 0});
-  EXPECT_EQ(ids, (Talineid{{0, 1}}));
+  EXPECT_EQ(ids, (PathIds{{0, 1}}));
   ToggleSelected(ids, {3, 2});
-  EXPECT_EQ(ids, (Talineid{{0, 1}, {3, 2}}));
-  ids.assign(255, TPathId{1, 1});
+  EXPECT_EQ(ids, (PathIds{{0, 1}, {3, 2}}));
+  ids.assign(255, PathId{1, 1});
   ToggleSelected(ids, {2, 2});
   EXPECT_EQ(ids.size(), 255u);
 }
 
 TEST(Selection, DeleteSelectedRemovesThemAndEveryShortPath) {
-  Tnlayer levels(kDepthLevels);
+  LayerPaths levels(kDepthLevels);
   levels[0] = {Line(3), Line(4), Line(5)};
   levels[6] = {Line(2), Line(6)};
-  Talineid ids{{0, 1}};
-  Tnline copies{Line(4)};
+  PathIds ids{{0, 1}};
+  LevelPaths copies{Line(4)};
   DeleteSelectedPaths(levels, ids, copies);
   EXPECT_TRUE(ids.empty());
   EXPECT_TRUE(copies.empty());
-  EXPECT_EQ(levels[0], (Tnline{Line(3), Line(5)}));
-  EXPECT_EQ(levels[6], (Tnline{Line(6)}));
+  EXPECT_EQ(levels[0], (LevelPaths{Line(3), Line(5)}));
+  EXPECT_EQ(levels[6], (LevelPaths{Line(6)}));
 }
 
 }  // namespace

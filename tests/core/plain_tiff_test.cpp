@@ -165,7 +165,7 @@ TEST(PlainTiff, TallPictureKeepsRowsPerStripAsLong) {
   EXPECT_EQ(U16(f, 10 + 12 * 8), 278);
   EXPECT_EQ(U16(f, 10 + 12 * 8 + 2), 4);
   EXPECT_EQ(U32(f, 10 + 12 * 8 + 8), 70000u);
-  Rtif r;
+  ViewFileLayout r;
   ReadTiffLayout(dir.File("t.tif"), r);
   EXPECT_EQ(r.Height, 70000);
 }
@@ -184,7 +184,7 @@ TEST(PlainTiff, DirectoryReadersAndTheirDefaults) {
   EXPECT_EQ(t.Height, 0);
   EXPECT_EQ(t.Samples, 4);
   EXPECT_EQ(t.DataOffset, 0u);
-  Rtif r{"old", 11, 22, 33};
+  ViewFileLayout r{"old", 11, 22, 33};
   ReadTiffLayout(dir.File("b.tif"), r);
   EXPECT_EQ(r.FileName, dir.File("b.tif"));
   EXPECT_EQ(r.Width, 6);
@@ -196,7 +196,7 @@ TEST(PlainTiff, BandsOfAViewEndWithAShortBand) {
   TempDir dir;
   struct Case {
     PixelFormat f;
-    uint64_t (*read)(const Rtif&, int32_t, uint8_t*, int32_t);
+    uint64_t (*read)(const ViewFileLayout&, int32_t, uint8_t*, int32_t);
   } cases[] = {{PixelFormat::Bit8, ReadTiffBand8},
                {PixelFormat::Bit24, ReadTiffBand24},
                {PixelFormat::Bit32, ReadTiffBand32}};
@@ -205,7 +205,7 @@ TEST(PlainTiff, BandsOfAViewEndWithAShortBand) {
     const int bpp = bmp.BytesPerPixel();
     WriteViewBitmap(bmp, dir.File("b.tif"), 0, 0);
     const auto file = ReadAll(dir.File("b.tif"));
-    Rtif r;
+    ViewFileLayout r;
     ReadTiffLayout(dir.File("b.tif"), r);
     const uint64_t rowBytes = 3 * bpp;
     const uint64_t want[] = {4 * rowBytes, 4 * rowBytes, 2 * rowBytes, 0};
@@ -228,7 +228,7 @@ TEST(PlainTiff, DamagedFilesGiveErrors) {
   // Cut inside the directory: the directory readers fail.
   WriteAll(dir.File("cut.tif"), std::vector<uint8_t>(good.begin(), good.begin() + 100));
   EXPECT_THROW(ReadTiffInfo(dir.File("cut.tif")), ReadBeyondEndError);
-  Rtif r;
+  ViewFileLayout r;
   EXPECT_THROW(ReadTiffLayout(dir.File("cut.tif"), r), ReadBeyondEndError);
   EXPECT_THROW(LoadTiffAsBitmap(dir.File("cut.tif"), keep), ReadBeyondEndError);
 

@@ -32,8 +32,8 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-Tnnlayer EmptyPaths(int layers) {
-  return Tnnlayer(layers, Tnlayer(kDepthLevels));
+DocumentPaths EmptyPaths(int layers) {
+  return DocumentPaths(layers, LayerPaths(kDepthLevels));
 }
 
 // The document of the worked example: RGB, 3000 x 2000, two layers, one path on layer 1.
@@ -56,8 +56,8 @@ ProjectFileContent ExampleContent() {
   return c;
 }
 
-Tnnlayer ExamplePaths() {
-  Tnnlayer paths(2);  // layer 0's entry never had paths
+DocumentPaths ExamplePaths() {
+  DocumentPaths paths(2);  // layer 0's entry never had paths
   paths[1].resize(kDepthLevels);
   paths[1][7] = {{{10, 20}, {30, 40}, {50, 60}}};
   return paths;
@@ -114,18 +114,18 @@ TEST(ProjectFile, ReadsTheExampleBack) {
   EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{0, -67}));
   const ProjectLayerSettings def{7, 5, kFixedOne};
   EXPECT_EQ(r.LayerSettings, (std::vector<std::optional<ProjectLayerSettings>>{def, def}));
-  Tnnlayer expected = EmptyPaths(2);
+  DocumentPaths expected = EmptyPaths(2);
   expected[1][7] = ExamplePaths()[1][7];
-  EXPECT_EQ(r.LayerPaths, expected);
+  EXPECT_EQ(r.PathsByLayer, expected);
   EXPECT_EQ(r.DrawnLayers, (std::vector<uint8_t>{0, 1}));
 }
 
 TEST(ProjectFile, EndsAfterTheLayerLinesWithoutPaths) {
-  const std::string text = FormatProjectFile(ExampleContent(), Tnnlayer{});
+  const std::string text = FormatProjectFile(ExampleContent(), DocumentPaths{});
   const std::string tail = "-67\r\n7 5  1.00000000000000E+0000\r\n7 5  1.00000000000000E+0000\r\n";
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
   const ProjectReadResult r = Read(text, 2, 3000);
-  EXPECT_EQ(r.LayerPaths, EmptyPaths(2));
+  EXPECT_EQ(r.PathsByLayer, EmptyPaths(2));
   EXPECT_EQ(r.DrawnLayers, (std::vector<uint8_t>{0, 0}));
 }
 
@@ -144,21 +144,21 @@ TEST(ProjectFile, RoundTripKeepsEveryPath) {
   ProjectFileContent c = ExampleContent();
   c.Offsets = {-40, 0, 25, 90};
   c.LayerSettings = {{7, 5, kFixedOne}, {3, 9, 25000}, {15, 1, -5000}, {0, 2, 123456}};
-  Tnnlayer paths = EmptyPaths(4);
+  DocumentPaths paths = EmptyPaths(4);
   paths[0][0] = {{{0, 0}, {100, 0}, {100, 80}}, {{5, 5}, {9, 5}, {9, 9}, {5, 9}}};
   paths[0][14] = {{{-3, -4}, {1199, 799}, {600, 400}}};
   paths[2][7] = {{}, {{1, 2}, {3, 4}, {5, 6}}};  // an empty path before a drawn one
   paths[2][8] = {{{7, 7}, {8, 8}, {9, 7}}};
   const std::string text = FormatProjectFile(c, paths);
   const ProjectReadResult r = Read(text, 4, 3000);
-  EXPECT_EQ(r.LayerPaths, paths);
+  EXPECT_EQ(r.PathsByLayer, paths);
   EXPECT_EQ(r.DrawnLayers, (std::vector<uint8_t>{1, 0, 1, 0}));
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(r.Offsets[i], c.Offsets[i]);
     EXPECT_EQ(r.LayerSettings[i], c.LayerSettings[i]);
   }
   // What was read writes the same file again.
-  EXPECT_EQ(FormatProjectFile(c, r.LayerPaths), text);
+  EXPECT_EQ(FormatProjectFile(c, r.PathsByLayer), text);
 }
 
 struct ScaleCase {
@@ -193,7 +193,7 @@ TEST(ProjectFile, OffsetsAndPathsFollowThePictureWidth) {
   EXPECT_EQ(r.Scale, 8333);
   EXPECT_EQ(r.Offsets[0], 100);
   EXPECT_EQ(r.Offsets[1], -56);
-  EXPECT_EQ(r.LayerPaths[1][3], (Tnline{{{500, 250}, {0, 0}, {1000, 750}}}));
+  EXPECT_EQ(r.PathsByLayer[1][3], (LevelPaths{{{500, 250}, {0, 0}, {1000, 750}}}));
   EXPECT_EQ(r.OutDpi, 7200000);
 }
 
@@ -235,7 +235,7 @@ TEST(ProjectFile, Layout39550) {
   EXPECT_EQ(r.VCompress, 3);
   EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{30, 0, -30}));
   EXPECT_EQ(r.LayerSettings[2], (ProjectLayerSettings{5, 6, 25000}));
-  EXPECT_EQ(r.LayerPaths[2][0], (Tnline{{{100, 200}, {300, 400}, {500, 600}}}));
+  EXPECT_EQ(r.PathsByLayer[2][0], (LevelPaths{{{100, 200}, {300, 400}, {500, 600}}}));
   EXPECT_EQ(r.DrawnLayers, (std::vector<uint8_t>{0, 0, 1}));
 }
 
@@ -248,7 +248,7 @@ TEST(ProjectFile, Layout3099) {
   EXPECT_FALSE(r.HasOutput);
   EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{10, 20, 30, 40}));
   EXPECT_EQ(r.LayerSettings[3], (ProjectLayerSettings{4, 4, 40000}));
-  EXPECT_EQ(r.LayerPaths[3][14], (Tnline{{{1, 1}, {2, 2}, {3, 1}}}));
+  EXPECT_EQ(r.PathsByLayer[3][14], (LevelPaths{{{1, 1}, {2, 2}, {3, 1}}}));
 }
 
 TEST(ProjectFile, Layout39300) {
@@ -260,7 +260,8 @@ TEST(ProjectFile, Layout39300) {
   EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{10, 20, 30, 40}));
   EXPECT_EQ(r.LayerSettings[0], std::nullopt);  // no layer records in this layout
   EXPECT_FALSE(r.HasOutput);
-  EXPECT_EQ(r.LayerPaths[0][0], (Tnline{{{12, 17}, {24, 0}, {-12, 36}, {2, 3}, {5, 7}, {9, 10}}}));
+  EXPECT_EQ(r.PathsByLayer[0][0],
+            (LevelPaths{{{12, 17}, {24, 0}, {-12, 36}, {2, 3}, {5, 7}, {9, 10}}}));
   EXPECT_EQ(r.DrawnLayers, (std::vector<uint8_t>{1, 0, 0, 0}));
 }
 
@@ -275,8 +276,8 @@ TEST(ProjectFile, OldLayoutsOnDocumentsOfFewerThanThreeLayers) {
       std::vector<std::optional<int32_t>> offsets{10, 20};
       offsets.resize(layers);
       EXPECT_EQ(r.Offsets, offsets) << tag;
-      EXPECT_EQ(r.LayerPaths.size(), static_cast<size_t>(layers));
-      EXPECT_EQ(r.LayerPaths[0][4].size(), 1u) << tag;
+      EXPECT_EQ(r.PathsByLayer.size(), static_cast<size_t>(layers));
+      EXPECT_EQ(r.PathsByLayer[0][4].size(), 1u) << tag;
     }
   }
 }
@@ -288,13 +289,13 @@ TEST(ProjectFile, FileWithoutHeaderStartsWithAPathRecord) {
   EXPECT_EQ(r.Tag, 1);
   EXPECT_FALSE(r.HasOutput);
   EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{std::nullopt, std::nullopt}));
-  EXPECT_EQ(r.LayerPaths[1][2], (Tnline{{{9, 8}}}));
-  EXPECT_EQ(r.LayerPaths[0][1], (Tnline{{{1, 1}, {5, 1}, {3, 3}}}));
+  EXPECT_EQ(r.PathsByLayer[1][2], (LevelPaths{{{9, 8}}}));
+  EXPECT_EQ(r.PathsByLayer[0][1], (LevelPaths{{{1, 1}, {5, 1}, {3, 3}}}));
   EXPECT_EQ(r.DrawnLayers, (std::vector<uint8_t>{1, 1}));
   // A first record without vertices is an empty path; one with a count below that is dropped.
-  EXPECT_EQ(Read(kHead + "1 2 3 -1\r\n\r\r\n", 2, 3000).LayerPaths[1][2], Tnline(4));
+  EXPECT_EQ(Read(kHead + "1 2 3 -1\r\n\r\r\n", 2, 3000).PathsByLayer[1][2], LevelPaths(4));
   const ProjectReadResult below = Read(kHead + "1 2 3 -2\r\n\r\r\n", 2, 3000);
-  EXPECT_EQ(below.LayerPaths, EmptyPaths(2));
+  EXPECT_EQ(below.PathsByLayer, EmptyPaths(2));
   EXPECT_EQ(below.DrawnLayers, (std::vector<uint8_t>{0, 0}));
 }
 
@@ -306,22 +307,23 @@ std::string Layout99100(int layers, const std::string& records) {
 }
 
 TEST(ProjectFile, PathIndicesInAnyOrder) {
-  const Tline a{{1, 1}, {2, 2}, {3, 1}}, b{{4, 4}, {5, 5}, {6, 4}}, c{{7, 7}, {8, 8}, {9, 7}};
+  const DepthPath a{{1, 1}, {2, 2}, {3, 1}}, b{{4, 4}, {5, 5}, {6, 4}}, c{{7, 7}, {8, 8}, {9, 7}};
   // Path 3 first makes the level four paths long, the first three empty until their records
   // come; a lower index after a higher one shortens the level again.
   const std::string three = "0 5 3 2\r\n1 1 2 2 3 1 \r\r\n";
   const std::string zero = "0 5 0 2\r\n4 4 5 5 6 4 \r\r\n";
   const std::string one = "0 5 1 2\r\n7 7 8 8 9 7 \r\r\n";
-  EXPECT_EQ(Read(Layout99100(1, three), 1, 3000).LayerPaths[0][5], (Tnline{{}, {}, {}, a}));
-  EXPECT_EQ(Read(Layout99100(1, three + zero), 1, 3000).LayerPaths[0][5], (Tnline{b}));
-  EXPECT_EQ(Read(Layout99100(1, three + one + zero), 1, 3000).LayerPaths[0][5], (Tnline{b}));
-  EXPECT_EQ(Read(Layout99100(1, zero + one + three), 1, 3000).LayerPaths[0][5],
-            (Tnline{b, c, {}, a}));
-  EXPECT_EQ(Read(Layout99100(1, zero + three + one), 1, 3000).LayerPaths[0][5], (Tnline{b, c}));
+  EXPECT_EQ(Read(Layout99100(1, three), 1, 3000).PathsByLayer[0][5], (LevelPaths{{}, {}, {}, a}));
+  EXPECT_EQ(Read(Layout99100(1, three + zero), 1, 3000).PathsByLayer[0][5], (LevelPaths{b}));
+  EXPECT_EQ(Read(Layout99100(1, three + one + zero), 1, 3000).PathsByLayer[0][5], (LevelPaths{b}));
+  EXPECT_EQ(Read(Layout99100(1, zero + one + three), 1, 3000).PathsByLayer[0][5],
+            (LevelPaths{b, c, {}, a}));
+  EXPECT_EQ(Read(Layout99100(1, zero + three + one), 1, 3000).PathsByLayer[0][5],
+            (LevelPaths{b, c}));
 }
 
 TEST(ProjectFile, PathsOfOneVertexOrNoneAreWrittenAndDroppedOnReading) {
-  Tnnlayer paths = EmptyPaths(1);
+  DocumentPaths paths = EmptyPaths(1);
   paths[0][2] = {{{5, 6}}, {}, {{1, 1}, {2, 2}, {3, 1}}};
   ProjectFileContent c = ExampleContent();
   c.Offsets = {0};
@@ -329,11 +331,11 @@ TEST(ProjectFile, PathsOfOneVertexOrNoneAreWrittenAndDroppedOnReading) {
   const std::string text = FormatProjectFile(c, paths);
   EXPECT_NE(text.find("0 2 0 0\r\n5 6 \r\r\n0 2 1 -1\r\n\r\r\n0 2 2 2\r\n"), std::string::npos);
   const ProjectReadResult r = Read(text, 1, 3000);
-  EXPECT_EQ(r.LayerPaths[0][2], (Tnline{{}, {}, {{1, 1}, {2, 2}, {3, 1}}}));
+  EXPECT_EQ(r.PathsByLayer[0][2], (LevelPaths{{}, {}, {{1, 1}, {2, 2}, {3, 1}}}));
   // Dropped alone, they leave the layer without paths.
   const ProjectReadResult alone =
       Read(Layout99100(1, "0 2 0 0\r\n5 6 \r\r\n0 2 1 -1\r\n\r\r\n"), 1, 3000);
-  EXPECT_EQ(alone.LayerPaths, EmptyPaths(1));
+  EXPECT_EQ(alone.PathsByLayer, EmptyPaths(1));
   EXPECT_EQ(alone.DrawnLayers, (std::vector<uint8_t>{0}));
 }
 
@@ -349,17 +351,17 @@ TEST(ProjectFile, RecordsNamingNoPlaceInTheDocumentAreDropped) {
       "0 0 2147483647 2\r\n9 9 9 9 9 9 \r\r\n" +
       good;
   const ProjectReadResult r = Read(Layout99100(2, records), 2, 3000);
-  Tnnlayer expected = EmptyPaths(2);
+  DocumentPaths expected = EmptyPaths(2);
   expected[1][0] = {{{1, 1}, {2, 2}, {3, 1}}};
-  EXPECT_EQ(r.LayerPaths, expected);
+  EXPECT_EQ(r.PathsByLayer, expected);
   EXPECT_EQ(r.DrawnLayers, (std::vector<uint8_t>{0, 1}));
   // The last index a level holds is taken.
   EXPECT_EQ(
-      Read(Layout99100(1, "0 0 254 2\r\n1 1 2 2 3 1 \r\r\n"), 1, 3000).LayerPaths[0][0].size(),
+      Read(Layout99100(1, "0 0 254 2\r\n1 1 2 2 3 1 \r\r\n"), 1, 3000).PathsByLayer[0][0].size(),
       255u);
   // A document without layers takes nothing.
   const ProjectReadResult none = Read(Layout99100(0, good), 0, 3000);
-  EXPECT_TRUE(none.LayerPaths.empty());
+  EXPECT_TRUE(none.PathsByLayer.empty());
 }
 
 // Where each number of text ends, and where its lines end.
@@ -449,7 +451,7 @@ TEST(ProjectFile, FileThatEndsWhereItsLayoutMayReadsAsEver) {
   ProjectReadResult r = Read("/p.psd\r\n 4.2E+0001 7 3  1.0\r\n", 2, 3000);
   EXPECT_EQ(r.FocusRow, 3);
   EXPECT_EQ(r.Tag, 0);
-  EXPECT_EQ(r.LayerPaths[0][0], (Tnline{{{0, 0}}}));
+  EXPECT_EQ(r.PathsByLayer[0][0], (LevelPaths{{{0, 0}}}));
   // A file written for no layers: the document's offsets and layer lines read 0.
   r = Read(Head99100(0, 3000), 2, 3000);
   EXPECT_TRUE(r.HasOutput);
@@ -461,7 +463,7 @@ TEST(ProjectFile, FileThatEndsWhereItsLayoutMayReadsAsEver) {
   EXPECT_EQ(r.LayerSettings[1], (ProjectLayerSettings{0, 0, 0}));
   // Blank lines after the last record are no record.
   r = Read(Layout99100(1, "0 4 0 2\r\n1 2 3 4 5 6 \r\r\n\r\n  \r\n"), 1, 3000);
-  EXPECT_EQ(r.LayerPaths[0][4], (Tnline{{{1, 2}, {3, 4}, {5, 6}}}));
+  EXPECT_EQ(r.PathsByLayer[0][4], (LevelPaths{{{1, 2}, {3, 4}, {5, 6}}}));
 }
 
 TEST(ProjectFile, ErrorsOfAFileNameIt) {
@@ -499,8 +501,9 @@ TEST(ProjectFile, NumberThatIsNotANumberStopsTheReadingAndKeepsWhatWasRead) {
   EXPECT_TRUE(r.HasParameters);
   EXPECT_TRUE(r.HasOutput);
   EXPECT_EQ(r.LayerSettings[1], (ProjectLayerSettings{7, 5, kFixedOne}));
-  EXPECT_EQ(r.LayerPaths[1][4], (Tnline{{{1, 2}, {3, 4}, {5, 6}}}));  // the record before stays
-  EXPECT_EQ(r.LayerPaths[0][1], Tnline{});                            // the broken one does not
+  EXPECT_EQ(r.PathsByLayer[1][4],
+            (LevelPaths{{{1, 2}, {3, 4}, {5, 6}}}));  // the record before stays
+  EXPECT_EQ(r.PathsByLayer[0][1], LevelPaths{});      // the broken one does not
 
   // A real where the offset's integer stands: the first offset stays, the rest is not read.
   std::string bad = Layout99100(2, "");
@@ -548,7 +551,7 @@ TEST(ProjectFile, SavedFileReplacesTheOldOneAndReadsBack) {
             FormatProjectFile(ExampleContent(), ExamplePaths()));
   ProjectReadResult r;
   ReadProjectFile(path, 2, 3000, r);
-  EXPECT_EQ(r.LayerPaths[1][7].size(), 1u);
+  EXPECT_EQ(r.PathsByLayer[1][7].size(), 1u);
   EXPECT_THROW(ReadProjectFile(dir.File("missing.rimo2"), 2, 3000, r), FileError);
   EXPECT_EQ(ReadProjectPsdPath(path), "/work/pic.psd");
 }

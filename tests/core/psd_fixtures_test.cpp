@@ -93,7 +93,7 @@ void CheckAgainstImageMagick(const std::string& path, const Fixture& f) {
   const std::string format = f.mode == 1 ? "gray" : f.mode == 3 ? "rgb" : "cmyk";
   size_t scene = 0;
   for (size_t i = 0; i < doc.Layers.size(); ++i) {
-    const Tlayer& l = doc.Layers[i];
+    const Layer& l = doc.Layers[i];
     const Bitmap pic = LoadBmp(LayerFile(dir.Path(), int(i) + 1));
     const Bitmap alpha = LoadBmp(LayerAlphaFile(dir.Path(), int(i) + 1));
     const int first = std::clamp(-l.Top, 0, l.Height);

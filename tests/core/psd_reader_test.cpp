@@ -275,7 +275,7 @@ TEST(PsdReader, EmptyLayersGetPicturesWithoutPixels) {
   r.Read(test::BuildPsd(s));
   ASSERT_EQ(r.doc.LayerCount, 4);
   for (int i : {1, 2}) {
-    const Tlayer& l = r.doc.Layers[size_t(i)];
+    const Layer& l = r.doc.Layers[size_t(i)];
     EXPECT_EQ(l.Width * l.Height, 0) << i;
     EXPECT_GE(l.Width, 0);
     EXPECT_GE(l.Height, 0);
@@ -319,7 +319,7 @@ TEST(PsdReader, RecordFieldsAreKept) {
   s.layers[0].flags = 8;
   Reading r;
   r.Read(test::BuildPsd(s));
-  const Tlayer& l = r.doc.Layers[0];
+  const Layer& l = r.doc.Layers[0];
   EXPECT_EQ(l.BlendKey, "mul ");
   EXPECT_EQ(l.Opacity, 153);
   EXPECT_EQ(l.Clipping, 1);
@@ -640,7 +640,7 @@ TEST(PsdReader, BandsMakeTheWholePictureWorkFilesAndPreviews) {
     s.layers.push_back(MakeLayer(c.left, c.top, c.w, c.h, c.ids, Sample, c.packed));
     Reading r;
     r.Read(test::BuildPsd(s));
-    const Tlayer& l = r.doc.Layers[0];
+    const Layer& l = r.doc.Layers[0];
     const RowSpan kept = KeptRows(r.doc, l);
     const RowSpan shown = ShownPreviewRows(r.doc, l);
     ASSERT_GT(kept.Count, 0);

@@ -18,7 +18,7 @@ Document Doc(uint16_t mode, int w, int h) {
 
 // Adds a layer of one colour byte value and one alpha at a full-size place.
 void AddLayer(Document& d, int left, int top, int w, int h, uint8_t value, uint8_t alpha) {
-  Tlayer l;
+  Layer l;
   l.Left = left;
   l.Top = top;
   d.Layers.push_back(l);

@@ -88,11 +88,11 @@ TEST_P(SynthesisFromPsd, FullSizeViewsMatchAnIndependentComposite) {
   // Given drawn depth, the top layer still sits exactly where it did in the centre view (its
   // centre-view file is the undisplaced layer, placed its margin further left), at both sizes.
   const int top = doc.LayerCount - 1;
-  Tlayer& drawn = doc.Layers[top];
+  Layer& drawn = doc.Layers[top];
   drawn.Depth = 10000;
   drawn.Smooth = 2;
   drawn.BaseLevel = 7;
-  Tnlayer paths(kDepthLevels);
+  LayerPaths paths(kDepthLevels);
   paths[1].push_back({{0, 0}, {30, 2}, {25, 20}, {3, 18}});
   ViewRequest centre;
   centre.ViewIndex = 3;

@@ -61,7 +61,7 @@ inline Document EmptyDocument(const std::string& workDir, uint16_t mode, int w, 
 // Adds a layer as the reader would: record, work files "ly"/"lyt", preview pictures.
 inline void AddLayer(Document& d, const Bitmap& picture, const Bitmap& alpha, int top, int left,
                      uint8_t kind = kKindOrdinary) {
-  Tlayer l;
+  Layer l;
   l.Top = top;
   l.Left = left;
   l.Width = picture.Width();

@@ -62,7 +62,7 @@ ViewRequest Request(const Document& d, int viewIndex, std::vector<int64_t> x = {
   r.ViewIndex = viewIndex;
   r.LayerX = x;
   if (r.LayerX.empty())
-    for (const Tlayer& l : d.Layers) r.LayerX.push_back(l.Left);
+    for (const Layer& l : d.Layers) r.LayerX.push_back(l.Left);
   return r;
 }
 

@@ -106,7 +106,7 @@ void MainWindow::ReleaseDocumentForImport() {
   Anim.AppState = kAppImported;
   Doc.LayerBitmaps.clear();
   Doc.LayerAlphas.clear();
-  Doc.LayerPaths.clear();
+  Doc.PathsByLayer.clear();
   Editor.EditLayer = -1;
   Editor.SelectionLayer = -1;  // the old document's selection names nothing now
   ShowHourglass();
@@ -141,7 +141,7 @@ void MainWindow::SetImportDefaults() {
   Imp.ImageWidthDiv16 = Fixed{Doc.ImageWidth} * 625;
   Composite.LayerX.assign(Doc.LayerCount, 0);
   for (int i = 0; i < Doc.LayerCount; ++i) {
-    Tlayer& l = Doc.Layers[i];
+    Layer& l = Doc.Layers[i];
     Composite.LayerX[i] = l.Left;
     if (l.Depth == 0) l.Depth = kFixedOne;
     if (l.Smooth == 0) l.Smooth = kDefaultSmooth;
@@ -206,7 +206,7 @@ void MainWindow::ClearDocument() {
   Doc.ComposedBitmap.Clear();
   Doc.ComposedMask.Clear();
   Doc.OverlayBitmap.Clear();
-  Doc.LayerPaths.clear();
+  Doc.PathsByLayer.clear();
   Editor.EditLayer = -1;
   Editor.SelectionLayer = -1;  // the old document's selection names nothing now
   Doc.LayerCount = 0;

@@ -47,10 +47,10 @@ Qt::CursorShape CursorShape(ToolCursor c) {
 
 }  // namespace
 
-Tnlayer* MainWindow::EditPaths() {
+LayerPaths* MainWindow::EditPaths() {
   const int i = Editor.EditLayer;
-  if (i < 0 || i >= static_cast<int>(Doc.LayerPaths.size())) return nullptr;
-  Tnlayer& paths = Doc.LayerPaths[i];
+  if (i < 0 || i >= static_cast<int>(Doc.PathsByLayer.size())) return nullptr;
+  LayerPaths& paths = Doc.PathsByLayer[i];
   return static_cast<int>(paths.size()) >= kDepthLevels ? &paths : nullptr;
 }
 
@@ -65,9 +65,9 @@ void MainWindow::PointEditPathsAtCurrentLayer() {
     Editor.EditLayer = -1;
     return;
   }
-  if (static_cast<int>(Doc.LayerPaths.size()) < Doc.LayerCount)
-    Doc.LayerPaths.resize(Doc.LayerCount);
-  EnsureLevels(Doc.LayerPaths[Ctl.CurrentLayer]);
+  if (static_cast<int>(Doc.PathsByLayer.size()) < Doc.LayerCount)
+    Doc.PathsByLayer.resize(Doc.LayerCount);
+  EnsureLevels(Doc.PathsByLayer[Ctl.CurrentLayer]);
   Editor.EditLayer = Ctl.CurrentLayer;
   RunEditor([](PathEditor& e) {
     e.DrawPathOverlay();
@@ -76,15 +76,15 @@ void MainWindow::PointEditPathsAtCurrentLayer() {
   });
 }
 
-Tnlayer* MainWindow::FollowCurrentLayer() {
+LayerPaths* MainWindow::FollowCurrentLayer() {
   const int layer = Ctl.CurrentLayer;
   // A member of a camera group carries no paths: its record holds its group, its table row the
   // group's letter.
   if (layer < 0 || layer >= Doc.LayerCount || IsGroupKind(Doc.Layers[layer].Kind)) return nullptr;
   if (Editor.EditLayer != layer) {
-    if (static_cast<int>(Doc.LayerPaths.size()) < Doc.LayerCount)
-      Doc.LayerPaths.resize(Doc.LayerCount);
-    EnsureLevels(Doc.LayerPaths[layer]);
+    if (static_cast<int>(Doc.PathsByLayer.size()) < Doc.LayerCount)
+      Doc.PathsByLayer.resize(Doc.LayerCount);
+    EnsureLevels(Doc.PathsByLayer[layer]);
     Editor.EditLayer = layer;
     // The selection names paths of the layer edited before.
     Editor.SelPathIds.clear();
@@ -96,7 +96,7 @@ Tnlayer* MainWindow::FollowCurrentLayer() {
 }
 
 bool MainWindow::RunEditor(const std::function<void(PathEditor&)>& routine) {
-  Tnlayer* paths = EditPaths();
+  LayerPaths* paths = EditPaths();
   if (!paths || Editor.DrawMode != 1 || !Editor.SurfaceShown) return false;
   ShownLevels shown;
   for (int k = 0; k < kDepthLevels; ++k)
@@ -135,11 +135,11 @@ void MainWindow::EnterDrawLinePage(QObject*) {
   pictureView->setEnabled(true);
   Editor.DrawMode = 1;
   ShowCurrentLayerAlone(layerViewChoice);
-  if (static_cast<int>(Doc.LayerPaths.size()) < Doc.LayerCount)
-    Doc.LayerPaths.resize(Doc.LayerCount);
+  if (static_cast<int>(Doc.PathsByLayer.size()) < Doc.LayerCount)
+    Doc.PathsByLayer.resize(Doc.LayerCount);
   // The editor works on the layer's own entry from the start, so a project saved while the tab
   // is shown holds the paths drawn so far.
-  EnsureLevels(Doc.LayerPaths[Ctl.CurrentLayer]);
+  EnsureLevels(Doc.PathsByLayer[Ctl.CurrentLayer]);
   Editor.EditLayer = Ctl.CurrentLayer;
   // A selection names paths of the layer it was made on; on another layer it would name paths
   // the user never picked.
@@ -181,7 +181,7 @@ void MainWindow::EnterDrawLinePage(QObject*) {
     for (const ToolChoice& c : choices)
       if (c.button->isChecked() && Editor.PathTool != c.tool) (this->*c.choose)(c.button);
   }
-  const Tlayer& l = Doc.Layers[Ctl.CurrentLayer];
+  const Layer& l = Doc.Layers[Ctl.CurrentLayer];
   SetFieldText(layerDepthField, QString::fromStdString(FixedToText(l.Depth)));
   smoothSlider->setValue(l.Smooth);
   baseLevelSlider->setValue(l.BaseLevel);

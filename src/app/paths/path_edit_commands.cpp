@@ -63,7 +63,7 @@ void MainWindow::DeleteAllLines(QObject*) {
   if (!FollowCurrentLayer()) return;
   RunEditor([](PathEditor& e) { e.DeleteAll(); });
   layerTable->SetCells(1, Doc.LayerCount - Ctl.CurrentLayer, QString());
-  Tlayer& layer = Doc.Layers[Ctl.CurrentLayer];
+  Layer& layer = Doc.Layers[Ctl.CurrentLayer];
   layer.Kind = kKindOrdinary;
   layer.Smooth = static_cast<uint8_t>(smoothSlider->value());
   layer.BaseLevel = static_cast<uint8_t>(baseLevelSlider->value());

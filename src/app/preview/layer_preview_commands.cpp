@@ -27,7 +27,7 @@ void MainWindow::PreviewLayer(QObject*) {
   const Fixed depth = FixedFromText(layerDepthField->text().toStdString());
   // The paths rendered are those of the layer whose record and mark are written: the current
   // layer, also when another row of the table was chosen while the tab is shown.
-  Tnlayer* paths = FollowCurrentLayer();
+  LayerPaths* paths = FollowCurrentLayer();
   if (!paths) return;
 
   // The whole panel stays off until Stop: levels, base level and View boxes (levelPanel), and the
@@ -42,7 +42,7 @@ void MainWindow::PreviewLayer(QObject*) {
   const int index = Ctl.CurrentLayer;
   const int number = index + 1;
   layerTable->SetCells(1, Doc.LayerCount - index, "+");
-  Tlayer& layer = Doc.Layers[index];
+  Layer& layer = Doc.Layers[index];
   layer.Kind = kKindDrawnCurrent;
   layer.Smooth = static_cast<uint8_t>(smoothSlider->value());
   layer.BaseLevel = static_cast<uint8_t>(baseLevelSlider->value());

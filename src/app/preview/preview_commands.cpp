@@ -89,7 +89,7 @@ void MainWindow::Preview(QObject*) {
   Params.FocusRow = focusRow;
   if (anglesField->text().isEmpty()) SetFieldText(anglesField, "7");
   if (Doc.PsdLoaded == 1 && Ctl.SettingsChanged == 1)
-    for (Tlayer& l : Doc.Layers)
+    for (Layer& l : Doc.Layers)
       if (l.Kind == kKindDrawnCurrent) l.Kind = kKindDrawnStale;
   Ctl.SettingsChanged = 0;
   if (depthField->text().isEmpty()) SetFieldText(depthField, "1.0");
@@ -123,13 +123,13 @@ void MainWindow::Preview(QObject*) {
 // Drawn-depth layers whose views are out of date get them now. A layer whose views fail stays
 // marked, so the next Preview tries again.
 void MainWindow::RebuildDrawnDepthLayers() {
-  const Tnlayer noPaths(kDepthLevels);
+  const LayerPaths noPaths(kDepthLevels);
   for (int i = 0; i < Doc.LayerCount; ++i) {
-    Tlayer& layer = Doc.Layers[i];
+    Layer& layer = Doc.Layers[i];
     if (layer.Kind != kKindDrawnStale) continue;
     layer.Kind = kKindDrawnCurrent;
-    const Tnlayer& paths =
-        static_cast<size_t>(i) < Doc.LayerPaths.size() ? Doc.LayerPaths[i] : noPaths;
+    const LayerPaths& paths =
+        static_cast<size_t>(i) < Doc.PathsByLayer.size() ? Doc.PathsByLayer[i] : noPaths;
     try {
       BuildDepthLayerViews(Doc, layer, paths, i + 1, Params.GlobalDepth,
                            [this](int position) { progressBar->setValue(position); });

@@ -78,7 +78,7 @@ void MainWindow::WriteProject(QObject*) {
   content.ImageHeight = Doc.ImageHeight;
   content.SavedAt = SavedAtText();
   for (int i = 0; i < n && i < static_cast<int>(Doc.Layers.size()); ++i) {
-    const Tlayer& l = Doc.Layers[i];
+    const Layer& l = Doc.Layers[i];
     content.LayerSettings.push_back({l.BaseLevel, l.Smooth, l.Depth});
   }
   // Every text is converted before the file is touched: a field that is not a number stops
@@ -88,7 +88,7 @@ void MainWindow::WriteProject(QObject*) {
   Params.FocusRow = content.FocusRow;
   Params.GlobalDepth = content.GlobalDepth;
   Params.OutDpi = content.OutDpi;
-  SaveProjectFile(saveProjectDialog.FileName, content, Doc.LayerPaths);
+  SaveProjectFile(saveProjectDialog.FileName, content, Doc.PathsByLayer);
 }
 
 // ---- The reader
@@ -150,13 +150,13 @@ void MainWindow::ApplyProjectReading(const ProjectReadResult& r) {
     if (r.Offsets[i]) layerTable->SetCells(2, n - i, QString::number(*r.Offsets[i]));
   for (int i = 0; i < n && i < static_cast<int>(r.LayerSettings.size()); ++i) {
     if (!r.LayerSettings[i]) continue;
-    Tlayer& l = Doc.Layers[i];
+    Layer& l = Doc.Layers[i];
     l.BaseLevel = r.LayerSettings[i]->BaseLevel;
     l.Smooth = r.LayerSettings[i]->Smooth;
     l.Depth = r.LayerSettings[i]->Depth;
   }
   if (r.PathsReplaced) {
-    Doc.LayerPaths = r.LayerPaths;
+    Doc.PathsByLayer = r.PathsByLayer;
     for (int a = 0; a < n && a < static_cast<int>(r.DrawnLayers.size()); ++a) {
       if (!r.DrawnLayers[a]) continue;
       Doc.Layers[a].Kind = kKindDrawnStale;  // its depth views are rebuilt at the next preview
