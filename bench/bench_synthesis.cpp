@@ -192,7 +192,7 @@ const Document& SizedDoc(int width) {
 
 void CompositeSize(benchmark::State& state) {
   const Document& d = SizedDoc(static_cast<int>(state.range(0)));
-  SetWorkerThreadLimit(1);
+  SetWorkerThreadLimit(static_cast<int>(state.range(1)));
   const CameraGroups groups = BuildCameraGroups(d.Layers, d.LayerCount);
   const ViewRequest r = View1(d);
   Bitmap c, m;
@@ -366,10 +366,14 @@ void RenderSevenViews(benchmark::State& state) {
 
 BENCHMARK(Composite)->Arg(0)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CompositeFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: width, thread limit (1 = one thread, 0 = all hardware threads).
 BENCHMARK(CompositeSize)
-    ->Arg(1500)
-    ->Arg(6000)
-    ->Arg(12000)
+    ->Args({1500, 1})
+    ->Args({1500, 0})
+    ->Args({6000, 1})
+    ->Args({6000, 0})
+    ->Args({12000, 1})
+    ->Args({12000, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(CompositeSizeFloor)

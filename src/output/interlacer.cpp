@@ -1,5 +1,8 @@
 #include "output/interlacer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -8,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -17,6 +21,7 @@
 #include "platform/errors.h"
 #include "platform/rounding.h"
 #include "shared/layer.h"
+#include "synthesis/parallel_rows.h"
 
 namespace lentora {
 namespace {
@@ -29,6 +34,9 @@ constexpr int64_t kBandPixels = 1'000'000;
 constexpr int64_t kParallelPixels = 1 << 18;
 // Rows computed between two writes: about this many bytes of output.
 constexpr int64_t kBatchBytes = int64_t{1024} << 10;
+// Bytes written between two starts of write-back: the disk starts on the picture while it is
+// still being woven, so the sync at the end finds little left to write.
+constexpr uint64_t kWriteBackBytes = uint64_t{2} << 20;
 
 i128 RoundDivWide(i128 a, i128 b) {
   i128 q = a / b;
@@ -58,72 +66,6 @@ std::string Figure(i128 v) {
 void Refuse(const std::string& text) {
   throw PlatformError(text);
 }
-
-// A small fixed set of threads that run one job over column ranges and wait for all of them.
-class ColumnWorkers {
- public:
-  explicit ColumnWorkers(int count) : count_(std::max(count, 1)) {
-    for (int i = 1; i < count_; ++i) threads_.emplace_back([this, i] { Loop(i); });
-  }
-  ~ColumnWorkers() {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      stop_ = true;
-      ++generation_;
-    }
-    wake_.notify_all();
-    for (auto& t : threads_) t.join();
-  }
-  int Count() const { return count_; }
-
-  // Runs job(part) for every part 0..Count()-1; part 0 on the calling thread.
-  void Run(const std::function<void(int)>& job) {
-    if (count_ == 1) {
-      job(0);
-      return;
-    }
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      job_ = &job;
-      pending_ = count_ - 1;
-      ++generation_;
-    }
-    wake_.notify_all();
-    job(0);
-    std::unique_lock<std::mutex> lock(m_);
-    done_.wait(lock, [this] { return pending_ == 0; });
-    job_ = nullptr;
-  }
-
- private:
-  void Loop(int part) {
-    uint64_t seen = 0;
-    for (;;) {
-      const std::function<void(int)>* job;
-      {
-        std::unique_lock<std::mutex> lock(m_);
-        wake_.wait(lock, [&] { return generation_ != seen; });
-        seen = generation_;
-        if (stop_) return;
-        job = job_;
-      }
-      (*job)(part);
-      {
-        std::lock_guard<std::mutex> lock(m_);
-        if (--pending_ == 0) done_.notify_one();
-      }
-    }
-  }
-
-  int count_;
-  std::vector<std::thread> threads_;
-  std::mutex m_;
-  std::condition_variable wake_, done_;
-  const std::function<void(int)>* job_ = nullptr;
-  uint64_t generation_ = 0;
-  int pending_ = 0;
-  bool stop_ = false;
-};
 
 // One background thread that runs one job at a time: Post waits for the previous job, Wait for
 // the last one. An error of a job is raised again by the next Post or Wait.
@@ -240,6 +182,30 @@ WeaveFn WeaveFor(int s) {
   }
 }
 
+// Replacing an earlier picture drops its last name, and the system frees its pages and blocks
+// in the rename that does it: about 0.2 s for a picture of 600 MB, waited for at the very end of
+// the export. Holding the old file (not opened for reading or writing, only held) across the
+// rename moves that work to the close, which a thread of its own makes afterwards.
+class ReplacedFile {
+ public:
+  explicit ReplacedFile(const std::string& path)
+      : fd_(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)) {}
+  ~ReplacedFile() {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    try {
+      std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+      ::close(fd);
+    }
+  }
+  ReplacedFile(const ReplacedFile&) = delete;
+  ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+ private:
+  int fd_;
+};
+
 using BandReader = uint64_t (*)(const ViewFileLayout&, int32_t, uint8_t*, int32_t);
 
 // Reads and checks the seven view files' directories; every view must be a whole, uncompressed
@@ -270,7 +236,7 @@ std::vector<ViewFileLayout> ScanViews(const std::vector<std::string>& views, int
 }
 
 int ThreadCount(int requested, int32_t w) {
-  int n = requested > 0 ? requested : static_cast<int>(std::thread::hardware_concurrency());
+  int n = requested > 0 ? requested : WorkerThreadCount();
   n = std::clamp(n, 1, 4);
   // Narrow outputs are not worth splitting.
   return std::max(1, std::min(n, static_cast<int>(w / 256)));
@@ -400,7 +366,7 @@ void InterlaceViewsToTiff(const InterlaceJob& job, const InterlaceCallbacks& cb)
   RawBuffer batches[2] = {RawBuffer(outRowBytes * batchRows), RawBuffer(outRowBytes * batchRows)};
   std::vector<const uint8_t*> src(static_cast<size_t>(batchRows) * kInterlaceViews);
 
-  ColumnWorkers workers(ThreadCount(threads, g.W));
+  const int columnParts = ThreadCount(threads, g.W);
   const WeaveFn weave = WeaveFor(s);
   int lastProgress = 25;
   SerialWorker writer, reader;
@@ -412,10 +378,17 @@ void InterlaceViewsToTiff(const InterlaceJob& job, const InterlaceCallbacks& cb)
   loadBand(set, band);
   int k = 0;
   int32_t filled = 0;
+  uint64_t writeBackFrom = out.Tell();
   auto flush = [&] {
     uint8_t* batch = batches[k].data.get();
     const size_t bytes = outRowBytes * static_cast<size_t>(filled);
-    writer.Post([&out, batch, bytes] { out.Write(batch, bytes); });
+    writer.Post([&out, &writeBackFrom, batch, bytes] {
+      out.Write(batch, bytes);
+      if (out.Tell() - writeBackFrom >= kWriteBackBytes) {
+        out.StartWriteBack(writeBackFrom, out.Tell());
+        writeBackFrom = out.Tell();
+      }
+    });
     k ^= 1;
     filled = 0;
   };
@@ -436,7 +409,7 @@ void InterlaceViewsToTiff(const InterlaceJob& job, const InterlaceCallbacks& cb)
       }
       uint8_t* at = batches[k].data.get() + outRowBytes * static_cast<size_t>(filled);
       // Small pieces are woven here: waking the workers would cost more than it saves.
-      const int parts = threads > 0 || int64_t{rows} * g.W >= kParallelPixels ? workers.Count() : 1;
+      const int parts = threads > 0 || int64_t{rows} * g.W >= kParallelPixels ? columnParts : 1;
       auto part = [&](int p) {
         const int32_t x0 = static_cast<int32_t>(int64_t{g.W} * p / parts);
         const int32_t x1 = static_cast<int32_t>(int64_t{g.W} * (p + 1) / parts);
@@ -445,7 +418,12 @@ void InterlaceViewsToTiff(const InterlaceJob& job, const InterlaceCallbacks& cb)
       if (parts == 1)
         part(0);
       else
-        workers.Run(part);
+        ParallelRows(
+            0, parts,
+            [&](int first, int last) {
+              for (int p = first; p < last; ++p) part(p);
+            },
+            1);
       filled += rows;
       if (filled == batchRows) flush();
       for (int32_t y = y0; y < y0 + rows; ++y) {
@@ -464,7 +442,10 @@ void InterlaceViewsToTiff(const InterlaceJob& job, const InterlaceCallbacks& cb)
 
   // 8, 9. Finish.
   if (cb.PumpMessages) cb.PumpMessages();
-  out.Commit();
+  {
+    const ReplacedFile replaced(outFile);
+    out.Commit();
+  }
   if (cb.Progress) cb.Progress(100);
   if (cb.PumpMessages) cb.PumpMessages();
   if (cb.Progress) cb.Progress(0);

@@ -1,5 +1,7 @@
 #include "output/tiff_export.h"
 
+#include <unistd.h>
+
 #include <future>
 #include <memory>
 
@@ -86,7 +88,12 @@ std::vector<std::string> WriteFullSizeViews(const Document& doc, const CameraGro
     commits.Start(std::move(file));
     names.push_back(name);
     if (steps.ViewWritten) steps.ViewWritten(name);
-    SaveBmp(mask, FullViewMaskFile(doc.WorkDir, k + 1));
+    // The mask of an earlier export is replaced rather than emptied: ext4 sends a file that was
+    // truncated to nothing to the disk when it is closed, which would compete with the syncs of
+    // the view files and of the picture for the disk.
+    const std::string maskName = FullViewMaskFile(doc.WorkDir, k + 1);
+    RemoveFile(maskName);
+    SaveBmp(mask, maskName);
   }
   commits.Finish();
   return names;

@@ -407,6 +407,14 @@ void FileWriter::Zeros(uint64_t n) {
   }
 }
 
+void FileWriter::StartWriteBack(uint64_t from, uint64_t to) {
+  if (std::fflush(f_) != 0) throw FileError(WriteErrorText(path_));
+  // Only a hint: a failure to write shows at the sync that Commit makes.
+  if (to > from)
+    sync_file_range(fileno(f_), static_cast<off_t>(from), static_cast<off_t>(to - from),
+                    SYNC_FILE_RANGE_WRITE);
+}
+
 void FileWriter::Commit() {
   if (!f_) return;
   bool ok = std::fflush(f_) == 0;

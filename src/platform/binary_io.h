@@ -94,6 +94,9 @@ class FileWriter {
   void U16LE(uint16_t v);
   void U32LE(uint32_t v);
   void Zeros(uint64_t n);
+  // Flushes what is written and asks the system to start writing bytes [from, to) to the disk
+  // without waiting for them, so that Commit's sync finds less left to do.
+  void StartWriteBack(uint64_t from, uint64_t to);
   // Flushes and closes; for an atomic writer, syncs and renames onto the target.
   void Commit();
 

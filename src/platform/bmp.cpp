@@ -175,14 +175,14 @@ ptrdiff_t BmpBandReader::Step() const {
   return topDown_ ? stride : -stride;
 }
 
-const uint8_t* BmpBandReader::ReadBand(int first, int count, uint8_t* dst) {
+const uint8_t* BmpBandReader::ReadBand(int first, int count, uint8_t* dst) const {
   if (first < 0 || count < 0 || count > height_ - first)
     throw ReadBeyondEndError(ReadBeyondEndText(in_->Path()));
   const size_t stride = Stride();
   // A bottom-up file holds the band's rows in reverse order, as one block all the same.
   const int fileRow = topDown_ ? first : height_ - first - count;
-  in_->Seek(dataOffset_ + uint64_t{stride} * static_cast<uint64_t>(fileRow));
-  in_->Read(dst, uint64_t{stride} * static_cast<uint64_t>(count));
+  in_->ReadAt(dataOffset_ + uint64_t{stride} * static_cast<uint64_t>(fileRow), dst,
+              uint64_t{stride} * static_cast<uint64_t>(count));
   return topDown_ || count == 0 ? dst : dst + stride * static_cast<size_t>(count - 1);
 }
 

@@ -44,8 +44,9 @@ class BmpBandReader {
 
   // Rows first .. first + count - 1 (counted from the top) in one read of count x Stride()
   // bytes into dst. Returns where row `first` lies in dst; row first + i lies i x Step() bytes
-  // further (Step() is negative for the usual bottom-up files).
-  const uint8_t* ReadBand(int first, int count, uint8_t* dst);
+  // further (Step() is negative for the usual bottom-up files). Several threads may read bands
+  // of one reader at once.
+  const uint8_t* ReadBand(int first, int count, uint8_t* dst) const;
   ptrdiff_t Step() const;
   // Pixels [x0, x0 + n) of row `row` (counted from the top) into dst, in one read of their bytes
   // alone: for passes that need a few columns of a wide picture.

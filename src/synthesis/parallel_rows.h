@@ -15,6 +15,9 @@ int WorkerThreadCount();
 // Runs work(first, last) over [begin, end) and returns when every row is done. The rows are
 // handed out in small consecutive chunks to whichever thread is free, the calling thread
 // included, so a thread that the system holds back delays the others by one chunk at most.
+// The other threads come from one pool kept for the life of the program (started on first use,
+// never more than WorkerThreadCount() at a time for one call); a call made from work that runs
+// on a pool thread runs on that thread alone.
 // With fewer than minRowsPerThread rows per thread the calling thread works alone. After each
 // chunk that the calling thread finishes, tick (when given) is called on it with the end of
 // that chunk, so the caller can report progress from its own thread. The first exception

@@ -128,40 +128,36 @@ struct SourceRows {
   const uint8_t* Row(int64_t sy) const { return row0 + (sy - first) * step; }
 };
 
-// Blends canvas rows [first, last) of a placed layer whose source rows s and a hold.
-void BlendRange(Bitmap& canvas, Bitmap& mask, const SourceRows& s, const SourceRows& a,
-                const Placement& p, int64_t first, int64_t last) {
+// Blends canvas rows [first, last) of a placed layer whose source rows s and a hold, on the
+// calling thread.
+void BlendRows(Bitmap& canvas, Bitmap& mask, const SourceRows& s, const SourceRows& a,
+               const Placement& p, int64_t first, int64_t last) {
   const int bpp = canvas.BytesPerPixel();
   const size_t n = static_cast<size_t>(p.x1 - p.x0 + 1);
   const size_t sx = static_cast<size_t>(p.x0 - p.left);
-  ParallelRows(
-      static_cast<int>(first), static_cast<int>(last),
-      [&](int from, int to) {
-        for (int y = from; y < to; ++y) {
-          const int64_t sy = y - p.top;
-          uint8_t* c = canvas.ScanLine(y) + p.x0 * bpp;
-          uint8_t* m = mask.ScanLine(y) + p.x0;
-          const uint8_t* sp = s.Row(sy) + sx * bpp;
-          const uint8_t* ap = a.Row(sy) + sx;
-          switch (bpp) {
-            case 1:
-              BlendRow<1>(c, m, sp, ap, n);
-              break;
-            case 3:
-              BlendRow<3>(c, m, sp, ap, n);
-              break;
-            case 4:
-              BlendRow<4>(c, m, sp, ap, n);
-              break;
-          }
-        }
-      },
-      kMinRowsPerThread);
+  for (int64_t y = first; y < last; ++y) {
+    const int64_t sy = y - p.top;
+    uint8_t* c = canvas.ScanLine(static_cast<int>(y)) + p.x0 * bpp;
+    uint8_t* m = mask.ScanLine(static_cast<int>(y)) + p.x0;
+    const uint8_t* sp = s.Row(sy) + sx * bpp;
+    const uint8_t* ap = a.Row(sy) + sx;
+    switch (bpp) {
+      case 1:
+        BlendRow<1>(c, m, sp, ap, n);
+        break;
+      case 3:
+        BlendRow<3>(c, m, sp, ap, n);
+        break;
+      case 4:
+        BlendRow<4>(c, m, sp, ap, n);
+        break;
+    }
+  }
 }
 
-// The bands that layer files are read through. They are kept for the life of the thread, so
-// neither the composite's layers nor its views nor its calls ask the system for fresh pages:
-// a few megabytes, where whole layers would cost a picture and an alpha of full size each.
+// The bands that layer files are read through, one pair per thread. They are kept for the life
+// of the thread (the pool's threads live as long as the program), so neither the composite's
+// layers nor its views nor its calls ask the system for fresh pages.
 struct LayerBands {
   std::vector<uint8_t> picture, alpha;
 };
@@ -171,25 +167,24 @@ LayerBands& KeptBands() {
   return bands;
 }
 
-// Rows per band: about 2 MiB of picture, and enough rows for every worker thread as long as
-// the band stays within 16 MiB (very wide layers get fewer rows per thread).
+// Rows per band: about 256 KiB of picture, so that a band is still in the processor's cache
+// when it is blended right after it is read.
 int BandRows(size_t stride) {
   const size_t row = std::max<size_t>(1, stride);
-  const size_t byBytes = std::max<size_t>(1, (size_t{2} << 20) / row);
-  const size_t most = std::max<size_t>(1, (size_t{16} << 20) / row);
-  const size_t byThreads = static_cast<size_t>(kMinRowsPerThread) * WorkerThreadCount();
-  return static_cast<int>(std::max(byBytes, std::min(byThreads, most)));
+  return static_cast<int>(std::max<size_t>(1, (size_t{256} << 10) / row));
 }
 
-// Blends a layer from its picture and alpha work files, read band by band into the kept bands:
-// only the rows that reach the canvas are read.
+// Blends a layer from its picture and alpha work files. The rows that reach the canvas are
+// shared out among the worker threads; each thread reads its rows a band at a time into its own
+// kept bands and blends them while they are in its cache, so the reading is spread over the
+// threads as well as the blend.
 // The picture may hold only the layer's rows that can show: topOfPicture gives where its first row
 // lands from its height.
 void BlendLayerFiles(Bitmap& canvas, Bitmap& mask, const std::string& pictureName,
                      const std::string& alphaName, PixelFormat format, int64_t left,
                      const std::function<int64_t(int rows)>& topOfPicture) {
-  BmpBandReader pic(pictureName);
-  BmpBandReader alpha(alphaName);
+  const BmpBandReader pic(pictureName);
+  const BmpBandReader alpha(alphaName);
   if (pic.Width() == 0 || pic.Height() == 0) return;
   if (pic.Format() != format || alpha.Format() != PixelFormat::Bit8 ||
       alpha.Width() != pic.Width() || alpha.Height() != pic.Height())
@@ -199,19 +194,24 @@ void BlendLayerFiles(Bitmap& canvas, Bitmap& mask, const std::string& pictureNam
   const Placement p = Place(canvas, pic.Width(), pic.Height(), left, top);
   if (p.y0 > p.y1 || p.x0 > p.x1) return;
   const int rows = BandRows(pic.Stride());
-  LayerBands& bands = KeptBands();
   const size_t picBytes = pic.Stride() * static_cast<size_t>(rows);
   const size_t alphaBytes = alpha.Stride() * static_cast<size_t>(rows);
-  if (bands.picture.size() < picBytes) bands.picture.resize(picBytes);
-  if (bands.alpha.size() < alphaBytes) bands.alpha.resize(alphaBytes);
-  for (int64_t y = p.y0; y <= p.y1; y += rows) {
-    const int64_t last = std::min<int64_t>(p.y1 + 1, y + rows);
-    const int first = static_cast<int>(y - top);
-    const int count = static_cast<int>(last - y);
-    const SourceRows s{pic.ReadBand(first, count, bands.picture.data()), pic.Step(), first};
-    const SourceRows a{alpha.ReadBand(first, count, bands.alpha.data()), alpha.Step(), first};
-    BlendRange(canvas, mask, s, a, p, y, last);
-  }
+  ParallelRows(
+      static_cast<int>(p.y0), static_cast<int>(p.y1 + 1),
+      [&](int from, int to) {
+        LayerBands& bands = KeptBands();
+        if (bands.picture.size() < picBytes) bands.picture.resize(picBytes);
+        if (bands.alpha.size() < alphaBytes) bands.alpha.resize(alphaBytes);
+        for (int64_t y = from; y < to; y += rows) {
+          const int64_t last = std::min<int64_t>(to, y + rows);
+          const int first = static_cast<int>(y - top);
+          const int count = static_cast<int>(last - y);
+          const SourceRows s{pic.ReadBand(first, count, bands.picture.data()), pic.Step(), first};
+          const SourceRows a{alpha.ReadBand(first, count, bands.alpha.data()), alpha.Step(), first};
+          BlendRows(canvas, mask, s, a, p, y, last);
+        }
+      },
+      kMinRowsPerThread);
 }
 
 // Blends the preview of a layer the document does not hold, sampled from its work files a band
@@ -239,7 +239,9 @@ void BlendPreviewFromFiles(Bitmap& canvas, Bitmap& mask, const Document& doc, in
                    bands.alpha.data(), alphaStep);
     const SourceRows s{bands.picture.data(), static_cast<ptrdiff_t>(pictureStep), first};
     const SourceRows a{bands.alpha.data(), static_cast<ptrdiff_t>(alphaStep), first};
-    BlendRange(canvas, mask, s, a, p, y, last);
+    ParallelRows(
+        static_cast<int>(y), static_cast<int>(last),
+        [&](int from, int to) { BlendRows(canvas, mask, s, a, p, from, to); }, kMinRowsPerThread);
   }
 }
 
@@ -257,7 +259,9 @@ void BlendLayer(Bitmap& canvas, Bitmap& mask, const Bitmap& src, const Bitmap& a
   if (p.y0 > p.y1 || p.x0 > p.x1) return;
   const SourceRows s{src.ScanLine(0), static_cast<ptrdiff_t>(src.Stride()), 0};
   const SourceRows a{alpha.ScanLine(0), static_cast<ptrdiff_t>(alpha.Stride()), 0};
-  BlendRange(canvas, mask, s, a, p, p.y0, p.y1 + 1);
+  ParallelRows(
+      static_cast<int>(p.y0), static_cast<int>(p.y1 + 1),
+      [&](int from, int to) { BlendRows(canvas, mask, s, a, p, from, to); }, kMinRowsPerThread);
 }
 
 bool ComposeView(const Document& doc, const CameraGroups& groups, const ViewRequest& view,
@@ -283,8 +287,18 @@ bool ComposeView(const Document& doc, const CameraGroups& groups, const ViewRequ
     composed.Reset(w, h, format);
   if (mask.Width() != w || mask.Height() != h || mask.Format() != PixelFormat::Bit8)
     mask.Reset(w, h, PixelFormat::Bit8);
-  composed.Fill(255);
-  mask.Fill(full ? 0 : 255);
+  // The start values, filled by the worker threads: a full-size canvas is about 100 MB.
+  const uint8_t maskStart = full ? 0 : 255;
+  const size_t canvasRow = static_cast<size_t>(w) * composed.BytesPerPixel();
+  ParallelRows(
+      0, h,
+      [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+          std::memset(composed.ScanLine(y), 255, canvasRow);
+          std::memset(mask.ScanLine(y), maskStart, static_cast<size_t>(w));
+        }
+      },
+      kMinRowsPerThread);
 
   // Full-size layers, every drawn-depth layer and the previews the document does not hold come
   // from their work files a band of rows at a time, so no layer is ever held whole.

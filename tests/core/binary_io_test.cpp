@@ -126,6 +126,33 @@ TEST(AtomicWriter, WritesNoNamedFileUntilCommitThenReplacesTheTarget) {
   EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"out.bmp"});
 }
 
+// Write-back started part way leaves the file as it would be without it: a plain writer's bytes
+// so far are in the file for any reader, an atomic writer's target appears only at Commit, and
+// the bytes written after it follow on.
+TEST(AtomicWriter, WriteBackPartWayChangesNothingButWhenTheBytesLeave) {
+  test::TempDir dir;
+  std::vector<uint8_t> bytes(3 << 20);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 13));
+  for (bool atomic : {false, true}) {
+    const std::string target = dir.File(atomic ? "atomic.tif" : "plain.tif");
+    FileWriter out(target, atomic);
+    out.Write(bytes.data(), 5);
+    out.StartWriteBack(0, 5);
+    if (!atomic) {
+      EXPECT_EQ(test::ReadAll(target), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 5));
+    }
+    out.Write(bytes.data() + 5, (2 << 20) - 5);
+    out.StartWriteBack(5, 2 << 20);
+    out.StartWriteBack(2 << 20, 2 << 20);  // an empty range is no error
+    out.Write(bytes.data() + (2 << 20), bytes.size() - (2 << 20));
+    if (atomic) {
+      EXPECT_FALSE(fs::exists(target));
+    }
+    out.Commit();
+    EXPECT_EQ(test::ReadAll(target), bytes) << atomic;
+  }
+}
+
 TEST(AtomicWriter, ASaveThroughARelativePathLandsInTheWorkingFolder) {
   test::TempDir dir;
   const fs::path previous = fs::current_path();

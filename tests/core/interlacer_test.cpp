@@ -1,6 +1,7 @@
 #include "output/interlacer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -332,6 +333,48 @@ TEST(Interlacer, RealOutputPassesTiffinfoAndReportsProgress) {
   EXPECT_EQ(progress[progress.size() - 2], 100);
   EXPECT_EQ(progress.back(), 0);
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end() - 1));
+}
+
+// Whatever stood under the output's name is replaced by the picture and left alone otherwise: a
+// file that a reader still holds keeps its old bytes for it, a link's target is not followed,
+// and a named pipe is neither opened for reading nor waited on.
+TEST(Interlacer, ReplacesWhatStoodUnderTheNameAndTouchesNothingElse) {
+  TempDir dir;
+  const ViewSet v = MakeViews(dir, 40, 30, PixelFormat::Bit24, 11);
+  const InterlacePrint print{.Dpi = F(300), .Lpi = F(40.33), .WidthIn = F(0.5), .HeightIn = F(0.2)};
+  const std::string fresh = dir.File("fresh.tif");
+  InterlaceViewsToTiff({.Views = v.files, .OutFile = fresh, .Print = print, .PsdMode = 3});
+  auto picture = [](std::vector<uint8_t> bytes) {
+    std::fill(bytes.begin() + 300, bytes.begin() + 320, 0);  // the DateTime text
+    return bytes;
+  };
+  const std::vector<uint8_t> want = picture(ReadAll(fresh));
+  const std::string elsewhere = dir.File("elsewhere.bin");
+  test::WriteAll(elsewhere, {4, 5, 6});
+  for (const char* what : {"file", "link", "pipe"}) {
+    SCOPED_TRACE(what);
+    const std::string out = dir.File(std::string("out-") + what + ".tif");
+    std::FILE* held = nullptr;
+    if (std::string(what) == "file") {
+      test::WriteAll(out, {1, 2, 3});
+      held = std::fopen(out.c_str(), "rb");
+      ASSERT_NE(held, nullptr);
+    } else if (std::string(what) == "link") {
+      std::filesystem::create_symlink(elsewhere, out);
+    } else {
+      ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
+    }
+    InterlaceViewsToTiff({.Views = v.files, .OutFile = out, .Print = print, .PsdMode = 3});
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(out)));
+    EXPECT_EQ(picture(ReadAll(out)), want);
+    if (held) {
+      uint8_t old[4] = {};
+      EXPECT_EQ(std::fread(old, 1, 4, held), 3u);
+      EXPECT_EQ(std::vector<uint8_t>(old, old + 3), (std::vector<uint8_t>{1, 2, 3}));
+      std::fclose(held);
+    }
+  }
+  EXPECT_EQ(ReadAll(elsewhere), (std::vector<uint8_t>{4, 5, 6}));
 }
 
 TEST(Interlacer, BadInputEndsBeforeTheOutputIsTouched) {

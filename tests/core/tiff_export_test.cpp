@@ -2,6 +2,7 @@
 // composite of its view, the list runs from view 7 to view 1, the progress windows follow the
 // views, and the interlaced output has the size of its parameters (read back by tiffinfo).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -130,6 +131,49 @@ TEST(TiffExport, AFailedViewLeavesTheViewsBeforeItInPlace) {
   EXPECT_FALSE(std::filesystem::exists(job.OutFile));
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_EQ(e.path().filename().string().find(".gjs."), std::string::npos) << e.path();
+}
+
+// A second export replaces the view masks of the first with new files instead of emptying the
+// old ones in place (which makes ext4 send them to the disk when they are closed): a reader that
+// holds an old mask still reads it whole, and the new mask holds the new coverage.
+TEST(TiffExport, ASecondExportReplacesTheMasksInsteadOfEmptyingThem) {
+  test::TempDir dir;
+  Document doc;
+  doc.WorkDir = dir.Path();
+  ReadPsdFile(test::DataFile("im_rgb_rle.psd"), dir.Path(), doc);
+  const CameraGroups groups = BuildCameraGroups(doc.Layers, doc.LayerCount);
+  TiffExportJob job;
+  job.Offsets.assign(doc.LayerCount, 0);
+  job.OutFile = dir.File("out.tif");
+  job.Lpi = 500000;
+  job.OutDpi = 7 * job.Lpi;
+  job.OutWidthCm = job.OutHeightCm = 25400;
+  Bitmap composed, mask;
+  ExportViewsAndInterlace(doc, groups, job, composed, mask);
+  const std::string maskName = FullViewMaskFile(doc.WorkDir, 4);
+  const std::vector<uint8_t> first = test::ReadAll(maskName);
+  std::FILE* held = std::fopen(maskName.c_str(), "rb");
+  ASSERT_NE(held, nullptr);
+  for (int i = 0; i < doc.LayerCount; ++i) job.Offsets[i] = 9 * i;
+  ExportViewsAndInterlace(doc, groups, job, composed, mask);
+  // The held file is not the one under the name any more, and it was never emptied.
+  struct stat heldStat {
+  }, nameStat{};
+  ASSERT_EQ(fstat(fileno(held), &heldStat), 0);
+  ASSERT_EQ(stat(maskName.c_str(), &nameStat), 0);
+  EXPECT_NE(heldStat.st_ino, nameStat.st_ino);
+  std::vector<uint8_t> old(first.size() + 1);
+  EXPECT_EQ(std::fread(old.data(), 1, old.size(), held), first.size());
+  std::fclose(held);
+  old.resize(first.size());
+  EXPECT_EQ(old, first);
+  ViewRequest r;
+  r.ViewIndex = 3;
+  r.LayerX = ComputeLayerX(doc.Layers, doc.LayerCount, job.Offsets, job.FocusOffset, 3, kCenterView,
+                           job.GlobalDepth);
+  Bitmap want, wantMask;
+  ASSERT_TRUE(ComposeView(doc, groups, r, ComposeSize::Full, want, wantMask));
+  EXPECT_TRUE(test::SamePixels(LoadBmp(maskName), wantMask));
 }
 
 TEST(TiffExport, RefusesADocumentWithoutPictures) {

@@ -281,32 +281,35 @@ TEST(ViewComposite, ThreadsGiveTheSameResultAsOne) {
   EXPECT_TRUE(test::SamePixels(oneMask, manyMask));
 }
 
-// Full-size layers are read from their work files a band of about 2 MiB at a time: layers of
-// several bands, reaching past the canvas at the top and the bottom or ending inside it, give
-// the reference's pixels in every mode.
+// Full-size layers are read from their work files by every thread a band of about 256 KiB at a
+// time: layers of several bands, reaching past the canvas at the top and the bottom or ending
+// inside it, give the reference's pixels in every mode, on one thread and on all of them.
 TEST(ViewComposite, LayersOfSeveralBandsMatchTheReference) {
-  for (uint16_t mode : {kModeGray, kModeRgb, kModeCmyk}) {
-    test::TempDir dir;
-    std::mt19937 rng(mode);
-    const PixelFormat f = FormatForMode(mode);
-    const int w = 700;
-    const int bandRows = static_cast<int>((size_t{2} << 20) / Bitmap::StrideFor(w, f));
-    const int h = 3 * bandRows + 17;
-    Document d = EmptyDocument(dir.Path(), mode, w, h - 400, 10000);
-    AddLayer(d, test::RandomPicture(rng, w, h, f), test::RandomAlpha(rng, w, h), -150, 0);
-    AddLayer(d, test::RandomPicture(rng, w - 100, bandRows + 5, f),
-             test::RandomAlpha(rng, w - 100, bandRows + 5), bandRows - 3, 0);
-    const std::vector<int64_t> x = {-20, 130};
-    Bitmap got, gotMask;
-    ASSERT_TRUE(ComposeView(d, {}, Request(d, 0, x), ComposeSize::Full, got, gotMask));
-    Bitmap want = Filled(d.ImageWidth, d.ImageHeight, f, 255);
-    Bitmap wantMask = Filled(d.ImageWidth, d.ImageHeight, PixelFormat::Bit8, 0);
-    for (int i = 0; i < d.LayerCount; ++i)
-      test::ReferenceBlend(want, wantMask, LoadBmp(LayerFile(d.WorkDir, i + 1)),
-                           LoadBmp(LayerAlphaFile(d.WorkDir, i + 1)), x[i], d.Layers[i].Top);
-    EXPECT_TRUE(test::SamePixels(got, want)) << ModeName(mode);
-    EXPECT_TRUE(test::SamePixels(gotMask, wantMask)) << ModeName(mode);
-  }
+  for (uint16_t mode : {kModeGray, kModeRgb, kModeCmyk})
+    for (int threads : {1, 0}) {
+      SetWorkerThreadLimit(threads);
+      test::TempDir dir;
+      std::mt19937 rng(mode);
+      const PixelFormat f = FormatForMode(mode);
+      const int w = 2000;
+      const int bandRows = static_cast<int>((size_t{256} << 10) / Bitmap::StrideFor(w, f));
+      const int h = 1017;
+      Document d = EmptyDocument(dir.Path(), mode, w, h - 400, 10000);
+      AddLayer(d, test::RandomPicture(rng, w, h, f), test::RandomAlpha(rng, w, h), -150, 0);
+      AddLayer(d, test::RandomPicture(rng, w - 100, bandRows + 5, f),
+               test::RandomAlpha(rng, w - 100, bandRows + 5), bandRows - 3, 0);
+      const std::vector<int64_t> x = {-20, 130};
+      Bitmap got, gotMask;
+      ASSERT_TRUE(ComposeView(d, {}, Request(d, 0, x), ComposeSize::Full, got, gotMask));
+      Bitmap want = Filled(d.ImageWidth, d.ImageHeight, f, 255);
+      Bitmap wantMask = Filled(d.ImageWidth, d.ImageHeight, PixelFormat::Bit8, 0);
+      for (int i = 0; i < d.LayerCount; ++i)
+        test::ReferenceBlend(want, wantMask, LoadBmp(LayerFile(d.WorkDir, i + 1)),
+                             LoadBmp(LayerAlphaFile(d.WorkDir, i + 1)), x[i], d.Layers[i].Top);
+      EXPECT_TRUE(test::SamePixels(got, want)) << ModeName(mode) << threads;
+      EXPECT_TRUE(test::SamePixels(gotMask, wantMask)) << ModeName(mode) << threads;
+      SetWorkerThreadLimit(0);
+    }
 }
 
 }  // namespace
