@@ -21,7 +21,7 @@ void MainWindow::ShowComposedBitmap() {
 }
 
 void MainWindow::ChangeLayerView() {
-  if (Doc.PsdLoaded != 1) return;  // nothing to show before an import
+  if (!Doc.PsdLoaded) return;  // nothing to show before an import
   if (layerViewChoice->ItemIndex() != 0) {
     ShowCurrentLayerAlone();
     ApplyWindowEvent(kEventOneLayerShown);
@@ -38,7 +38,7 @@ void MainWindow::ChangeLayerView() {
 }
 
 void MainWindow::ShowCurrentLayerAlone() {
-  if (Doc.PsdLoaded != 1 || layerTable->Row() < 1) return;
+  if (!Doc.PsdLoaded || layerTable->Row() < 1) return;
   Ctl.CurrentLayer = Doc.LayerCount - layerTable->Row();
   ComposeSingleLayerView(Doc, Ctl.CurrentLayer, Doc.ComposedBitmap, Doc.ComposedMask);
   ShowComposedBitmap();

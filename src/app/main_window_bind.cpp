@@ -127,7 +127,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
         RunHandler([&] { WindowKeyDown(k->key(), k->modifiers()); });
         if (!k->text().isEmpty()) RunHandler([&] { WindowKeyPress(k->text().at(0)); });
       } else if (!k->isAutoRepeat()) {
-        // A held key repeats its press only, as the desktop the design was made for does.
+        // A held key repeats its press only: the handlers hear one key-up, when the key is let go.
         RunHandler([&] { WindowKeyUp(k->key(), k->modifiers()); });
       }
     }

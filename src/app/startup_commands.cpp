@@ -33,7 +33,7 @@ void MainWindow::StartUp() {
 
   Doc.AspectRatio = kFixedOne;
   pageTabs->setCurrentIndex(0);
-  Doc.PsdLoaded = 0;
+  Doc.PsdLoaded = false;
   Ctl.SettingsChanged = 1;
   Imp.FrontStep = kFixedOne;
   Imp.BackStep = kFixedOne;
@@ -49,7 +49,6 @@ void MainWindow::StartUp() {
   Ctl.WriteSettingsAtExit = start.WriteAtExit;
   const SettingsValues& s = start.Values;
   ReadSettingsInto(s, Params);
-  Lang.LanguageChinese = s.LanguageChinese;
 
   // Each text set here runs the field's change handler when it changes the text.
   SetFieldText(lpiField, FixedText(Params.Lpi));
@@ -106,7 +105,7 @@ void MainWindow::ShutDown() {
     }
   }
 
-  if (Doc.PsdLoaded == 1) {
+  if (Doc.PsdLoaded) {
     Doc.ComposedBitmap.Clear();
     Doc.ComposedMask.Clear();
     Doc.OverlayBitmap.Clear();

@@ -1,4 +1,4 @@
-// Small widgets that give the main window the behaviour its design relies on: a picture that
+// Small widgets that give the main window the behaviour its commands rely on: a picture that
 // shows its bitmap stretched with kept proportions and centred, a scroll box whose children are
 // placed by hand, a string grid addressed by column and row with row 0 as the header, a status
 // bar of numbered panels, a radio group that reports every change of its selected item, and

@@ -24,6 +24,8 @@ enum AppStates { kAppNothing = 0, kAppImported = 1, kAppPreviewing = 2, kAppStop
 
 constexpr int kStopAnimationValue = 601;     // ends the view animation
 constexpr int kStopLayerPreviewValue = 605;  // ends the single-layer animation
+// The single-layer animation ends at any value from this one on.
+constexpr int kStopLayerPreviewFrom = 601;
 
 // The layer chosen in the table, whether the parameters changed since the last preview, and
 // whether the settings file may be written at exit.
@@ -82,7 +84,7 @@ struct ImportState {
 // MainWindow::EditPaths().
 struct EditorState : PathEditorState {
   std::array<QCheckBox*, kDepthLevels> LevelCheckBoxes{};
-  uint8_t DrawMode = 0;  // 1 while the DrawLine tab is shown
+  bool DrawMode = false;  // true while the DrawLine tab is shown
 };
 
 struct LanguageState {

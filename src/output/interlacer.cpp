@@ -320,7 +320,7 @@ void InterlaceViewsToTiff(const InterlaceJob& job, const InterlaceCallbacks& cb)
   const int s = psdMode == 1 ? 1 : psdMode == 3 ? 3 : 4;
   const BandReader readBand = s == 1 ? ReadTiffBand8 : s == 3 ? ReadTiffBand24 : ReadTiffBand32;
 
-  // 1. The views; 2-4. geometry and ratios.
+  // The seven views' layouts, and the output's geometry from the smallest of them.
   const std::vector<ViewFileLayout> r = ScanViews(views, s, cb);
   int32_t minW = 300000, minH = 300000;
   for (const ViewFileLayout& v : r) {
@@ -336,7 +336,7 @@ void InterlaceViewsToTiff(const InterlaceJob& job, const InterlaceCallbacks& cb)
   if (bandBytes * kInterlaceViews > static_cast<uint64_t>(kMaxBitmapBytes))
     Refuse("The views are too wide to be interlaced.");
 
-  // 5. Column tables.
+  // For every output column: where it reads in its view, its blend fraction and its two views.
   ColumnState cols(g.W);
   {
     const InterlaceColumns c = BuildInterlaceColumns(g);
@@ -345,7 +345,7 @@ void InterlaceViewsToTiff(const InterlaceJob& job, const InterlaceCallbacks& cb)
           Column{static_cast<uint32_t>(c.SourceX[x]) * s, c.Frac[x], 0, c.View[x], c.View[x + 1]};
   }
 
-  // 6. Header.
+  // The TIFF header goes first; the rows follow it in one stream.
   FileWriter out(outFile, true);
   WriteTiffHeader(out, static_cast<uint16_t>(s), g.W, g.H, dpi, g.YRes);
   if (cb.Progress) cb.Progress(25);
@@ -371,7 +371,7 @@ void InterlaceViewsToTiff(const InterlaceJob& job, const InterlaceCallbacks& cb)
   int lastProgress = 25;
   SerialWorker writer, reader;
 
-  // 7. Rows, band by band (bands only ever forward). Rows gather in a batch, which is written
+  // The rows, band by band (bands only ever forward). Rows gather in a batch, which is written
   // when full while the next one fills; a batch may span several bands.
   int set = 0;
   int32_t band = InterlaceSourceRow(g, 0) / g.Band;
@@ -440,7 +440,7 @@ void InterlaceViewsToTiff(const InterlaceJob& job, const InterlaceCallbacks& cb)
   if (filled > 0) flush();
   writer.Wait();
 
-  // 8, 9. Finish.
+  // The picture is synced and renamed into place; progress ends at 100.
   if (cb.PumpMessages) cb.PumpMessages();
   {
     const ReplacedFile replaced(outFile);

@@ -38,7 +38,7 @@ struct Document {
   Bitmap OverlayBitmap;   // tint mask and hit maps of the path editor
 
   DocumentPaths PathsByLayer;  // every drawn path, by layer and depth level
-  int PsdLoaded = 0;
+  bool PsdLoaded = false;
 };
 
 struct Parameters {

@@ -93,7 +93,7 @@ class DrawLineTest : public QObject {
     w.Doc.Layers[kTreeLayer].Smooth = 3;
     w.Doc.Layers[kTreeLayer].Depth = 25000;
     EnterTab(w);
-    QCOMPARE(w.Editor.DrawMode, uint8_t{1});
+    QVERIFY(w.Editor.DrawMode);
     QVERIFY(w.pictureView->isEnabled());
     QVERIFY(w.pathToolBar->isVisible());
     QCOMPARE(w.Ctl.CurrentLayer, kTreeLayer);
@@ -115,7 +115,7 @@ class DrawLineTest : public QObject {
     QCOMPARE(w.pictureView->Picture().size(), QSize(1200, 800));
 
     w.pageTabs->setCurrentWidget(w.setLayerPage);
-    QCOMPARE(w.Editor.DrawMode, uint8_t{0});
+    QVERIFY(!w.Editor.DrawMode);
     QVERIFY(!w.pictureView->isEnabled());
     QVERIFY(!w.pathToolBar->isVisible());
     QVERIFY(w.beginLineButton->isEnabled());
@@ -129,7 +129,7 @@ class DrawLineTest : public QObject {
     MainWindow& w = fx.MakeWindow();
     BeginLine(w);  // Begin draw line before any import
     QCOMPARE(w.pageTabs->currentWidget(), w.setLayerPage);
-    QCOMPARE(w.Editor.DrawMode, uint8_t{0});
+    QVERIFY(!w.Editor.DrawMode);
     QVERIFY(fx.Dialogs.Errors().empty());
 
     Import(fx, "agpsd_groups.psd");
@@ -140,7 +140,7 @@ class DrawLineTest : public QObject {
     w.layerTable->SetCurrentCell(2, w.Doc.LayerCount - member);
     EnterTab(w);
     QCOMPARE(w.pageTabs->currentWidget(), w.setLayerPage);
-    QCOMPARE(w.Editor.DrawMode, uint8_t{0});
+    QVERIFY(!w.Editor.DrawMode);
     QVERIFY(!w.pathToolBar->isVisible());
     QCOMPARE(w.EditPaths(), nullptr);
     QVERIFY(w.Doc.PathsByLayer.size() <= size_t(member) || w.Doc.PathsByLayer[member].empty());
@@ -188,12 +188,12 @@ class DrawLineTest : public QObject {
     AppFixture fx;
     MainWindow& w = Prepared(fx);
     EnterTab(w);
-    QCOMPARE(w.Editor.DrawMode, uint8_t{1});
+    QVERIFY(w.Editor.DrawMode);
     ImportPsd(fx, std::string(LENTORA_TEST_DATA) + "/broken_truncated.psd");
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    QCOMPARE(w.Doc.PsdLoaded, 0);
+    QVERIFY(!w.Doc.PsdLoaded);
     QCOMPARE(w.pageTabs->currentWidget(), w.setLayerPage);
-    QCOMPARE(w.Editor.DrawMode, uint8_t{0});
+    QVERIFY(!w.Editor.DrawMode);
     for (QToolButton* off :
          {w.beginLineButton, w.undoVertexButton, w.deleteLineButton, w.deleteLevelButton,
           w.deleteAllLinesButton, w.previewButton, w.zoomInButton, w.saveProjectButton})
@@ -223,7 +223,7 @@ class DrawLineTest : public QObject {
     QCOMPARE(frames, 3);
     QCOMPARE(w.Anim.StopLayerPreview, 605);
     QCOMPARE(w.pageTabs->currentWidget(), w.drawLinePage);
-    QCOMPARE(w.Editor.DrawMode, uint8_t{1});
+    QVERIFY(w.Editor.DrawMode);
     QCOMPARE(w.Editor.PathTool, uint8_t{kToolDrawLine});
     QVERIFY(w.pictureView->isEnabled());
     QVERIFY(!w.beginLineButton->isEnabled());
@@ -623,7 +623,7 @@ class DrawLineTest : public QObject {
     QTimer::singleShot(300, &w, [&] { w.pageTabs->setCurrentWidget(w.setLayerPage); });
     PreviewLayer(w);
     QCOMPARE(w.Anim.StopLayerPreview, 605);
-    QCOMPARE(w.Editor.DrawMode, uint8_t{0});
+    QVERIFY(!w.Editor.DrawMode);
     // The window is as the tab's Stop leaves it.
     QVERIFY(!w.layerStopButton->isEnabled());
     for (QWidget* on : std::initializer_list<QWidget*>{

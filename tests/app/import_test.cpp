@@ -174,7 +174,7 @@ class ImportTest : public QObject {
     MainWindow& w = fx.MakeWindow();
     fx.Dialogs.FileAnswers.push_back(std::nullopt);
     ImportPsd(w);
-    QCOMPARE(w.Doc.PsdLoaded, 0);
+    QVERIFY(!w.Doc.PsdLoaded);
     QCOMPARE(w.windowTitle(), QString("Lentora 10.1.3"));
     QCOMPARE(fx.Dialogs.Beeps, 0);
   }
@@ -209,7 +209,7 @@ class ImportTest : public QObject {
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QVERIFY(fx.Dialogs.Errors()[0].find("broken_truncated.psd") != std::string::npos);
     QCOMPARE(fx.Dialogs.Beeps, 1);
-    QCOMPARE(w.Doc.PsdLoaded, 0);
+    QVERIFY(!w.Doc.PsdLoaded);
     QCOMPARE(w.Doc.LayerCount, uint16_t{0});
     QVERIFY(w.Doc.LayerBitmaps.empty());
     QVERIFY(w.Doc.ComposedBitmap.Empty());
@@ -243,7 +243,7 @@ class ImportTest : public QObject {
     w.importPsdButton->setEnabled(true);
     ImportPsd(w, Via::ToolBar);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    QCOMPARE(w.Doc.PsdLoaded, 0);
+    QVERIFY(!w.Doc.PsdLoaded);
   }
 };
 

@@ -250,7 +250,7 @@ class PreviewTest : public QObject {
     });
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QCOMPARE(ticks, 2);
-    QCOMPARE(w.Doc.PsdLoaded, 0);
+    QVERIFY(!w.Doc.PsdLoaded);
     QVERIFY(w.frontLabel->isHidden());
     QVERIFY(!w.stopButton->isEnabled());
     QVERIFY(!w.exportGifAction->isEnabled());

@@ -228,7 +228,7 @@ class ProjectTest : public QObject {
     MainWindow& w = fx.MakeWindow();
     auto lastOpen = [&] { return fx.Dialogs.Log.back().request; };
     auto openAndCancel = [&](Via via) {
-      if (w.Doc.PsdLoaded == 1) fx.Dialogs.YesNoAnswers.push_back(true);
+      if (w.Doc.PsdLoaded) fx.Dialogs.YesNoAnswers.push_back(true);
       fx.Dialogs.FileAnswers.push_back(std::nullopt);
       OpenProject(w, via);
     };

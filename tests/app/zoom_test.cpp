@@ -146,7 +146,7 @@ class ZoomTest : public QObject {
     w.PictureAreaMouseMove({}, -5000, -5000);
     QCOMPARE(HScroll(w), w.pictureArea->horizontalScrollBar()->maximum());
     // Releasing the space bar on the DrawLine tab gives the path tools their picture back.
-    w.Editor.DrawMode = 1;
+    w.Editor.DrawMode = true;
     w.WindowKeyUp(Qt::Key_Space, {});
     QVERIFY(w.pictureView->isEnabled());
   }

@@ -191,7 +191,7 @@ TEST(SettingsStart, EarlierDamagedCopiesStay) {
 }
 
 // What is not a regular file (here a link to a damaged file) is left alone and not written at
-// exit; a good file and a missing one start as ever, with nothing to say.
+// exit; a good file starts with its values and a missing one with a new file's, silently.
 TEST(SettingsStart, UnreadableThingsAreLeftAloneAndGoodFilesRead) {
   test::TempDir dir;
   const std::string path = dir.File("lentora101T.inf");

@@ -31,7 +31,7 @@ std::string Text(const QLineEdit* e) {
 // ---- Export tiff
 
 void MainWindow::ExportTiff() {
-  if (Doc.PsdLoaded != 1) return;
+  if (!Doc.PsdLoaded) return;
   if (!exportTiffDialog.Execute()) return;
   RequireRenderedDocument();
   // Every field is converted before anything changes: a text that is not a number is reported

@@ -79,14 +79,14 @@ void MainWindow::RunImport() {
 
 // Steps before the reader: the previous pictures go, the save dialogs get their default names.
 void MainWindow::ReleaseDocumentForImport() {
-  if (Doc.PsdLoaded == 1) {
+  if (Doc.PsdLoaded) {
     Doc.ComposedBitmap.Clear();
     Doc.ComposedMask.Clear();
     Doc.OverlayBitmap.Clear();
     Doc.LayerBitmaps.clear();
     Doc.LayerAlphas.clear();
   }
-  Doc.PsdLoaded = 1;
+  Doc.PsdLoaded = true;
   Anim.ViewsOfDocument = false;  // the work folder's views are the old document's
   exportTiffDialog.FileName = ChangeFileExt(Doc.PsdFileName, ".tif");
   exportPsdDialog.FileName = ChangeFileExt(Doc.PsdFileName, "_3D.psd");
@@ -150,7 +150,7 @@ void MainWindow::SetImportDefaults() {
 // The composite of the import, fitted into the picture area with its proportions, centred.
 void MainWindow::ShowFirstComposite() {
   pictureView->AlignClient = false;
-  Editor.DrawMode = 0;
+  Editor.DrawMode = false;
   ShowComposedBitmap();
   const PictureRect fit = FitPicture(pictureArea->ClientWidth(), pictureArea->ClientHeight(),
                                      Doc.PreviewWidth, Doc.PreviewHeight);
@@ -203,7 +203,7 @@ void MainWindow::ClearDocument() {
   Editor.SelectionLayer = -1;  // the old document's selection names nothing now
   Doc.LayerCount = 0;
   Doc.ImageWidth = Doc.ImageHeight = Doc.PreviewWidth = Doc.PreviewHeight = 0;
-  Doc.PsdLoaded = 0;
+  Doc.PsdLoaded = false;
   Imp.UngroupedLayers.clear();
   Imp.UngroupedCount = 0;
   Imp.LayerOffsets.clear();

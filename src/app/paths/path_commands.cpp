@@ -60,7 +60,7 @@ void MainWindow::PointEditPathsAtCurrentLayer() {
   Editor.SelPathCopies.clear();
   Editor.SelPointIds.clear();
   Editor.SelectionLayer = -1;
-  if (Editor.DrawMode != 1) return;
+  if (!Editor.DrawMode) return;
   if (Ctl.CurrentLayer < 0 || Ctl.CurrentLayer >= Doc.LayerCount) {
     Editor.EditLayer = -1;
     return;
@@ -97,7 +97,7 @@ LayerPaths* MainWindow::FollowCurrentLayer() {
 
 bool MainWindow::RunEditor(const std::function<void(PathEditor&)>& routine) {
   LayerPaths* paths = EditPaths();
-  if (!paths || Editor.DrawMode != 1 || !Editor.SurfaceShown) return false;
+  if (!paths || !Editor.DrawMode || !Editor.SurfaceShown) return false;
   ShownLevels shown;
   for (int k = 0; k < kDepthLevels; ++k)
     shown[k] = !Editor.LevelCheckBoxes[k] || Editor.LevelCheckBoxes[k]->isChecked();
@@ -126,14 +126,14 @@ bool MainWindow::RunEditor(const std::function<void(PathEditor&)>& routine) {
 void MainWindow::EnterDrawLinePage() {
   // Only a layer of a loaded document that belongs to no camera group carries paths.
   const int layer = Ctl.CurrentLayer;
-  if (Doc.PsdLoaded != 1 || layer < 0 || layer >= Doc.LayerCount ||
+  if (!Doc.PsdLoaded || layer < 0 || layer >= Doc.LayerCount ||
       IsGroupKind(Doc.Layers[layer].Kind)) {
     pathToolBar->hide();
     pageTabs->setCurrentWidget(setLayerPage);  // runs the leave handler
     return;
   }
   pictureView->setEnabled(true);
-  Editor.DrawMode = 1;
+  Editor.DrawMode = true;
   ShowCurrentLayerAlone();
   if (static_cast<int>(Doc.PathsByLayer.size()) < Doc.LayerCount)
     Doc.PathsByLayer.resize(Doc.LayerCount);
@@ -191,14 +191,14 @@ void MainWindow::EnterDrawLinePage() {
 void MainWindow::LeaveDrawLinePage() {
   Anim.StopLayerPreview = kStopLayerPreviewValue;
   pictureView->setEnabled(false);
-  Editor.DrawMode = 0;
+  Editor.DrawMode = false;
   Editor.SurfaceShown = false;
   Editor.EditLayer = -1;  // the layer's entry keeps its levels
   ApplyWindowEvent(kEventDrawLineLeft);
   // Begin Line comes back for the layer still shown alone. With no document (an entry refused
   // before any import, an import that failed) there is no layer to draw on: it stays off with
   // every other command that needs a document.
-  if (Doc.PsdLoaded != 1) ApplyWindowEvent(kEventDocumentDropped);
+  if (!Doc.PsdLoaded) ApplyWindowEvent(kEventDocumentDropped);
   pathToolBar->hide();
   Editor.DrawPointCount = 0;
   pictureView->unsetCursor();

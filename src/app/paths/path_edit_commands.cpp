@@ -56,7 +56,7 @@ void MainWindow::DeleteLevel() {
 // Every path of the layer goes and the layer becomes an ordinary one again, with the tab's
 // depth settings.
 void MainWindow::DeleteAllLines() {
-  if (!EditPaths() || Editor.DrawMode != 1 || !Editor.SurfaceShown) return;
+  if (!EditPaths() || !Editor.DrawMode || !Editor.SurfaceShown) return;
   // The depth is read first: a text that is not a number deletes nothing.
   const Fixed depth = FixedFromText(layerDepthField->text().toStdString());
   // The paths that go are those of the layer whose record is written below.

@@ -9,7 +9,7 @@ namespace lentora {
 // Composes view Composite.ViewIndex at the layers' Composite.LayerX into ComposedBitmap and
 // ComposedMask, at the given size.
 void MainWindow::ComposeCurrentView(ComposeSize size) {
-  if (Doc.PsdLoaded != 1 || Composite.LayerX.size() < Doc.LayerCount) return;
+  if (!Doc.PsdLoaded || Composite.LayerX.size() < Doc.LayerCount) return;
   const ViewRequest request{Composite.ViewIndex, Composite.LayerX, Progress.Base, Progress.Span};
   ComposeView(Doc, Composite.Groups, request, size, Doc.ComposedBitmap, Doc.ComposedMask,
               [this](int position) { progressBar->setValue(position); });

@@ -21,7 +21,7 @@
 namespace lentora {
 
 void MainWindow::PreviewLayer() {
-  if (Doc.PsdLoaded != 1 || Editor.DrawMode != 1 || !EditPaths()) return;
+  if (!Doc.PsdLoaded || !Editor.DrawMode || !EditPaths()) return;
   // The depth is read before anything changes: a text that is not a number leaves the layer and
   // the controls as they were.
   const Fixed depth = FixedFromText(layerDepthField->text().toStdString());
@@ -69,7 +69,7 @@ void MainWindow::PreviewLayer() {
   const bool rgb = Doc.ColorMode == kModeRgb;
   for (;;) {
     FrameStep();
-    if (Anim.StopLayerPreview >= 601) break;
+    if (Anim.StopLayerPreview >= kStopLayerPreviewFrom) break;
     frame = frame + 1 == 15 ? 1 : frame + 1;
     const int v = frame <= 7 ? frame : 15 - frame;
     pictureView->SetPicture(LoadBmp(rgb ? DepthPreviewFile(Doc.WorkDir, number, v)

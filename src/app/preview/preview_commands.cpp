@@ -75,7 +75,7 @@ void MainWindow::RequireRenderedDocument() const {
 // ---- Preview
 
 void MainWindow::Preview() {
-  if (Doc.PsdLoaded != 1) return;
+  if (!Doc.PsdLoaded) return;
   RequireRenderedDocument();
   // Every text the preview converts is checked before anything changes, so a text that is not a
   // number is reported and leaves the window as it was, the table open for the correction.
@@ -88,7 +88,7 @@ void MainWindow::Preview() {
   ApplyWindowEvent(kEventViewsOutdated);
   Params.FocusRow = focusRow;
   if (anglesField->text().isEmpty()) SetFieldText(anglesField, "7");
-  if (Doc.PsdLoaded == 1 && Ctl.SettingsChanged == 1)
+  if (Doc.PsdLoaded && Ctl.SettingsChanged == 1)
     for (Layer& l : Doc.Layers)
       if (l.Kind == kKindDrawnCurrent) l.Kind = kKindDrawnStale;
   Ctl.SettingsChanged = 0;
@@ -117,7 +117,7 @@ void MainWindow::Preview() {
   // Export Gif takes the views of the last preview, also after later changes of the settings,
   // but never those of a document an import inside the animation replaced (or, failing, left
   // no document at all).
-  if (Doc.PsdLoaded == 1 && Anim.ViewsOfDocument) ApplyWindowEvent(kEventGifReady);
+  if (Doc.PsdLoaded && Anim.ViewsOfDocument) ApplyWindowEvent(kEventGifReady);
   ShowNormalCursor();
 }
 
@@ -189,8 +189,8 @@ void MainWindow::ComposePreviewViews() {
   ShowNormalCursor();
 }
 
-// Views 1..7, 7..1, ... from the work folder until StopAnimation reaches 601, with the red
-// "Front" label moving left as the view number grows, the way front layers move.
+// Views 1..7, 7..1, ... from the work folder until StopAnimation reaches kStopAnimationValue, with
+// the red "Front" label moving left as the view number grows, the way front layers move.
 void MainWindow::AnimateViews() {
   Anim.FrameCounter = 0;
   Anim.StopAnimation = 0;

@@ -90,7 +90,7 @@ void MainWindow::WindowKeyUp(int Key, Qt::KeyboardModifiers) {
   if (Key != kSpaceKey) return;
   ShowNormalCursor();
   Zoom.PanKeyDown = 0;
-  pictureView->setEnabled(Editor.DrawMode == 1);
+  pictureView->setEnabled(Editor.DrawMode);
 }
 
 void MainWindow::PictureAreaMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {

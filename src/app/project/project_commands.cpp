@@ -36,7 +36,7 @@ std::string Text(const QString& s) {
 
 // Every project command works on an imported document with layers.
 bool HasLayers(const MainWindow& f) {
-  return f.Doc.PsdLoaded == 1 && f.Doc.LayerCount > 0 && f.Doc.Layers.size() >= f.Doc.LayerCount;
+  return f.Doc.PsdLoaded && f.Doc.LayerCount > 0 && f.Doc.Layers.size() >= f.Doc.LayerCount;
 }
 
 std::string DefaultProjectName(const MainWindow& f) {
@@ -173,7 +173,7 @@ void MainWindow::ApplyProjectReading(const ProjectReadResult& r) {
 // ---- The commands
 
 void MainWindow::OpenProject() {
-  if (Doc.PsdLoaded == 1 && !TheDialogs().AskYesNo("continue?", "Confirm")) return;
+  if (Doc.PsdLoaded && !TheDialogs().AskYesNo("continue?", "Confirm")) return;
   // The samples beside the program; without them the folder of the last project, else of the
   // last PSD, else home. The name box keeps the name it was last given.
   openProjectDialog.InitialDir = DialogStartFolder({openProjectDialog.FileName, Doc.PsdFileName});
