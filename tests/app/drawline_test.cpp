@@ -81,6 +81,16 @@ const LevelPaths& Level(MainWindow& w, int layer, int level) {
   return w.Doc.PathsByLayer.at(layer).at(level);
 }
 
+// Selects the table row of a layer in a camera group and returns the layer's index; -1 when the
+// document has none.
+int SelectCameraGroupMember(MainWindow& w) {
+  int member = -1;
+  for (int i = 0; i < w.Doc.LayerCount; ++i)
+    if (IsGroupKind(w.Doc.Layers[i].Kind)) member = i;
+  if (member >= 0) w.layerTable->SetCurrentCell(2, w.Doc.LayerCount - member);
+  return member;
+}
+
 }  // namespace
 
 class DrawLineTest : public QObject {
@@ -133,11 +143,8 @@ class DrawLineTest : public QObject {
     QVERIFY(fx.Dialogs.Errors().empty());
 
     Import(fx, "agpsd_groups.psd");
-    int member = -1;
-    for (int i = 0; i < w.Doc.LayerCount; ++i)
-      if (IsGroupKind(w.Doc.Layers[i].Kind)) member = i;
+    const int member = SelectCameraGroupMember(w);
     QVERIFY(member >= 0);
-    w.layerTable->SetCurrentCell(2, w.Doc.LayerCount - member);
     EnterTab(w);
     QCOMPARE(w.pageTabs->currentWidget(), w.setLayerPage);
     QVERIFY(!w.Editor.DrawMode);
@@ -172,11 +179,8 @@ class DrawLineTest : public QObject {
     QVERIFY(fx.Dialogs.Errors().empty());
 
     Import(fx, "agpsd_groups.psd");
-    int member = -1;
-    for (int i = 0; i < w.Doc.LayerCount; ++i)
-      if (IsGroupKind(w.Doc.Layers[i].Kind)) member = i;
+    const int member = SelectCameraGroupMember(w);
     QVERIFY(member >= 0);
-    w.layerTable->SetCurrentCell(2, w.Doc.LayerCount - member);
     BeginLine(w);
     QCOMPARE(w.pageTabs->currentWidget(), w.setLayerPage);
     QVERIFY(w.beginLineButton->isEnabled());

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app_fixture.h"
+#include "folder_listing.h"
 #include "output/plain_tiff.h"
 #include "platform/bitmap.h"
 #include "preview_steps.h"
@@ -19,14 +20,6 @@ using namespace lentora::test;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Exports the previewed document of w to file (1 inch at LPI 50) and returns its pixels.
 std::vector<uint8_t> ExportedPixels(AppFixture& fx, MainWindow& w, const std::string& file) {

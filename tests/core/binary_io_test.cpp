@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "document/psd_reader.h"
+#include "folder_listing.h"
 #include "output/dot_mask.h"
 #include "output/plain_tiff.h"
 #include "platform/bmp.h"
@@ -27,14 +28,8 @@
 namespace lentora {
 namespace {
 
+using test::Listing;
 namespace fs = std::filesystem;
-
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder))
-    names.push_back(e.path().filename().string());
-  return names;
-}
 
 TEST(FileReading, EveryReaderRefusesANamedPipeAtOnceAndNamesIt) {
   test::TempDir dir;

@@ -114,18 +114,26 @@ void PrintTo(const DocCase& c, std::ostream* os) {
 
 class LayersPastThePicture : public ::testing::TestWithParam<DocCase> {};
 
-TEST_P(LayersPastThePicture, ComposeAsWhenEveryRowWasKept) {
-  const DocCase& c = GetParam();
+// Imports desc and compares what fingerprint takes of the document with want; a mismatch prints
+// the figures taken, ready to paste.
+template <typename Fingerprinter>
+void ExpectFingerprints(const PsdDesc& desc, Fingerprinter fingerprint,
+                        const std::vector<uint64_t>& want) {
   test::TempDir dir;
   const std::string psd = dir.File("in.psd");
-  test::WriteAll(psd, test::BuildPsd(ReachingPast(c.mode, c.w, c.h)));
+  test::WriteAll(psd, test::BuildPsd(desc));
   Document doc;
   doc.WorkDir = dir.Path();
   ReadPsdFile(psd, dir.Path(), doc);
-  const std::vector<uint64_t> got = Fingerprints(doc);
+  const std::vector<uint64_t> got = fingerprint(doc);
   std::string text;
   for (uint64_t v : got) text += std::to_string(v) + "ull, ";
-  EXPECT_EQ(got, c.want) << text;
+  EXPECT_EQ(got, want) << text;
+}
+
+TEST_P(LayersPastThePicture, ComposeAsWhenEveryRowWasKept) {
+  const DocCase& c = GetParam();
+  ExpectFingerprints(ReachingPast(c.mode, c.w, c.h), Fingerprints, c.want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,16 +220,7 @@ class LayersFarWiderThanThePicture : public ::testing::TestWithParam<DocCase> {}
 
 TEST_P(LayersFarWiderThanThePicture, ComposeAsWhenEveryPreviewWasHeldWhole) {
   const DocCase& c = GetParam();
-  test::TempDir dir;
-  const std::string psd = dir.File("in.psd");
-  test::WriteAll(psd, test::BuildPsd(FarWider(c.mode, c.w, c.h)));
-  Document doc;
-  doc.WorkDir = dir.Path();
-  ReadPsdFile(psd, dir.Path(), doc);
-  const std::vector<uint64_t> got = FarFingerprints(doc);
-  std::string text;
-  for (uint64_t v : got) text += std::to_string(v) + "ull, ";
-  EXPECT_EQ(got, c.want) << text;
+  ExpectFingerprints(FarWider(c.mode, c.w, c.h), FarFingerprints, c.want);
 }
 
 INSTANTIATE_TEST_SUITE_P(

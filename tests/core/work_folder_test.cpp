@@ -12,6 +12,7 @@
 
 #include "document/bmp_band_writer.h"
 #include "document/psd_reader.h"
+#include "folder_listing.h"
 #include "output/plain_tiff.h"
 #include "platform/binary_io.h"
 #include "platform/bmp.h"
@@ -25,6 +26,7 @@
 namespace lentora {
 namespace {
 
+using test::Listing;
 namespace fs = std::filesystem;
 
 struct DriveCase {
@@ -153,14 +155,6 @@ TEST(WorkFolder, OnlyAWorkFolderIsEmptied) {
   EmptyWorkFolder("");
   EXPECT_TRUE(fs::exists(dir.File("precious.txt")));
   EXPECT_ANY_THROW(EmptyWorkFolder(dir.File("gone/pelutemp/")));
-}
-
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Another user's folder of three files, and a work folder that is a link to it.
