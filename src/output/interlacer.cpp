@@ -284,7 +284,11 @@ InterlaceGeometry ComputeInterlaceGeometry(int32_t minW, int32_t minH,
   if (minH < g.Band) g.Band = minH;
   g.RowStep = RoundDiv128(static_cast<i128>(minH) * kRatioOne, g.H);
   g.ColStep = RoundDiv128(static_cast<i128>(minW) * kRatioOne, g.W);
-  g.ViewStep = RoundDiv128(static_cast<i128>(kInterlaceViews) * lpi * kRatioOne, dpi);
+  const i128 viewStep = RoundDivWide(static_cast<i128>(kInterlaceViews) * lpi * kRatioOne, dpi);
+  if (viewStep > std::numeric_limits<int64_t>::max())
+    Refuse("The LPI is too large for the output resolution (" + Figure(viewStep / kRatioOne) +
+           " views per output column).");
+  g.ViewStep = static_cast<int64_t>(viewStep);
   g.YRes = RoundDiv(dpi, vCompress);
   return g;
 }

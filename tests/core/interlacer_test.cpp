@@ -149,20 +149,23 @@ TEST(InterlacerGeometry, RefusesImpossibleParameters) {
 TEST(InterlacerGeometry, TooLargeGivesTheTrueFigures) {
   struct Case {
     const char* what;
-    Fixed lpi, widthIn, heightIn;
+    Fixed dpi, lpi, widthIn, heightIn;
     std::string message;
   } cases[] = {
-      {"rows beyond 2^63", F(50), F(1), Fixed{1'000'000'000'000'000'000},
+      {"rows beyond 2^63", F(100000), F(50), F(1), Fixed{1'000'000'000'000'000'000},
        "The output picture is too large (100000 x 10000000000000000000 pixels)."},
-      {"lenses beyond 2^64", F(40000), (Fixed{1} << 62) + 100, F(0.01),
+      {"lenses beyond 2^64", F(100000), F(40000), (Fixed{1} << 62) + 100, F(0.01),
        "The output picture is too large (18446744073709552016 lenses across)."},
-      {"too wide within 64 bits", F(50), F(65.536), F(0.01),
+      {"too wide within 64 bits", F(100000), F(50), F(65.536), F(0.01),
        "The output picture is too large (6554000 x 1000 pixels)."},
+      // At 1 DPI a picture 100 columns wide, each column crossing 14,000,000,000,000 views.
+      {"column step beyond 2^63", F(1), F(2'000'000'000'000), F(100), F(1000),
+       "The LPI is too large for the output resolution (14000000000000 views per output column)."},
   };
   for (const Case& c : cases) {
     try {
       ComputeInterlaceGeometry(
-          100, 100, {.Dpi = F(100000), .Lpi = c.lpi, .WidthIn = c.widthIn, .HeightIn = c.heightIn});
+          100, 100, {.Dpi = c.dpi, .Lpi = c.lpi, .WidthIn = c.widthIn, .HeightIn = c.heightIn});
       ADD_FAILURE() << c.what << ": no error";
     } catch (const PlatformError& e) {
       EXPECT_EQ(std::string(e.what()), c.message) << c.what;
