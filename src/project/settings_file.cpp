@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/errors.h"
 #include "platform/text_numbers.h"
@@ -105,14 +103,20 @@ std::string FormatSettings(const SettingsValues& v) {
   return w.Content();
 }
 
+namespace {
+
+// The values a start begins with: a new file's where there is no file, else the file's own.
+// Raises as ReadSettingsFile does.
+SettingsValues ReadSettingsOrNew(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) return NewSettings();
+  return ReadSettingsFile(path);
+}
+
+}  // namespace
+
 SettingsValues LoadSettingsFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    const SettingsValues fresh = NewSettings();
-    SaveSettingsFile(path, fresh);
-    return fresh;
-  }
-  const SettingsValues v = ReadSettingsFile(path);
+  const SettingsValues v = ReadSettingsOrNew(path);
   SaveSettingsFile(path, v);
   return v;
 }
@@ -178,19 +182,14 @@ std::string CannotWrite(const std::string& path, const std::exception& e) {
 
 SettingsAtStart StartSettingsFile(const std::string& path) {
   SettingsAtStart r;
-  r.Values = NewSettings();
-  struct stat st {};
-  const bool missing = lstat(path.c_str(), &st) != 0 && errno == ENOENT;
   bool damaged = false;
   std::string failure;
-  if (!missing) {
-    try {
-      r.Values = ReadSettingsFile(path);
-    } catch (const PlatformError& e) {
-      damaged = true;
-      failure = e.what();
-      r.Values = NewSettings();
-    }
+  try {
+    r.Values = ReadSettingsOrNew(path);
+  } catch (const PlatformError& e) {
+    damaged = true;
+    failure = e.what();
+    r.Values = NewSettings();
   }
   if (damaged) {
     const std::string head = "The settings file \"" + path + "\" cannot be read: " + failure + "\n";

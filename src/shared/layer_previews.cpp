@@ -52,10 +52,14 @@ void LayerPreviewFiles::ReadRows(int first, int count, int x0, int n, uint8_t* p
   if (count <= 0 || n <= 0) return;
   if (first < 0 || count > shown_.Count - first || x0 < 0 || n > width_ - x0)
     throw PlatformError("Stretch outside the source rows.");
-  columns_.resize(static_cast<size_t>(n));
-  const int64_t dw = width_;
-  for (int k = 0; k < n; ++k)
-    columns_[size_t(k)] = int(((2 * int64_t{x0 + k} + 1) * layerWidth_) / (2 * dw));
+  // The single-layer view asks for the same columns row after row: they are worked out once.
+  if (x0 != columnsX0_ || n != static_cast<int>(columns_.size())) {
+    columns_.resize(static_cast<size_t>(n));
+    const int64_t dw = width_;
+    for (int k = 0; k < n; ++k)
+      columns_[size_t(k)] = int(((2 * int64_t{x0 + k} + 1) * layerWidth_) / (2 * dw));
+    columnsX0_ = x0;
+  }
   ReadFrom(*picture_, first, count, n, picture, pictureStride);
   ReadFrom(*alpha_, first, count, n, alpha, alphaStride);
 }

@@ -69,7 +69,8 @@ class LayerPreviewFiles {
   int width_;
   int64_t layerWidth_, layerRows_, previewRows_, fileFirst_;
   RowSpan shown_;
-  std::vector<int> columns_;  // the layer columns of the columns asked for
+  std::vector<int> columns_;  // the layer columns of the columns asked for, from columnsX0_ on
+  int columnsX0_ = -1;
   std::vector<uint8_t> row_;  // a part of a work-file row
 };
 

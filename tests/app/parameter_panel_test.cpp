@@ -18,7 +18,7 @@ namespace {
 
 // A window as an import leaves it for these rules: five layers in the table, the panel enabled,
 // the output commands enabled as a preview would.
-void PrepareForm(MainWindow& w) {
+void PrepareWindow(MainWindow& w) {
   w.rightPanel->setEnabled(true);
   w.settingsTabs->setEnabled(true);
   w.layerTable->setEnabled(true);
@@ -72,7 +72,7 @@ class ParameterPanelTest : public QObject {
     QFETCH(bool, error);
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();
-    PrepareForm(w);
+    PrepareWindow(w);
     w.lpiField->setText(typed);
     Leave(w.lpiField);
     QCOMPARE(w.lpiField->text(), shown);
@@ -107,7 +107,7 @@ class ParameterPanelTest : public QObject {
     QFETCH(bool, error);
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();
-    PrepareForm(w);
+    PrepareWindow(w);
     w.depthField->setText("1.5");
     w.exportTiffButton->setEnabled(true);
     w.glassesButton->setEnabled(true);
@@ -157,7 +157,7 @@ class ParameterPanelTest : public QObject {
     QFETCH(bool, error);
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();
-    PrepareForm(w);
+    PrepareWindow(w);
     w.focusLayerField->setText(typed);
     Leave(w.focusLayerField);
     QCOMPARE(w.focusLayerField->text(), shown);
@@ -195,7 +195,7 @@ class ParameterPanelTest : public QObject {
     QFETCH(bool, error);
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();
-    PrepareForm(w);
+    PrepareWindow(w);
     w.verticalScaleField->setText(typed);
     Leave(w.verticalScaleField);
     QCOMPARE(w.verticalScaleField->text(), shown);
@@ -206,7 +206,7 @@ class ParameterPanelTest : public QObject {
   void viewsRuleRefillsAndDisables() {
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();
-    PrepareForm(w);
+    PrepareWindow(w);
     w.anglesField->setText("");
     QCOMPARE(w.anglesField->text(), QString("7"));
     QVERIFY(!w.exportTiffButton->isEnabled());
@@ -218,7 +218,7 @@ class ParameterPanelTest : public QObject {
   void heightFollowsWidth() {
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();
-    PrepareForm(w);
+    PrepareWindow(w);
     w.Doc.AspectRatio = 14142;
     w.outputWidthField->setText("21");
     QCOMPARE(w.outputHeightField->text(), QString("14.8493848112007"));
@@ -282,7 +282,7 @@ class ParameterPanelTest : public QObject {
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
-    PrepareForm(w);
+    PrepareWindow(w);
     w.depthField->setFocus();
     QVERIFY(w.depthField->hasFocus());
     w.depthField->selectAll();
@@ -313,7 +313,7 @@ class ParameterPanelTest : public QObject {
   void typingANegativeDepth() {
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();
-    PrepareForm(w);
+    PrepareWindow(w);
     w.depthField->selectAll();
     w.depthField->setFocus();
     QTest::keyClicks(w.depthField, "-2");
