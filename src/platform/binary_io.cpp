@@ -257,7 +257,8 @@ void RemoveDeadTemporaries(int dirFd) {
   while (const dirent* entry = readdir(listing)) {
     const pid_t pid = TemporaryOwner(entry->d_name);
     if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
-    const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Open for writing: on NFS an exclusive lock needs it (a temporary is this user's own).
+    const int fd = ::openat(dirFd, entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)

@@ -6,13 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/drives.h"
 #include "platform/errors.h"
 #include "platform/held_folder.h"
+#include "shared/work_folder_owner.h"
 
 namespace lentora {
 namespace fs = std::filesystem;
@@ -63,22 +67,180 @@ int OpenWorkFolder(const std::string& dir, std::string* refusal) {
     close(fd);
     return -1;
   }
+  // A folder others may write in could have its work files, or its holder's owner file, removed
+  // or replaced under the program: it is made this user's alone first, or not used.
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+      fchmod(fd, st.st_mode & 07777 & ~(S_IWGRP | S_IWOTH)) != 0) {
+    *refusal = "The work folder \"" + dir +
+               "\" can be written by other users, and that cannot be changed: it is not used "
+               "and nothing in it is touched.";
+    close(fd);
+    return -1;
+  }
   return fd;
 }
 
-enum class Lock { Taken, Busy, Gone };
+// ---- Holding a folder: its owner file
 
-// Locks the open work folder fd for this holder alone. A file system without locks leaves it
-// unlocked, as work folders were before they had locks. A folder removed (by the instance that
-// held it, as it closed) before the lock was ours is Gone: its name may be taken anew.
-Lock LockWorkFolder(int fd, const std::string& dir) {
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return Lock::Busy;
+std::string ReadWhole(int fd) {
+  std::string text;
+  char buf[512];
+  off_t at = 0;
+  for (;;) {
+    const ssize_t got = pread(fd, buf, sizeof buf, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || text.size() > 4096) break;
+    text.append(buf, static_cast<size_t>(got));
+    at += got;
+  }
+  return text;
+}
+
+bool WriteWhole(int fd, const std::string& text) {
+  if (ftruncate(fd, 0) != 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t put =
+        pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// Whether name in dirFd is still the file open on fd (a holder that quits removes its owner file).
+bool StillNamed(int dirFd, const char* name, int fd) {
+  struct stat open {};
+  struct stat named {};
+  return fstat(fd, &open) == 0 && fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool LockBusy(int error) {
+  return error == EWOULDBLOCK || error == EAGAIN;
+}
+
+// flock, again when a signal interrupted it; errno tells why it failed.
+bool LockExclusive(int fd) {
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+enum class Claim { Taken, Busy, Failed };
+
+struct ClaimResult {
+  Claim Outcome = Claim::Failed;
+  int OwnerFd = -1;  // Taken: the owner file, open for as long as the folder is held
+};
+
+// Replaces the stamp of a holder that is gone (read from ownerFd as seen) by this process's, where
+// no lock can be had. Two processes taking over the one folder at once are kept apart by a file
+// only one of them can make; the one that makes it checks that the stamp is still the one it read.
+Claim TakeOver(int dirFd, int ownerFd, const std::string& seen) {
+  const int guard = openat(dirFd, kWorkFolderTakeOverFile,
+                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (guard < 0) return Claim::Busy;
+  const bool same = StillNamed(dirFd, kWorkFolderOwnerFile, ownerFd) && ReadWhole(ownerFd) == seen;
+  const bool written = same && WriteWhole(ownerFd, FormatOwnerStamp(ThisProcessStamp(false)));
+  unlinkat(dirFd, kWorkFolderTakeOverFile, 0);
+  close(guard);
+  return written ? Claim::Taken : Claim::Busy;
+}
+
+// Whether the folder of this owner file, now locked by this process, is free: free unless a holder
+// that took it without a lock (another host without a lock manager) may still be running.
+bool FreeOnceLocked(int ownerFd) {
+  const std::optional<OwnerStamp> stamp = ParseOwnerStamp(ReadWhole(ownerFd));
+  return !stamp || stamp->Locked || !OwnerMayBeRunning(*stamp);
+}
+
+// Claims the existing owner file on fd for this process.
+Claim ClaimExisting(int dirFd, int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) return Claim::Failed;
+  if (LockExclusive(fd)) {
+    if (!StillNamed(dirFd, kWorkFolderOwnerFile, fd)) return Claim::Failed;  // its holder quit
+    if (!FreeOnceLocked(fd)) return Claim::Busy;
+    return WriteWhole(fd, FormatOwnerStamp(ThisProcessStamp(true))) ? Claim::Taken : Claim::Failed;
+  }
+  if (LockBusy(errno)) return Claim::Busy;
+  // No lock can be had here: the stamp tells whether its holder may still be running. One that
+  // cannot be read (being written, or damaged) is taken as running.
+  const std::string seen = ReadWhole(fd);
+  const std::optional<OwnerStamp> stamp = ParseOwnerStamp(seen);
+  if (!stamp || OwnerMayBeRunning(*stamp)) return Claim::Busy;
+  return TakeOver(dirFd, fd, seen);
+}
+
+// Makes the owner file of a folder that has none: written whole under a name of this process's
+// own, locked where that can be done, then linked in place, which fails if another process put
+// one there first. Busy then, so that the caller looks at that one.
+ClaimResult ClaimNew(int dirFd) {
+  static std::atomic<unsigned> made{0};
+  const std::string tmp = std::string(kWorkFolderOwnerFile) + "." + std::to_string(getpid()) + "-" +
+                          std::to_string(++made);
+  const int fd =
+      openat(dirFd, tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return {};
+  const bool locked = LockExclusive(fd);
+  bool placed = WriteWhole(fd, FormatOwnerStamp(ThisProcessStamp(locked)));
+  int linkError = 0;
+  if (placed && linkat(dirFd, tmp.c_str(), dirFd, kWorkFolderOwnerFile, 0) != 0) {
+    linkError = errno;
+    // Over NFS a link that was made can still answer with an error: the count of names tells.
+    struct stat st {};
+    placed = linkError != EEXIST && fstat(fd, &st) == 0 && st.st_nlink == 2;
+  }
+  unlinkat(dirFd, tmp.c_str(), 0);
+  if (placed) return {Claim::Taken, fd};
+  close(fd);
+  return {linkError == EEXIST ? Claim::Busy : Claim::Failed, -1};
+}
+
+// Claims the open folder dirFd for this process: through its owner file, locked where the file
+// system can lock it, else decided by the stamp of the holder it names.
+ClaimResult ClaimFolder(int dirFd) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int fd =
+        openat(dirFd, kWorkFolderOwnerFile, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno != ENOENT) return {};  // a link or something else in the owner file's place
+      const ClaimResult made = ClaimNew(dirFd);
+      if (made.Outcome == Claim::Busy) continue;  // another one was made meanwhile: look at it
+      return made;
+    }
+    const Claim claim = ClaimExisting(dirFd, fd);
+    if (claim == Claim::Taken) return {Claim::Taken, fd};
+    close(fd);
+    if (claim == Claim::Busy) return {Claim::Busy, -1};
+    // Failed: its holder removed it as it quit, or it is not a file of this user. The next look
+    // tells which.
+    struct stat st {};
+    if (fstatat(dirFd, kWorkFolderOwnerFile, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (!S_ISREG(st.st_mode) || st.st_uid != geteuid()))
+      return {};
+  }
+  return {Claim::Busy, -1};
+}
+
+// Lets go of a held folder: the owner file goes while it is still locked, so that no one finds
+// a stamp of a holder that quit.
+void ReleaseClaim(int dirFd, int ownerFd) {
+  if (ownerFd < 0) return;
+  if (StillNamed(dirFd, kWorkFolderOwnerFile, ownerFd)) unlinkat(dirFd, kWorkFolderOwnerFile, 0);
+  close(ownerFd);
+}
+
+// Whether the folder dir is still the one open on fd: a folder of its own is removed by the
+// instance that held it, as it closes, and its name may then be made anew.
+bool FolderStillNamed(int fd, const std::string& dir) {
   struct stat held {};
   struct stat named {};
-  if (fstat(fd, &held) != 0 || lstat(dir.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
-      held.st_ino != named.st_ino)
-    return Lock::Gone;
-  return Lock::Taken;
+  return fstat(fd, &held) == 0 && lstat(dir.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
 }
 
 // Takes the work folder in root: "pelutemp", or when another instance holds it, the first free
@@ -98,10 +260,13 @@ std::unique_ptr<HeldWorkFolder> TakeWorkFolder(const std::string& root, std::str
         }
         break;  // a folder of its own that cannot be had: the next name
       }
-      const Lock lock = LockWorkFolder(fd, dir);
-      if (lock == Lock::Taken) return std::make_unique<HeldWorkFolder>(dir, fd, n > 1);
+      const ClaimResult claim = ClaimFolder(fd);
+      if (claim.Outcome == Claim::Taken && FolderStillNamed(fd, dir))
+        return std::make_unique<HeldWorkFolder>(dir, fd, claim.OwnerFd, n > 1);
+      ReleaseClaim(fd, claim.OwnerFd);
+      const bool gone = !FolderStillNamed(fd, dir);
       close(fd);
-      if (lock == Lock::Busy) break;
+      if (!gone) break;  // held by another instance, or not to be had: the next name
     }
   }
   return nullptr;
@@ -119,14 +284,16 @@ char ChooseWorkDrive(const std::function<int64_t(char)>& freeSpace) {
   return 'C';
 }
 
-HeldWorkFolder::HeldWorkFolder(std::string dir, int fd, bool ownFolder)
-    : dir_(std::move(dir)), fd_(fd), ownFolder_(ownFolder) {
+HeldWorkFolder::HeldWorkFolder(std::string dir, int fd, int ownerFd, bool ownFolder)
+    : dir_(std::move(dir)), fd_(fd), ownerFd_(ownerFd), ownFolder_(ownFolder) {
   HoldFolder(dir_, fd_);
 }
 
 HeldWorkFolder::~HeldWorkFolder() {
-  // A folder of its own goes while the lock is still held, and only when the name still leads
-  // to it; rmdir takes an empty folder only.
+  // The owner file goes first, still locked; then a folder of its own, only when the name still
+  // leads to it (rmdir takes an empty folder only: one that another instance has claimed
+  // meanwhile holds that one's owner file and stays).
+  ReleaseClaim(fd_, ownerFd_);
   if (ownFolder_) {
     const fs::path dir(dir_);
     const int parent = open(dir.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -210,6 +377,7 @@ void EmptyWorkFolder(const std::string& workDir) {
     struct stat kind {};
     if (fstatat(fd, name.c_str(), &kind, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(kind.st_mode) && !S_ISLNK(kind.st_mode)) continue;
+    if (name == kWorkFolderOwnerFile) continue;  // goes as the hold ends, still locked
     unlinkat(fd, name.c_str(), 0);  // a file in use or protected stays; nothing is reported
   }
   closedir(listing);

@@ -21,13 +21,15 @@ constexpr int64_t kWorkDriveMinFreeBytes = 10'000'000'000;
 char ChooseWorkDrive(const std::function<int64_t(char letter)>& freeSpace);
 
 // A work folder held by this instance: opened once (never through a link, a folder of this
-// user), locked against every other holder (another instance, or another holder in this
-// process) for as long as this object lives, and registered as a held folder, so that every
-// work file in it is made, opened, renamed and removed relative to its descriptor. A folder of
-// its own ("pelutemp.2" ...) is removed, when empty, as the hold ends.
+// user), claimed against every other holder (another instance, on this host or another one
+// sharing the folder, or another holder in this process) through its owner file for as long as
+// this object lives (shared/work_folder_owner.h), and registered as a held folder, so that every
+// work file in it is made, opened, renamed and removed relative to its descriptor. The owner
+// file goes as the hold ends, and a folder of its own ("pelutemp.2" ...) with it, when empty.
 class HeldWorkFolder {
  public:
-  HeldWorkFolder(std::string dir, int fd, bool ownFolder);
+  // fd: the folder, ownerFd: its owner file (shared/work_folder_owner.h), both closed with it.
+  HeldWorkFolder(std::string dir, int fd, int ownerFd, bool ownFolder);
   ~HeldWorkFolder();
   HeldWorkFolder(const HeldWorkFolder&) = delete;
   HeldWorkFolder& operator=(const HeldWorkFolder&) = delete;
@@ -37,6 +39,7 @@ class HeldWorkFolder {
  private:
   std::string dir_;
   int fd_;
+  int ownerFd_;
   bool ownFolder_;
 };
 
@@ -51,13 +54,15 @@ struct WorkFolders {
 // Chooses the work folder on the drives and creates it (one level); when that fails, falls back
 // to "pelutemp" on drive D:. An existing "pelutemp" is taken only when it is a real folder of
 // this user: a symbolic link or a folder of another user is refused, reported in Error and
-// passed over as a folder that cannot be made. A "pelutemp" held by another running instance
-// is passed over for the first of "pelutemp.2", "pelutemp.3", ... beside it that is free (made
-// like "pelutemp"; a refused one is skipped silently); a folder whose instance died is free
-// again, and taken over with whatever it holds.
+// passed over as a folder that cannot be made; one that others may write in (group or other
+// write permission) loses that permission before it is used. A "pelutemp" held by another
+// instance that may be running is passed over for the first of "pelutemp.2", "pelutemp.3", ...
+// beside it that is free (made like "pelutemp"; a refused one is skipped silently); a folder
+// whose instance died is free again, and taken over with whatever it holds.
 WorkFolders SetUpWorkFolder(const Drives& drives);
 
-// Deletes every regular file and symbolic link directly in workDir, whatever its name;
+// Deletes every regular file and symbolic link directly in workDir, whatever its name, but the
+// owner file of its holder (which goes as the hold ends);
 // subfolders and what they hold stay, links are removed as links, never followed, and other
 // kinds of entries (named pipes, sockets) stay. Failed deletions are ignored. A folder that is
 // not a work folder (its last part is not "pelutemp" nor "pelutemp.<n>") is left alone. A held

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "document/bmp_band_writer.h"
 #include "document/psd_reader.h"
@@ -21,6 +22,7 @@
 #include "shared/document.h"
 #include "shared/work_files.h"
 #include "shared/work_folder.h"
+#include "shared/work_folder_owner.h"
 #include "test_support.h"
 
 namespace lentora {
@@ -77,6 +79,7 @@ TEST(WorkFolder, CreatedOnTheChosenDriveElseOnD) {
   EXPECT_TRUE(fs::is_directory(w.WorkDir));
   EXPECT_TRUE(w.Error.empty());
   // A file in the way of the folder: D: takes the work folder.
+  w.Held.reset();
   fs::remove(dir.File("g/pelutemp"));
   test::WriteAll(dir.File("g/pelutemp"), {1});
   w = SetUpWorkFolder(drives);
@@ -277,7 +280,8 @@ TEST(WorkFolder, ASecondHolderWorksInAFolderOfItsOwnAndLeavesTheFirstWhole) {
     Quit(c);
     EXPECT_FALSE(fs::exists(d.Folder("pelutemp.3")));
   }
-  EXPECT_EQ(Listing(a.WorkDir), (std::vector<std::string>{"ly1.gjs", "vwd001.gjs"}));
+  EXPECT_EQ(Listing(a.WorkDir),
+            (std::vector<std::string>{kWorkFolderOwnerFile, "ly1.gjs", "vwd001.gjs"}));
   EXPECT_EQ(Pixels(LoadBmp(LayerFile(a.WorkDir, 1))), Pixels(Picture(10)));
   EXPECT_EQ(test::ReadAll(FullViewFile(a.WorkDir, 1)), aView);
   // The first folder stays after its holder quits, and is the next holder's.
@@ -321,10 +325,160 @@ TEST(WorkFolder, TheFolderOfAHolderThatDiedIsTakenOverWithWhatItHolds) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   WorkFolders next = SetUpWorkFolder(d.drives);
   EXPECT_EQ(next.WorkDir, d.Folder("pelutemp.2"));
-  EXPECT_EQ(Listing(next.WorkDir), std::vector<std::string>{"ly1.gjs"});
+  EXPECT_EQ(Listing(next.WorkDir), (std::vector<std::string>{kWorkFolderOwnerFile, "ly1.gjs"}));
   Quit(next);
   EXPECT_FALSE(fs::exists(d.Folder("pelutemp.2")));
-  EXPECT_EQ(Listing(a.WorkDir), std::vector<std::string>{});
+  EXPECT_EQ(Listing(a.WorkDir), std::vector<std::string>{kWorkFolderOwnerFile});
+}
+
+// A process that waits until its gate is closed; its id is a running process's meanwhile.
+struct WaitingChild {
+  pid_t pid = -1;
+  int gate = -1;
+  WaitingChild() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    fflush(nullptr);
+    pid = fork();
+    if (pid == 0) {
+      close(fds[1]);
+      char c;
+      while (read(fds[0], &c, 1) < 0) {
+      }
+      _exit(0);
+    }
+    close(fds[0]);
+    gate = fds[1];
+  }
+  void End() {
+    if (gate >= 0) close(gate);
+    gate = -1;
+    if (pid > 0) waitpid(pid, nullptr, 0);
+  }
+  ~WaitingChild() { End(); }
+};
+
+// The stamp of a holder that took its folder without a lock (a host without a lock manager).
+void PlantStamp(const std::string& folder, const OwnerStamp& stamp) {
+  fs::create_directories(folder);
+  const std::string text = FormatOwnerStamp(stamp);
+  test::WriteAll(folder + kWorkFolderOwnerFile, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::string FileText(const std::string& path) {
+  const std::vector<uint8_t> bytes = test::ReadAll(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(WorkFolder, AFolderHeldWithoutALockIsLeftToAHolderThatMayBeRunning) {
+  WaitingChild running;
+  WaitingChild gone;
+  const pid_t gonePid = gone.pid;
+  gone.End();
+  struct Case {
+    const char* what;
+    std::function<void(OwnerStamp&)> change;
+    bool takenOver;
+  };
+  const Case cases[] = {
+      {"a process running here",
+       [&](OwnerStamp& s) {
+         s.Pid = running.pid;
+         s.Start = LookUpProcess(running.pid).Start.value_or(0);
+       },
+       false},
+      {"another host", [](OwnerStamp& s) { s.Host += ".elsewhere"; }, false},
+      {"a process here that is gone", [&](OwnerStamp& s) { s.Pid = gonePid; }, true},
+      {"written before this host last started",
+       [](OwnerStamp& s) { s.Boot = "11111111-2222-3333-4444-555555555555"; }, true},
+  };
+  for (const Case& c : cases) {
+    OneDrive d;
+    OwnerStamp stamp = ThisProcessStamp(false);
+    c.change(stamp);
+    PlantStamp(d.Folder("pelutemp"), stamp);
+    test::WriteAll(d.Folder("pelutemp") + "ly1.gjs", {1});
+    WorkFolders w = SetUpWorkFolder(d.drives);
+    EXPECT_EQ(w.WorkDir, d.Folder(c.takenOver ? "pelutemp" : "pelutemp.2")) << c.what;
+    EXPECT_EQ(w.Error, "") << c.what;
+    const std::string owner = d.Folder("pelutemp") + kWorkFolderOwnerFile;
+    const std::optional<OwnerStamp> now = ParseOwnerStamp(FileText(owner));
+    ASSERT_TRUE(now) << c.what;
+    EXPECT_EQ(*now == stamp, !c.takenOver) << c.what;  // else this process's own
+    Quit(w);
+    // A holder lets go of its own folder only: a stamp it did not write stays.
+    EXPECT_EQ(fs::exists(owner), !c.takenOver) << c.what;
+    EXPECT_EQ(fs::exists(d.Folder("pelutemp") + "ly1.gjs"), !c.takenOver) << c.what;
+    EXPECT_FALSE(fs::exists(d.Folder("pelutemp.2"))) << c.what;
+  }
+}
+
+TEST(WorkFolder, InstancesStartingAtOnceNeverShareAFolder) {
+  OneDrive d;
+  // pelutemp was left by a holder that is gone: one of them takes it over, and one only.
+  WaitingChild gone;
+  OwnerStamp dead = ThisProcessStamp(false);
+  dead.Pid = gone.pid;
+  gone.End();
+  PlantStamp(d.Folder("pelutemp"), dead);
+
+  constexpr int kInstances = 6;
+  int start[2], results[2], hold[2];
+  ASSERT_EQ(pipe(start), 0);
+  ASSERT_EQ(pipe(results), 0);
+  ASSERT_EQ(pipe(hold), 0);
+  std::vector<pid_t> children;
+  fflush(nullptr);
+  for (int i = 0; i < kInstances; ++i) {
+    const pid_t child = fork();
+    if (child == 0) {
+      close(start[1]);
+      close(hold[1]);
+      char c;
+      while (read(start[0], &c, 1) < 0) {
+      }
+      const WorkFolders w = SetUpWorkFolder(d.drives);
+      char name[64] = {};
+      const std::string last = fs::path(w.WorkDir).parent_path().filename().string();
+      last.copy(name, sizeof name - 1);
+      if (write(results[1], name, sizeof name) != sizeof name) _exit(1);
+      while (read(hold[0], &c, 1) < 0) {
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  close(start[0]);
+  close(results[1]);
+  close(hold[0]);
+  close(start[1]);  // all of them start now
+  std::vector<std::string> taken;
+  char name[64];
+  while (read(results[0], name, sizeof name) == sizeof name) {
+    taken.emplace_back(name);
+    if (taken.size() == kInstances) break;
+  }
+  close(hold[1]);
+  for (pid_t child : children) waitpid(child, nullptr, 0);
+  close(results[0]);
+  std::sort(taken.begin(), taken.end());
+  EXPECT_EQ(taken.size(), size_t{kInstances});
+  EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end());
+  EXPECT_EQ(std::count(taken.begin(), taken.end(), "pelutemp"), 1);
+  for (const std::string& t : taken) EXPECT_NE(t, "") << "an instance found no folder";
+}
+
+TEST(WorkFolder, AFolderOthersMayWriteInIsMadeThisUsersAloneFirst) {
+  for (const mode_t mode : {0777, 0775, 0757}) {
+    OneDrive d;
+    fs::create_directories(d.Folder("pelutemp"));
+    ASSERT_EQ(chmod(d.dir.File("g/pelutemp").c_str(), mode), 0);
+    const WorkFolders w = SetUpWorkFolder(d.drives);
+    EXPECT_EQ(w.WorkDir, d.Folder("pelutemp"));
+    struct stat st {};
+    ASSERT_EQ(stat(d.dir.File("g/pelutemp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode & ~0022) << std::oct << mode;
+  }
 }
 
 TEST(WorkFolder, TheSecondInstancesFoldersAreWorkFoldersToo) {

@@ -1,0 +1,56 @@
+// Who holds a work folder. The holder keeps a small file ".lentora-owner" in the folder, opened for
+// reading and writing for as long as it holds the folder, and locked with flock where the file
+// system can lock it (on NFS an exclusive lock needs a descriptor open for writing, which is why
+// it is this file that is locked and not the folder). The file names the holder: its host, the
+// host's boot, its process id and the process's start time. Where no lock can be taken at all (a
+// mount without a lock manager), the name decides: a folder whose holder may still be running is
+// never shared, and one whose holder is known to be gone (same host, and that process is no more)
+// is taken over. A holder on another host without locks cannot be known to be gone: its folder is
+// left to it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace lentora {
+
+constexpr const char* kWorkFolderOwnerFile = ".lentora-owner";
+// Held by a holder while it replaces the name of a holder that is gone, so that two holders taking
+// over one folder at once cannot both have it.
+constexpr const char* kWorkFolderTakeOverFile = ".lentora-owner.takeover";
+
+struct OwnerStamp {
+  std::string Host;     // the host's name
+  std::string Machine;  // the installation's machine id (/etc/machine-id), empty when none
+  std::string Boot;     // the running kernel's boot id: another boot means the holder is gone
+  int64_t Pid = 0;      // the holder's process id
+  uint64_t Start = 0;   // the process's start time in clock ticks after boot (0 when unknown)
+  bool Locked = false;  // the holder holds the file's lock
+  bool operator==(const OwnerStamp&) const = default;
+};
+
+// This process's stamp.
+OwnerStamp ThisProcessStamp(bool locked);
+
+std::string FormatOwnerStamp(const OwnerStamp& s);
+// The stamp the text holds; nothing when it is not one (empty, cut short, garbage).
+std::optional<OwnerStamp> ParseOwnerStamp(const std::string& text);
+
+// What this host knows of a process id: whether a process has it, and when that one started.
+struct ProcessSeen {
+  bool Exists = false;
+  std::optional<uint64_t> Start;  // nothing when it cannot be read
+};
+ProcessSeen LookUpProcess(int64_t pid);
+
+// Whether the holder the stamp names may still be running, seen from self: true unless it is
+// known to be gone: on self's host (same name and machine id), and either another boot, or no
+// process of that id, or a process of that id that started at another time (the id was given
+// again). A holder on another host may always be running.
+bool OwnerMayBeRunning(const OwnerStamp& stamp, const OwnerStamp& self,
+                       const std::function<ProcessSeen(int64_t)>& lookUp);
+bool OwnerMayBeRunning(const OwnerStamp& stamp);
+
+}  // namespace lentora
