@@ -48,8 +48,8 @@ ProcessSeen LookUpProcess(int64_t pid) {
   if (pid <= 0 || pid > INT_MAX) return seen;
   seen.Exists = kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
   if (!seen.Exists) return seen;
-  // Field 22 of /proc/<pid>/stat, counted after the command's closing parenthesis (the command
-  // itself may hold blanks and parentheses).
+  // Fields 3 (the state) and 22 (the start) of /proc/<pid>/stat, counted after the command's
+  // closing parenthesis (the command itself may hold blanks and parentheses).
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const size_t close = stat.rfind(')');
@@ -58,6 +58,8 @@ ProcessSeen LookUpProcess(int64_t pid) {
   std::string field;
   for (int i = 3; i <= 22 && fields >> field; ++i) {
     uint64_t start = 0;
+    // A process that has ended but not yet been waited for holds nothing any more.
+    if (i == 3 && (field == "Z" || field == "X")) seen.Exists = false;
     if (i == 22 && ParseNumber(field, start)) seen.Start = start;
   }
   return seen;

@@ -3,6 +3,7 @@
 #include "shared/work_folder_owner.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace lentora {
@@ -71,13 +72,27 @@ TEST(WorkFolderOwner, OnlyAHolderKnownToBeGoneIsGone) {
   }
 }
 
-TEST(WorkFolderOwner, ThisProcessIsRunningAndKnowsItsOwnStart) {
+TEST(WorkFolderOwner, ThisProcessIsRunningAndOneThatEndedIsNotEvenBeforeItIsWaitedFor) {
   const OwnerStamp self = ThisProcessStamp(true);
   EXPECT_EQ(self.Pid, getpid());
   EXPECT_NE(self.Start, 0u);
   EXPECT_FALSE(self.Host.empty());
   EXPECT_EQ(ParseOwnerStamp(FormatOwnerStamp(self)), self);
   EXPECT_TRUE(OwnerMayBeRunning(self));
+
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  siginfo_t info{};
+  // Waits for the end without reaping it: the id stays taken by the ended process meanwhile.
+  ASSERT_EQ(waitid(P_PID, child, &info, WEXITED | WNOWAIT), 0);
+  OwnerStamp ended = self;
+  ended.Pid = child;
+  ended.Start = 0;
+  EXPECT_FALSE(LookUpProcess(child).Exists);
+  EXPECT_FALSE(OwnerMayBeRunning(ended));
+  waitpid(child, nullptr, 0);
+  EXPECT_FALSE(OwnerMayBeRunning(ended));
 }
 
 }  // namespace
