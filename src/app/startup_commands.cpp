@@ -47,6 +47,7 @@ void MainWindow::StartUp() {
   const SettingsAtStart start = StartSettingsFile(SettingsFilePath());
   if (!start.Problem.empty()) ReportError(start.Problem);
   Ctl.WriteSettingsAtExit = start.WriteAtExit;
+  Ctl.SettingsAtStart = start.Values;
   const SettingsValues& s = start.Values;
   ReadSettingsInto(s, Params);
 
@@ -95,8 +96,10 @@ void MainWindow::ShutDown() {
 
   const SettingsValues s = SettingsFrom(Params, Lang.LanguageChinese);
   // A failed save is reported, and the window still closes and still empties its work folder.
-  // A settings file the start could neither read nor move aside is never replaced.
-  if (Ctl.WriteSettingsAtExit) {
+  // A settings file the start could neither read nor move aside is never replaced. Nothing is
+  // written when nothing changed since the start: another instance that ran meanwhile and quit
+  // first keeps what it saved.
+  if (Ctl.WriteSettingsAtExit && s != Ctl.SettingsAtStart) {
     try {
       SaveSettingsFile(SettingsFilePath(), s);
     } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/path_editor_state.h"
+#include "project/settings_file.h"
 #include "shared/document.h"
 #include "shared/fixed_point.h"
 #include "synthesis/camera_groups.h"
@@ -33,6 +34,7 @@ struct ControlState {
   int SettingsChanged = 0;          // the next preview rebuilds every drawn-depth layer
   int CurrentLayer = 0;             // layer index of the table's selected row
   bool WriteSettingsAtExit = true;  // false: the start left an unreadable settings file alone
+  SettingsValues SettingsAtStart;   // what the start read (or a new file's values)
 };
 
 // The animations: what the program is doing, the stop requests the frame loops poll, the frame.

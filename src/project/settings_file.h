@@ -32,6 +32,7 @@ struct SettingsValues {
   Fixed OutHeightCm = 0;
   uint8_t InterlaceColorOption = 0;
   uint8_t VCompress = 0;
+  bool operator==(const SettingsValues&) const = default;
 };
 
 // The values of a new file.

@@ -1,6 +1,7 @@
 // Help, About, Quit, the web page and the work folder.
 #include <QAction>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -110,6 +111,7 @@ class HelpTest : public QObject {
     const std::string work = w.Doc.WorkDir;
     WriteFile(work + "vw1.gjs", "x");
     std::filesystem::remove(fx.SettingsPath());
+    w.depthField->setText("2");  // a changed setting: the close handler writes the file
     QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
     QVERIFY(!w.isVisible());
     QVERIFY(!FileExists(work + "vw1.gjs"));

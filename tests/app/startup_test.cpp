@@ -109,6 +109,33 @@ class StartupTest : public QObject {
     QVERIFY(ReadFile(fx.SettingsPath()).find("  1.00000000000000E+0004  ") != std::string::npos);
   }
 
+  // Two instances: the one that changed nothing leaves the settings file to the one that did.
+  void anInstanceThatChangedNothingKeepsAnothersSettingsAtQuit() {
+    AppFixture fx;
+    MainWindow& a = fx.MakeWindow();
+    auto b = std::make_unique<MainWindow>();
+    a.lpiField->setText("60");
+    Leave(a.lpiField);
+    QCOMPARE(a.Params.Lpi, Fixed{600000});
+    fx.CloseWindow();
+    const std::string written = ReadFile(fx.SettingsPath());
+    QVERIFY(written.find(" 6.00000000000000E+0001 7 ") != std::string::npos);
+    b->close();
+    b.reset();
+    QCOMPARE(ReadFile(fx.SettingsPath()), written);
+
+    // A value changed in a later instance is written, the others as that instance read them.
+    auto c = std::make_unique<MainWindow>();
+    c->depthField->setText("3");
+    QCOMPARE(c->Params.GlobalDepth, Fixed{30000});
+    c->close();
+    c.reset();
+    const std::string last = ReadFile(fx.SettingsPath());
+    QVERIFY(last.find(" 6.00000000000000E+0001 7 ") != std::string::npos);
+    QVERIFY(last.find(" 3.00000000000000E+0000\r\n") != std::string::npos);
+    QCOMPARE(fx.Dialogs.Errors(), std::vector<std::string>{});
+  }
+
   void chineseMarkerSelectsChinese() {
     AppFixture fx;
     WriteFile(fx.ProgramDir() + "/chinese.ini", "");
@@ -171,6 +198,8 @@ class StartupTest : public QObject {
     QVERIFY(fx.Dialogs.Errors()[0].find("cannot be written") != std::string::npos);
     QCOMPARE(w.lpiField->text(), QString("42.4775"));
     QCOMPARE(w.statusPanels->PanelText(1), QString("Original info"));
+    w.lpiField->setText("60");
+    Leave(w.lpiField);
     fx.CloseWindow();  // the save fails again, is reported, and the window still closes
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
   }
