@@ -280,8 +280,11 @@ class MainWindow : public QMainWindow {
   void ExportSettings();
   void ReadProject();
   void WriteProject();
-  // Gives the window what a project reading found: fields, offsets, layer settings, paths.
-  void ApplyProjectReading(const ProjectReadResult& r);
+  // Gives the window what a reading of the project file path found, and names the file in the
+  // caption.
+  void ApplyProjectReading(const std::string& path, const ProjectReadResult& r);
+  // The reading's fields, offsets, layer settings and paths.
+  void ApplyProjectFields(const ProjectReadResult& r);
 
   // ---- Helpers shared by the handlers
   // Switches the commands' menu items and buttons on and off as the command table says for the

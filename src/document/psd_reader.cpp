@@ -524,6 +524,12 @@ int32_t PreviewSide(int32_t side, Fixed scale) {
   return static_cast<int32_t>(Round(static_cast<double>(int64_t{side} * scale) / 10000.0));
 }
 
+PsdOutline ReadPsdOutline(const std::string& path) {
+  FileReader in(path);
+  const PsdStructure s = ReadPsdStructure(in);
+  return {static_cast<int>(s.layers.size()), s.width};
+}
+
 void ReadPsdFile(const std::string& path, const std::string& workDir, Document& doc) {
   FileReader in(path);
   PsdStructure s = ReadPsdStructure(in);

@@ -7,6 +7,7 @@
 // Known limits: see document/psd_structure.h (version 1, 8 bits per channel, raw or PackBits).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,16 @@ namespace lentora {
 // worker threads, both from the file opened first (never reopened by its name); the results are
 // those of reading them in order, and of several failing layers the first one's error is raised.
 void ReadPsdFile(const std::string& path, const std::string& workDir, Document& doc);
+
+// What a project is read against: the layer count and picture width that ReadPsdFile gives the
+// document, found from the document's structure alone (no pixel read, no work file written).
+struct PsdOutline {
+  int LayerCount = 0;
+  int32_t ImageWidth = 0;
+};
+// Raises the errors ReadPsdFile raises for the same structure, so that a document the import
+// would refuse that way is refused before the present one is replaced.
+PsdOutline ReadPsdOutline(const std::string& path);
 
 // For tests: hook runs in ReadPsdFile once the file is open and its structure read, before any
 // layer is; an empty function removes it.

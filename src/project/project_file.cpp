@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/binary_io.h"
 #include "platform/errors.h"
 #include "platform/rounding.h"
 #include "platform/text_numbers.h"
@@ -379,7 +380,19 @@ void ReadProjectText(const std::string& text, int layerCount, int32_t imageWidth
 
 void ReadProjectFile(const std::string& path, int layerCount, int32_t imageWidth,
                      ProjectReadResult& result) {
-  TextNumberReader in = TextNumberReader::FromFile(path);
+  ReadProjectFile(path, ReadProjectFileText(path), layerCount, imageWidth, result);
+}
+
+std::string ReadProjectFileText(const std::string& path) {
+  FileReader in(path);
+  std::string text(in.Size(), '\0');
+  in.Read(text.data(), text.size());
+  return text;
+}
+
+void ReadProjectFile(const std::string& path, const std::string& text, int layerCount,
+                     int32_t imageWidth, ProjectReadResult& result) {
+  TextNumberReader in(text);
   ProjectReader(in, layerCount, imageWidth, path, result).Read();
 }
 

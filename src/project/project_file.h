@@ -121,6 +121,12 @@ void ReadProjectText(const std::string& text, int layerCount, int32_t imageWidth
 // FileError when it cannot be read.
 void ReadProjectFile(const std::string& path, int layerCount, int32_t imageWidth,
                      ProjectReadResult& result);
+// A project file's whole text, so that a caller needing it twice (Open project: the PSD's name,
+// then the project) reads the file once. Raises FileError when it cannot be read.
+std::string ReadProjectFileText(const std::string& path);
+// ReadProjectFile of the text that ReadProjectFileText gave for path.
+void ReadProjectFile(const std::string& path, const std::string& text, int layerCount,
+                     int32_t imageWidth, ProjectReadResult& result);
 
 // The width a picture w pixels wide is previewed and edited at.
 int32_t PreviewWidthOf(int32_t w);

@@ -26,6 +26,10 @@ std::string ReadProjectPsdPath(const std::string& projectPath) {
   return TextNumberReader::FromFile(projectPath).ReadLine();
 }
 
+std::string ProjectPsdPathOf(const std::string& projectText) {
+  return TextNumberReader(projectText).ReadLine();
+}
+
 std::vector<std::string> ProjectPsdCandidates(const std::string& projectPath,
                                               const std::string& storedPath) {
   const size_t slash = projectPath.find_last_of('/');

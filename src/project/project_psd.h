@@ -12,6 +12,8 @@ namespace lentora {
 // Line 1 of a project file: the PSD's path as the writer stored it. Raises FileError when the
 // file cannot be read.
 std::string ReadProjectPsdPath(const std::string& projectPath);
+// The same from a project file's text.
+std::string ProjectPsdPathOf(const std::string& projectText);
 
 // The paths to try, in order: the project's folder with the stored file name (the text after
 // the last '/'), then, when that name still holds a '\' (a project written on Windows), with the

@@ -2,6 +2,7 @@
 // another document, the question before that, the PSD found beside a moved project, Import and
 // Export settings, Import default settings by its shortcut, and the messages of the error cases.
 #include <sys/stat.h>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -80,6 +81,16 @@ void MakeChanges(MainWindow& w) {
   w.Doc.Layers[3].Smooth = 2;
   w.Doc.Layers[3].Depth = -5000;
   w.Doc.PathsByLayer = SomePaths();
+}
+
+// The window's menu items and buttons, each named with whether it is on.
+QStringList EnabledControls(MainWindow& w) {
+  QStringList out;
+  for (QAction* a : w.findChildren<QAction*>())
+    out << a->objectName() + (a->isEnabled() ? " on" : " off");
+  for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+    out << b->objectName() + (b->isEnabled() ? " on" : " off");
+  return out;
 }
 
 // The head of a project for the five-layer document, lines 1 to 8, with the stored layer count.
@@ -457,15 +468,14 @@ class ProjectTest : public QObject {
 
   // Import settings (Ctrl+Alt+I) of a project whose offset of layer 5 is "hello": the message
   // names the file and the window keeps its offsets, parameters, depth settings and paths, so
-  // that Save project then keeps the paths too. Open project of it imports its PSD afresh and
-  // takes nothing of the project either.
+  // that Save project then keeps the paths too. Open project of it changes nothing either: the
+  // project is refused before its PSD would replace the document.
   void aDamagedProjectChangesNothing() {
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
     const std::string psd = CopyFiveLayers(fx, "work");
     Import(fx, psd);
-    const QStringList imported = Column(w, 2);
     MakeChanges(w);
     w.layerTable->SetCells(1, 4, "+");
     const std::string damaged = fx.Root() + "/work/damaged.rimo2";
@@ -502,16 +512,146 @@ class ProjectTest : public QObject {
     QVERIFY(saved.PathsByLayer[1] == SomePaths()[1]);
     QVERIFY(saved.PathsByLayer[3] == SomePaths()[3]);
 
-    // Open project: the PSD beside it is imported, then the project is refused whole.
+    // Open project: the same message, and the document is not replaced.
     fx.Dialogs.YesNoAnswers.push_back(true);
     fx.Dialogs.FileAnswers.push_back(damaged);
     OpenProject(w);
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
     QCOMPARE(fx.Dialogs.Errors().back(), fx.Dialogs.Errors().front());
-    QCOMPARE(Column(w, 2), imported);
-    QCOMPARE(Column(w, 1), (QStringList{"", "", "", "", ""}));
+    QCOMPARE(Column(w, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
+    QCOMPARE(Column(w, 1), (QStringList{"", "", "", "+", ""}));
     QCOMPARE(w.lpiField->text(), QString("50"));  // not the project's 60
-    QVERIFY(w.Doc.PathsByLayer != SomePaths());
+    QVERIFY(w.Doc.PathsByLayer == SomePaths());
+  }
+
+  // Open project (Ctrl+O) of a project whose offset of layer 5 is "hello", its PSD beside it,
+  // over a document opened from a project and previewed: the message names the file, nothing is
+  // imported, and the window keeps its offsets, marks, paths, depth, caption and enabled
+  // commands, so that Ctrl+S then saves the paths it had.
+  void openingADamagedProjectKeepsTheWindow() {
+    AppFixture fx;
+    MainWindow& w = fx.MakeWindow();
+    fx.ShowActive();
+    const std::string psd = CopyFiveLayers(fx, "work");
+    Import(fx, psd);
+    MakeChanges(w);
+    SaveProject(w);
+    const std::string project = fx.Root() + "/work/pic.rimo2";
+    fx.Dialogs.YesNoAnswers.push_back(true);
+    fx.Dialogs.FileAnswers.push_back(project);
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    // A preview stopped at its first frame: Export tiff is on, which an import and a change of
+    // the depth both switch off.
+    {
+      QObject watch;
+      QObject::connect(w.frameTimer, &QTimer::timeout, &watch, [&] {
+        if (w.stopButton->isEnabled()) Stop(w, Via::ToolBar);
+      });
+      Preview(w);
+    }
+    QVERIFY(w.exportTiffButton->isEnabled());
+    QCOMPARE(w.Ctl.SettingsChanged, 0);
+
+    const QStringList offsets = Column(w, 2), marks = Column(w, 1), rows = Column(w, 0);
+    QCOMPARE(offsets, (QStringList{"-80", "-40", "0", "45", "90"}));
+    QCOMPARE(marks, (QStringList{"", "+", "", "+", ""}));
+    const QString title = w.windowTitle();
+    QCOMPARE(title, QString("Lentora 10.1.3    pic.psd    pic.rimo2"));
+    const QStringList enabled = EnabledControls(w);
+    const std::vector<Layer> layers = w.Doc.Layers;
+    const DocumentPaths paths = w.Doc.PathsByLayer;
+    QVERIFY(paths[1] == SomePaths()[1] && paths[3] == SomePaths()[3]);
+    const int beeps = fx.Dialogs.Beeps;
+    const std::string damaged = fx.Root() + "/work/damaged.rimo2";
+    std::filesystem::copy_file(Data("damaged_layer5_offset.rimo2"), damaged);
+
+    fx.Dialogs.YesNoAnswers.push_back(true);
+    fx.Dialogs.FileAnswers.push_back(damaged);
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(fx.Dialogs.Errors(),
+             std::vector<std::string>{"The project file \"" + damaged +
+                                      "\" is damaged: Invalid numeric input: 'hello'"});
+    QCOMPARE(w.Doc.PsdFileName, psd);
+    QCOMPARE(Column(w, 2), offsets);
+    QCOMPARE(Column(w, 1), marks);
+    QCOMPARE(Column(w, 0), rows);
+    QVERIFY(w.Doc.PathsByLayer == paths);
+    for (size_t i = 0; i < layers.size(); ++i) {
+      QCOMPARE(w.Doc.Layers[i].Kind, layers[i].Kind);
+      QCOMPARE(w.Doc.Layers[i].Depth, layers[i].Depth);
+    }
+    QCOMPARE(w.windowTitle(), title);
+    QCOMPARE(w.depthField->text(), QString("1.5"));
+    QCOMPARE(w.Params.GlobalDepth, Fixed{15000});
+    QCOMPARE(w.Ctl.SettingsChanged, 0);
+    QCOMPARE(EnabledControls(w), enabled);
+    QCOMPARE(fx.Dialogs.Beeps, beeps);
+
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    ProjectReadResult saved;
+    ReadProjectFile(project, 5, 1600, saved);
+    QVERIFY(saved.PathsByLayer == paths);
+    for (int i = 0; i < 5; ++i)
+      QCOMPARE(saved.Offsets[i], std::optional<int32_t>(offsets[4 - i].toInt()));
+  }
+
+  // Open project failing before its PSD is imported: the message, and the window as it was,
+  // its depth field included.
+  void anOpenProjectThatFailsKeepsTheDepth_data() {
+    QTest::addColumn<QString>("psd");  // what lies beside the project as pic.psd
+    QTest::addColumn<bool>("writeProject");
+    QTest::addColumn<QString>("shown");  // "<fixed text>" with {dir} for the project's folder
+    QTest::newRow("PSD missing") << "" << true
+                                 << "Can not found the specified psd file!\n{dir}/pic.psd";
+    QTest::newRow("project missing")
+        << "psd" << false
+        << "Cannot open file \"{dir}/pic.rimo2\". The file was not found or cannot be read.";
+    QTest::newRow("not a PSD") << "text" << true
+                               << "\"{dir}/pic.psd\" cannot be imported: it is not a Photoshop "
+                                  "document.";
+    QTest::newRow("PSD a link") << "link" << true
+                                << "The Photoshop document \"{dir}/pic.psd\" beside the project is "
+                                   "a symbolic link: a project opens only a document that is a "
+                                   "file in its own folder.";
+  }
+  void anOpenProjectThatFailsKeepsTheDepth() {
+    QFETCH(QString, psd);
+    QFETCH(bool, writeProject);
+    QFETCH(QString, shown);
+    AppFixture fx;
+    MainWindow& w = fx.MakeWindow();
+    const std::string imported = CopyFiveLayers(fx, "work");
+    Import(fx, imported);
+    w.depthField->setText("2.5");
+    w.layerTable->SetCells(2, 2, "33");
+    const QString title = w.windowTitle();
+    const QStringList offsets = Column(w, 2);
+    const int beeps = fx.Dialogs.Beeps;
+
+    const std::string dir = fx.Root() + "/other";
+    std::filesystem::create_directories(dir);
+    if (psd == "psd") std::filesystem::copy_file(Data("im_five_layers_1600.psd"), dir + "/pic.psd");
+    if (psd == "text") WriteFile(dir + "/pic.psd", "not a picture\n");
+    if (psd == "link") std::filesystem::create_symlink(imported, dir + "/pic.psd");
+    if (writeProject) {
+      std::string text = ProjectHead("pic.psd", 5);
+      for (int i = 0; i < 5; ++i) text += "7\r\n";
+      WriteFile(dir + "/pic.rimo2", text);
+    }
+    fx.Dialogs.YesNoAnswers.push_back(true);
+    fx.Dialogs.FileAnswers.push_back(dir + "/pic.rimo2");
+    OpenProject(w);
+    const auto& last = fx.Dialogs.Log.back();
+    QCOMPARE(QString::fromStdString(last.text),
+             QString(shown).replace("{dir}", QString::fromStdString(dir)));
+    QCOMPARE(w.depthField->text(), QString("2.5"));
+    QCOMPARE(w.Params.GlobalDepth, Fixed{25000});
+    QCOMPARE(w.Doc.PsdFileName, imported);
+    QCOMPARE(Column(w, 2), offsets);
+    QCOMPARE(w.windowTitle(), title);
+    QCOMPARE(fx.Dialogs.Beeps, beeps);
   }
 
   // Import settings given a named pipe: the file exists, so the message names it and says what

@@ -565,6 +565,7 @@ TEST(ProjectFile, SavedFileReplacesTheOldOneAndReadsBack) {
   EXPECT_EQ(r.PathsByLayer[1][7].size(), 1u);
   EXPECT_THROW(ReadProjectFile(dir.File("missing.rimo2"), 2, 3000, r), FileError);
   EXPECT_EQ(ReadProjectPsdPath(path), "/work/pic.psd");
+  EXPECT_EQ(ProjectPsdPathOf(ReadProjectFileText(path)), "/work/pic.psd");
 }
 
 // A path with a line break would be cut on reading and the rest read out of step: the writer

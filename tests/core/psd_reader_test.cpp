@@ -217,6 +217,50 @@ TEST(PsdReader, NegativeLayerCountGivesItsAbsoluteValue) {
   EXPECT_EQ(r.WorkFileCount(), 6u);
 }
 
+// What Open project reads a project against before it imports: the layer count and width the
+// import then gives, and the import's own error for a document it refuses by its structure.
+TEST(PsdReader, OutlineIsWhatTheImportGives) {
+  test::TempDir dir;
+  PsdDesc negative = OneLayer(2000, 10);  // wider than a preview: the width is still the file's
+  negative.layers.push_back(negative.layers[0]);
+  negative.layerCount = -2;
+  const std::string built = dir.File("built.psd");
+  test::WriteAll(built, test::BuildPsd(negative));
+  const std::string notPsd = dir.File("text.psd");
+  test::WriteAll(notPsd, {'h', 'e', 'l', 'l', 'o'});
+  const std::pair<std::string, bool> documents[] = {
+      {built, false},
+      {test::DataFile("im_five_layers_1600.psd"), false},
+      {test::DataFile("agpsd_groups.psd"), false},  // empty layers and a folder's
+      {test::DataFile("im_gray_rle.psd"), false},
+      {notPsd, true},
+      {test::DataFile("broken_truncated.psd"), true},
+      {test::DataFile("agpsd_zip.psd"), true},
+      {dir.File("missing.psd"), true},
+  };
+  for (const auto& [path, refused] : documents) {
+    const std::string work = dir.File("work/");
+    std::filesystem::create_directory(work);
+    Document doc;
+    std::string importError, outlineError;
+    try {
+      ReadPsdFile(path, work, doc);
+    } catch (const PlatformError& e) {
+      importError = e.what();
+    }
+    std::filesystem::remove_all(work);
+    try {
+      const PsdOutline outline = ReadPsdOutline(path);
+      EXPECT_EQ(outline.LayerCount, doc.LayerCount) << path;
+      EXPECT_EQ(outline.ImageWidth, doc.ImageWidth) << path;
+    } catch (const PlatformError& e) {
+      outlineError = e.what();
+    }
+    EXPECT_EQ(outlineError, importError) << path;
+    EXPECT_EQ(importError.empty(), !refused) << path;
+  }
+}
+
 // One 4 x 1 Gray layer whose grey channel is the given packed row (row count in front).
 PsdDesc PackedGray(const std::vector<uint8_t>& packed) {
   PsdDesc s;

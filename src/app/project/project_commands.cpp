@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/widgets.h"
 #include "document/default_offsets.h"
+#include "document/psd_reader.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/file_names.h"
@@ -115,14 +116,18 @@ void MainWindow::ReadProject() {
   // its offsets, parameters, depth settings and paths as they are.
   ProjectReadResult r;
   ReadProjectFile(path, Doc.LayerCount, Doc.ImageWidth, r);
+  ApplyProjectReading(path, r);
+}
+
+void MainWindow::ApplyProjectReading(const std::string& path, const ProjectReadResult& r) {
   SetFieldText(depthField, "1.0");
-  ApplyProjectReading(r);
+  ApplyProjectFields(r);
   PointEditPathsAtCurrentLayer();
   setWindowTitle(Text("Lentora 10.1.3    " + ExtractFileName(Doc.PsdFileName) + "    " +
                       ExtractFileName(path)));
 }
 
-void MainWindow::ApplyProjectReading(const ProjectReadResult& r) {
+void MainWindow::ApplyProjectFields(const ProjectReadResult& r) {
   const int n = std::min<int>(Doc.LayerCount, static_cast<int>(Doc.Layers.size()));
   if (r.HasParameters) {
     Params.Lpi = r.Lpi;
@@ -178,20 +183,32 @@ void MainWindow::OpenProject() {
   // last PSD, else home. The name box keeps the name it was last given.
   openProjectDialog.InitialDir = DialogStartFolder({openProjectDialog.FileName, Doc.PsdFileName});
   if (!openProjectDialog.Execute() || openProjectDialog.FileName.empty()) return;
-  SetFieldText(depthField, "1.0");
   const std::string project = openProjectDialog.FileName;
+  // The file is read once: the PSD's name and the project come from the same bytes.
+  const std::string text = ReadProjectFileText(project);
   // The PSD is looked for beside the project under the stored file name, and only opened.
-  const std::string stored = ReadProjectPsdPath(project);
+  const std::string stored = ProjectPsdPathOf(text);
   const std::string psd = FindProjectPsd(project, stored);
   if (psd.empty()) {
     TheDialogs().ShowMessage("Can not found the specified psd file!\n" +
                              ProjectPsdLookedFor(project, stored));
     return;
   }
+  // The whole project is converted for the PSD's layers before the present document is
+  // replaced: a damaged project, or a PSD the import would refuse, leaves the window as it was.
+  const PsdOutline outline = ReadPsdOutline(psd);
+  ProjectReadResult r;
+  ReadProjectFile(project, text, outline.LayerCount, outline.ImageWidth, r);
+  SetFieldText(depthField, "1.0");
   Doc.PsdFileName = psd;
   RunImport();
   if (!HasLayers(*this)) return;
-  ReadProject();
+  // A PSD rewritten since it was looked at: the project is read again for what was imported.
+  if (Doc.LayerCount != outline.LayerCount || Doc.ImageWidth != outline.ImageWidth) {
+    r = ProjectReadResult{};
+    ReadProjectFile(project, text, Doc.LayerCount, Doc.ImageWidth, r);
+  }
+  ApplyProjectReading(project, r);
   ApplyWindowEvent(kEventProjectRead);
   TheDialogs().Beep();
 }
