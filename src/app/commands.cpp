@@ -35,6 +35,7 @@ const std::vector<Command>& Commands() {
        .Bar = BarName::Main,
        .Hint = "Save project",
        .Icon = ToolPicture::SaveProject,
+       .OnButton = &MainWindow::SaveProject,
        .ButtonOn = kEventImported | kEventProjectRead,
        .ButtonOff = kEventStart | kEventDocumentDropped},
       {.Action = &MainWindow::importPsdAction,

@@ -186,6 +186,41 @@ class ProjectTest : public QObject {
     QCOMPARE(withoutLine7(after), withoutLine7(before));
   }
 
+  // The tool button saves as the menu item and Ctrl+S do: a button that looked like a save and
+  // saved nothing let a user quit believing the work was kept.
+  void theSaveProjectButtonSaves() {
+    AppFixture fx;
+    MainWindow& w = fx.MakeWindow();
+    const std::string psd = CopyFiveLayers(fx, "work");
+    Import(fx, psd);
+    MakeChanges(w);
+    const std::string project = fx.Root() + "/work/pic.rimo2";
+    const size_t shown = fx.Dialogs.Log.size();
+    const int beeps = fx.Dialogs.Beeps;
+    QVERIFY(w.saveProjectButton->isEnabled());
+    QTest::mouseClick(w.saveProjectButton, Qt::LeftButton);
+    QVERIFY(FileExists(project));
+    QCOMPARE(fx.Dialogs.Log.size(), shown);  // as the menu item: no dialog, no message, no beep
+    QCOMPARE(fx.Dialogs.Beeps, beeps);
+    const std::string byButton = ReadFile(project);
+    QVERIFY(byButton.rfind(psd + "\r\n 5.00000000000000E+0001 7 2  1.5", 0) == 0);
+
+    // A later change is saved over it by the button too, as Ctrl+S saves it.
+    w.layerTable->SetCells(2, 1, "-70");
+    SaveProject(w, Via::ToolBar);
+    const std::string again = ReadFile(project);
+    QVERIFY(again != byButton);
+    std::filesystem::remove(project);
+    SaveProject(w);
+    auto withoutLine7 = [](const std::string& s) {
+      size_t at = 0;
+      for (int i = 0; i < 6; ++i) at = s.find("\r\n", at) + 2;
+      return s.substr(0, at) + s.substr(s.find("\r\n", at));
+    };
+    QCOMPARE(withoutLine7(ReadFile(project)), withoutLine7(again));
+    QVERIFY(fx.Dialogs.Errors().empty());
+  }
+
   void answeringNoKeepsTheDocument() {
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();

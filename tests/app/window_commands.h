@@ -31,8 +31,8 @@ inline void ImportPsd(MainWindow& w, Via via = Via::Menu) {
 inline void OpenProject(MainWindow& w, Via via = Via::Menu) {
   via == Via::Menu ? w.openProjectAction->trigger() : w.openProjectButton->click();
 }
-inline void SaveProject(MainWindow& w) {
-  w.saveProjectAction->trigger();
+inline void SaveProject(MainWindow& w, Via via = Via::Menu) {
+  via == Via::Menu ? w.saveProjectAction->trigger() : w.saveProjectButton->click();
 }
 inline void ImportDefaultSettings(MainWindow& w) {
   w.importDefaultSettingsAction->trigger();
