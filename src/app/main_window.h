@@ -235,6 +235,9 @@ class MainWindow : public QMainWindow {
 
   // ---- DrawLine tab and path tools (src/app/paths/path_commands.cpp)
   void EnterDrawLinePage();
+  // Shows the tab's layer alone again with its tinted paths, and rebuilds the maps the tools
+  // pick with, as entering the tab does (the zoom stays).
+  void ShowDrawLineLayer();
   void LeaveDrawLinePage();
   void ChooseOrderLevel();
   void RedrawPathOverlay();

@@ -242,6 +242,49 @@ class DrawLineTest : public QObject {
     QVERIFY(w.beginLineButton->isEnabled());
   }
 
+  // F9 leaves the tab and animates; Ctrl+B brings the tab back while the frames go on; F10: the
+  // tab shows its layer again, as entering it does, not the last frame of all layers.
+  void stoppingTheAnimationOverTheTabShowsTheTabsLayerAgain() {
+    AppFixture fx;
+    MainWindow& w = Prepared(fx);
+    EnterTab(w);
+    w.orderChoice->SetItemIndex(2);
+    DrawTriangle(w, {50, 50}, {150, 50}, {100, 150});
+    w.pageTabs->setCurrentWidget(w.setLayerPage);
+    EnterTab(w);
+    const QImage entered = w.pictureView->Picture().copy();
+    const Bitmap layerAlone = w.Doc.ComposedBitmap;
+
+    QImage during;
+    int frames = 0;
+    QObject watch;
+    QObject::connect(w.frameTimer, &QTimer::timeout, &watch, [&] {
+      ++frames;
+      if (frames == 2) QTest::keyClick(&w, Qt::Key_B, Qt::ControlModifier);
+      if (frames == 6) during = w.pictureView->Picture().copy();
+      if (frames == 7) QTest::keyClick(&w, Qt::Key_F10);
+      if (frames == 40 && w.stopButton->isEnabled()) Stop(w);  // never hang the test
+    });
+    QTest::keyClick(&w, Qt::Key_F9);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(frames, 7);
+    // During the animation its frames were drawn over the tab.
+    QVERIFY(during != entered);
+    QCOMPARE(w.pageTabs->currentWidget(), w.drawLinePage);
+    QVERIFY(w.Editor.DrawMode);
+    QCOMPARE(w.layerViewChoice->ItemIndex(), 1);
+    QVERIFY(w.pictureView->Picture() == entered);
+    QVERIFY(w.Doc.ComposedBitmap.ByteCount() == layerAlone.ByteCount() &&
+            std::equal(layerAlone.Bits(), layerAlone.Bits() + layerAlone.ByteCount(),
+                       w.Doc.ComposedBitmap.Bits()));
+
+    // A path drawn now lands where the layer shows it: its vertices are where they were clicked.
+    DrawTriangle(w, {400, 100}, {500, 100}, {450, 200});
+    QCOMPARE(Level(w, kTreeLayer, 2).size(), size_t{2});
+    QCOMPARE(Level(w, kTreeLayer, 2)[1], (DepthPath{{800, 200}, {1000, 200}, {900, 400}}));
+    QVERIFY(fx.Dialogs.Errors().empty());
+  }
+
   // Entering the tab by its tab, the pressed tool is the one that acts: Draw Line draws at
   // once, also when another document had another tool chosen before the import.
   void thePressedToolIsTheToolThatActs() {

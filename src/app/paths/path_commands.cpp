@@ -188,6 +188,15 @@ void MainWindow::EnterDrawLinePage() {
   pathToolBar->show();
 }
 
+void MainWindow::ShowDrawLineLayer() {
+  ShowCurrentLayerAlone();
+  RunEditor([](PathEditor& e) { e.DrawPathOverlay(); });
+  RunEditor([](PathEditor& e) {
+    e.BuildPathHitMap();
+    e.RestoreToolMap();
+  });
+}
+
 void MainWindow::LeaveDrawLinePage() {
   Anim.StopLayerPreview = kStopLayerPreviewValue;
   pictureView->setEnabled(false);

@@ -242,6 +242,9 @@ void MainWindow::Stop() {
   ApplyWindowEvent(kEventPreviewStopped);
   rightPanel->setEnabled(true);
   ShowStatusText();
+  // Begin Line may have brought the DrawLine tab back while the animation went on drawing its
+  // frames of all layers over it: the tab's layer is shown again, where its paths are drawn.
+  if (Editor.DrawMode && pageTabs->currentWidget() == drawLinePage) ShowDrawLineLayer();
 }
 
 // F9 and F10 act only while their tool buttons do.
