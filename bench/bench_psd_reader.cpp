@@ -97,6 +97,14 @@ void ReadPsd(benchmark::State& state) {
   Count(state, desc, path);
 }
 
+// What Open project reads of the document before it imports it: the layer count and width, from
+// the structure alone.
+void ReadOutline(benchmark::State& state) {
+  const bench::SyntheticPsd desc = DescOf(state);
+  const std::string path = DocumentFile(desc);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadPsdOutline(path));
+}
+
 // The floor's I/O: whole files in 1 MiB system calls from one kept buffer.
 constexpr size_t kCall = size_t{1} << 20;
 
@@ -182,6 +190,11 @@ const bool kRegistered = [] {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   if (std::getenv("LENTORA_BENCH_PSD"))
+    benchmark::RegisterBenchmark("FileOutline", [](benchmark::State& state) {
+      for (auto _ : state)
+        benchmark::DoNotOptimize(ReadPsdOutline(std::getenv("LENTORA_BENCH_PSD")));
+    })->Unit(benchmark::kMillisecond);
+  if (std::getenv("LENTORA_BENCH_PSD"))
     benchmark::RegisterBenchmark("FilePreviews", ComposeNamedPsdPreviews)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
@@ -197,6 +210,10 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark("ReadPsdFile", ReadPsd)
         ->Args(size)
         ->MinWarmUpTime(0.5)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("ReadPsdOutline", ReadOutline)
+        ->Args(size)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
