@@ -31,6 +31,37 @@ bool ClearNonBlocking(int fd) {
   return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+// What lies at name in dir, for a message about what is in a file's way.
+std::string WhatIsThere(int dir, const char* name) {
+  struct stat st {};
+  if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return "something";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISLNK(st.st_mode)) return "a symbolic link";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "a file";
+}
+
+// The error for what lies in a work file's place and could not be removed (error is the
+// removal's errno).
+FileError InTheWayError(const std::string& path, const std::string& what, int error) {
+  if (error == ENOTEMPTY || error == EEXIST)
+    return FileError("Cannot create file \"" + path +
+                     "\": a folder that is not empty is in its place.");
+  return FileError("Cannot create file \"" + path + "\": " + what +
+                   " is in its place and cannot be removed (" + std::strerror(error) + ").");
+}
+
+// An empty folder in a work file's place (nothing makes one there, and the work folder's
+// emptying leaves folders alone, so it would stop every later save of that file) is removed; one
+// that holds something is left whole and named as what is in the way.
+void RemoveFolderInPlace(int dir, const std::string& name, const std::string& path) {
+  struct stat st {};
+  if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return;
+  if (unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0) throw InTheWayError(path, "a folder", errno);
+}
+
 }  // namespace
 
 int OpenRegularFile(const std::string& path, int accessMode) {
@@ -78,11 +109,15 @@ int CreateFileForWriting(const std::string& path, bool replace) {
       struct stat st {};
       if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ClearNonBlocking(fd)) return fd;
       ::close(fd);
+    } else if (errno == EISDIR) {
+      RemoveFolderInPlace(dir, held->Name, path);
+      continue;
     } else if (errno != ELOOP && errno != ENXIO) {
       break;
     }
     // A link (or a pipe or a device) in the work file's place goes; the file is made anew.
-    if (unlinkat(dir, name, 0) != 0) break;
+    const std::string what = WhatIsThere(dir, name);
+    if (unlinkat(dir, name, 0) != 0) throw InTheWayError(path, what, errno);
   }
   throw FileError(CannotCreateText(path));
 }
@@ -313,6 +348,7 @@ void FileWriter::OpenFolder() {
   if (const std::optional<HeldEntry> held = FindHeldEntry(path_)) {
     dirFd_ = held->DirFd;
     name_ = held->Name;
+    RemoveFolderInPlace(dirFd_, name_, path_);
     return;
   }
   const size_t slash = path_.find_last_of('/');

@@ -18,7 +18,8 @@ int OpenRegularFile(const std::string& path, int accessMode);
 // Creates path, or truncates it, for writing and returns the descriptor; with replace set an
 // existing file is removed first instead. In a held folder the file is made relative to the
 // folder's descriptor, and a symbolic link (or a pipe or a device) in its place is removed and
-// the file made anew, never written through. Raises a FileError naming the file on failure.
+// the file made anew, never written through; so is an empty folder. Raises a FileError naming
+// the file on failure, and saying what is in its place when that could not be removed.
 int CreateFileForWriting(const std::string& path, bool replace);
 
 // Removes the file path (relative to its folder's descriptor in a held folder; a link is removed,
@@ -76,7 +77,8 @@ class FileReader {
 // linked in place at Commit(). Elsewhere it is named ".<name>.lentora-<pid>-XXXXXX" beside the
 // target and renamed onto it; such a file whose process is gone (killed mid-save) is removed by
 // the next atomic save into that folder. The folder is opened once, and every file of the save
-// is made and renamed relative to it.
+// is made and renamed relative to it. An empty folder in a held folder's work file's place is
+// removed first.
 class FileWriter {
  public:
   FileWriter(const std::string& path, bool atomic);
