@@ -31,6 +31,23 @@ bool ClearNonBlocking(int fd) {
   return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+// The folder part of path ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+// The longest name the file system under the folder takes, in bytes; 255 (ext4 and most others)
+// where it does not say.
+size_t NameLimit(long answer) {
+  return answer > 0 ? static_cast<size_t>(answer) : 255;
+}
+
+std::string NameTooLongText(const std::string& path, size_t bytes, size_t limit) {
+  return "Cannot create file \"" + path + "\": its name is " + std::to_string(bytes) +
+         " bytes long, and the folder takes names of at most " + std::to_string(limit) + " bytes.";
+}
+
 // What lies at name in dir, for a message about what is in a file's way.
 std::string WhatIsThere(int dir, const char* name) {
   struct stat st {};
@@ -63,6 +80,13 @@ void RemoveFolderInPlace(int dir, const std::string& name, const std::string& pa
 }
 
 }  // namespace
+
+void RequireNameWithinLimit(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t limit = NameLimit(pathconf(FolderOf(path).c_str(), _PC_NAME_MAX));
+  if (name.size() > limit) throw FileError(NameTooLongText(path, name.size(), limit));
+}
 
 int OpenRegularFile(const std::string& path, int accessMode) {
   // Opened without blocking, so a named pipe or a device answers at once instead of waiting for
@@ -247,13 +271,30 @@ bool IsSuffixChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+// The first bytes of name, at most room of them but at least its first character, cut between
+// UTF-8 characters so that a shortened name still reads as text.
+std::string NameHead(const std::string& name, size_t room) {
+  if (name.size() <= room) return name;
+  size_t keep = room;
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  if (keep == 0) {  // a limit that leaves no room at all: the system refuses the name
+    keep = 1;
+    while (keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) ++keep;
+  }
+  return name.substr(0, keep);
+}
+
 // A name for a temporary file of this process beside the file called name:
-// ".<name>.lentora-<pid>-XXXXXX".
-std::string TemporaryName(const std::string& name, unsigned attempt) {
+// ".<name>.lentora-<pid>-XXXXXX", within the folder's limit of limit bytes. The temporary is 23
+// or so bytes longer than the target, so a long name is shortened; the sweep knows the file by
+// the part after the name, which stays whole.
+std::string TemporaryName(const std::string& name, unsigned attempt, size_t limit) {
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   uint64_t x = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(time(nullptr)) ^
                (uint64_t{attempt} * 0x9E3779B97F4A7C15ull) ^ reinterpret_cast<uintptr_t>(&name);
-  std::string tmp = "." + name + kTemporaryMark + std::to_string(getpid()) + "-";
+  const std::string mark = kTemporaryMark + std::to_string(getpid()) + "-";
+  const size_t fixed = 1 + mark.size() + kTemporarySuffix;
+  std::string tmp = "." + NameHead(name, limit > fixed ? limit - fixed : 0) + mark;
   for (int i = 0; i < kTemporarySuffix; ++i) {
     x = x * 6364136223846793005ull + 1442695040888963407ull;
     tmp += kChars[(x >> 33) % (sizeof kChars - 1)];
@@ -304,9 +345,9 @@ void RemoveDeadTemporaries(int dirFd) {
 
 // Opens a new temporary file of this process beside name in dirFd, locked while it lives;
 // *tmp receives its name. -1 when none can be made.
-int OpenNamedTemporary(int dirFd, const std::string& name, std::string* tmp) {
+int OpenNamedTemporary(int dirFd, const std::string& name, size_t limit, std::string* tmp) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    *tmp = TemporaryName(name, attempt);
+    *tmp = TemporaryName(name, attempt, limit);
     const int fd =
         ::openat(dirFd, tmp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
@@ -321,12 +362,12 @@ int OpenNamedTemporary(int dirFd, const std::string& name, std::string* tmp) {
 
 // Gives the unnamed file fd the name name in dirFd: straight away when the name is free (linkat
 // cannot replace a file), else under a temporary name that is then renamed onto it.
-bool LinkInPlace(int fd, int dirFd, const std::string& name) {
+bool LinkInPlace(int fd, int dirFd, const std::string& name, size_t limit) {
   const std::string source = ProcFdPath(fd);
   if (linkat(AT_FDCWD, source.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
   if (errno != EEXIST) return false;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const std::string tmp = TemporaryName(name, attempt);
+    const std::string tmp = TemporaryName(name, attempt, limit);
     if (linkat(AT_FDCWD, source.c_str(), dirFd, tmp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       if (errno == EEXIST) continue;
       return false;
@@ -348,12 +389,12 @@ void FileWriter::OpenFolder() {
   if (const std::optional<HeldEntry> held = FindHeldEntry(path_)) {
     dirFd_ = held->DirFd;
     name_ = held->Name;
+    nameLimit_ = NameLimit(fpathconf(dirFd_, _PC_NAME_MAX));
     RemoveFolderInPlace(dirFd_, name_, path_);
     return;
   }
   const size_t slash = path_.find_last_of('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : path_.substr(0, slash));
+  const std::string folder = FolderOf(path_);
   name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
   dirFd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A folder this user may write in but not list is still a place to save into.
@@ -361,6 +402,8 @@ void FileWriter::OpenFolder() {
     dirFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   ownsDir_ = dirFd_ >= 0;
   if (dirFd_ < 0 || name_.empty()) throw FileError(CannotCreateText(path_));
+  nameLimit_ = NameLimit(fpathconf(dirFd_, _PC_NAME_MAX));
+  if (name_.size() > nameLimit_) throw FileError(NameTooLongText(path_, name_.size(), nameLimit_));
 }
 
 void FileWriter::RemoveTemporary() {
@@ -375,7 +418,7 @@ FileWriter::FileWriter(const std::string& path, bool atomic) : path_(path), atom
       RemoveDeadTemporaries(dirFd_);
       fd = OpenUnnamedFile(dirFd_, path_);
       unnamed_ = fd >= 0;
-      if (!unnamed_) fd = OpenNamedTemporary(dirFd_, name_, &tmp_);
+      if (!unnamed_) fd = OpenNamedTemporary(dirFd_, name_, nameLimit_, &tmp_);
       if (fd < 0) throw FileError(CannotCreateText(path_));
       fchmod(fd, 0644);
     } else {
@@ -456,7 +499,7 @@ void FileWriter::Commit() {
   bool ok = std::fflush(f_) == 0;
   if (ok && atomic_) ok = fdatasync(fileno(f_)) == 0;
   // The unnamed file is linked while its descriptor is still open.
-  const bool placed = ok && unnamed_ && LinkInPlace(fileno(f_), dirFd_, name_);
+  const bool placed = ok && unnamed_ && LinkInPlace(fileno(f_), dirFd_, name_, nameLimit_);
   ok = (std::fclose(f_) == 0) && ok;
   f_ = nullptr;
   if (placed) return;  // synced and in place: closing it can lose nothing

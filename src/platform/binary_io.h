@@ -22,6 +22,10 @@ int OpenRegularFile(const std::string& path, int accessMode);
 // the file on failure, and saying what is in its place when that could not be removed.
 int CreateFileForWriting(const std::string& path, bool replace);
 
+// Raises a FileError naming path and the limit when path's own name (its last part) is longer
+// than its folder's file system takes: a save checks it before its work, not after.
+void RequireNameWithinLimit(const std::string& path);
+
 // Removes the file path (relative to its folder's descriptor in a held folder; a link is removed,
 // never followed). Returns false when nothing was removed.
 bool RemoveFile(const std::string& path);
@@ -76,9 +80,10 @@ class FileReader {
 // unnamed (O_TMPFILE) where the file system allows, so not even a crash leaves it behind; it is
 // linked in place at Commit(). Elsewhere it is named ".<name>.lentora-<pid>-XXXXXX" beside the
 // target and renamed onto it; such a file whose process is gone (killed mid-save) is removed by
-// the next atomic save into that folder. The folder is opened once, and every file of the save
-// is made and renamed relative to it. An empty folder in a held folder's work file's place is
-// removed first.
+// the next atomic save into that folder; its name part is shortened where the whole would pass
+// the folder's limit of name length. The folder is opened once, and every file of the save is
+// made and renamed relative to it. A target whose name passes the folder's limit is refused at
+// once. An empty folder in a held folder's work file's place is removed first.
 class FileWriter {
  public:
   FileWriter(const std::string& path, bool atomic);
@@ -107,10 +112,11 @@ class FileWriter {
   void RemoveTemporary();
 
   std::string path_;
-  int dirFd_ = -1;        // the target's folder (atomic writers only)
-  bool ownsDir_ = false;  // false for a held folder's descriptor
-  std::string name_;      // the target's name in that folder
-  std::string tmp_;       // the named temporary file's name; empty for an unnamed one
+  int dirFd_ = -1;          // the target's folder (atomic writers only)
+  bool ownsDir_ = false;    // false for a held folder's descriptor
+  std::string name_;        // the target's name in that folder
+  size_t nameLimit_ = 255;  // the longest name that folder takes, in bytes
+  std::string tmp_;         // the named temporary file's name; empty for an unnamed one
   bool atomic_;
   bool unnamed_ = false;
   std::FILE* f_ = nullptr;

@@ -12,17 +12,24 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "document/psd_reader.h"
 #include "folder_listing.h"
 #include "output/dot_mask.h"
+#include "output/gif_export.h"
 #include "output/plain_tiff.h"
+#include "output/psd_export.h"
+#include "output/tiff_export.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "project/project_file.h"
 #include "project/project_psd.h"
 #include "project/settings_file.h"
+#include "shared/color_mode.h"
 #include "shared/document.h"
+#include "shared/work_files.h"
+#include "synthesis/camera_groups.h"
 #include "test_support.h"
 
 namespace lentora {
@@ -263,6 +270,156 @@ TEST(AtomicWriter, TheNextSaveRemovesTheTemporaryOfAKilledSaveOnly) {
   EXPECT_EQ(test::ReadAll(dir.File("outside")), std::vector<uint8_t>{7});
   close(gate[1]);
   waitpid(live, nullptr, 0);
+}
+
+// ---- Long names
+
+// A name of exactly bytes bytes ending in ext, of whole UTF-8 characters: three-byte Chinese
+// characters as far as they go, then 'a's.
+std::string LongName(size_t bytes, const std::string& ext) {
+  std::string name;
+  while (name.size() + 3 + ext.size() <= bytes) name += "\xE4\xB8\xAD";  // U+4E2D
+  name.append(bytes - name.size() - ext.size(), 'a');
+  return name + ext;
+}
+
+// True when s is whole UTF-8 characters (no character cut short).
+bool IsWholeUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// Names up to the folder's limit of 255 bytes save, and save again over the file they made, with
+// the unnamed temporary and with the named one; the named one's own name stays within the limit,
+// starts with as much of the target's name as fits, cut between characters, and goes at Commit.
+TEST(AtomicWriter, NamesUpToTheLimitSaveAndReplaceWithEitherTemporary) {
+  for (const bool named : {false, true}) {
+    std::optional<NamedTemporaries> force;
+    if (named) force.emplace();
+    for (const size_t bytes : {240, 255}) {
+      test::TempDir dir;
+      const std::string name = LongName(bytes, ".tif");
+      const std::string target = dir.File(name);
+      const std::string what = std::to_string(bytes) + (named ? " named" : " unnamed");
+      for (const uint8_t round : {1, 2}) {  // a first save, then one that replaces the file
+        FileWriter out(target, true);
+        out.U8(round);
+        if (named) {
+          const std::vector<std::string> during = Listing(dir.Path());
+          ASSERT_EQ(during.size(), round) << what;
+          const std::string tmp = during[0] == name ? during[1] : during[0];
+          EXPECT_LE(tmp.size(), 255u) << what;
+          EXPECT_TRUE(IsWholeUtf8(tmp)) << what;
+          const size_t mark = tmp.rfind(".lentora-" + std::to_string(getpid()) + "-");
+          ASSERT_NE(mark, std::string::npos) << what << ": " << tmp;
+          EXPECT_GT(mark, 1u) << what;
+          EXPECT_EQ(name.compare(0, mark - 1, tmp, 1, mark - 1), 0) << what << ": " << tmp;
+        }
+        out.Commit();
+        EXPECT_EQ(test::ReadAll(target), std::vector<uint8_t>{round}) << what;
+        EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{name}) << what;
+      }
+    }
+  }
+}
+
+// A killed save of a name at the limit leaves a shortened temporary, which the next save into the
+// folder still knows as a dead one and removes.
+TEST(AtomicWriter, TheShortenedTemporaryOfAKilledSaveIsRemovedToo) {
+  NamedTemporaries force;
+  test::TempDir dir;
+  const pid_t dead = RunAndDie([&] {
+    try {
+      FileWriter out(dir.File(LongName(255, ".psd")), true);
+      out.Zeros(1000);
+      _exit(0);
+    } catch (...) {
+      _exit(1);
+    }
+  });
+  const std::vector<std::string> left = Listing(dir.Path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_NE(left[0].find(".lentora-" + std::to_string(dead) + "-"), std::string::npos) << left[0];
+  FileWriter next(dir.File("other.psd"), true);
+  next.U8(1);
+  next.Commit();
+  EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"other.psd"});
+}
+
+// A target whose own name is longer than its folder takes is refused with its name and the
+// limit, before any of the work that would have gone into it: no view is composed or written,
+// no input read.
+TEST(AtomicWriter, EverySaveRefusesANameOverTheLimitBeforeItsWork) {
+  test::TempDir dir;
+  Document doc;
+  doc.WorkDir = dir.Path();
+  ReadPsdFile(test::DataFile("im_rgb_rle.psd"), dir.Path(), doc);
+  const CameraGroups groups = BuildCameraGroups(doc.Layers, doc.LayerCount);
+  test::TempDir empty;  // a work folder without views: the PSD and GIF exports would fail on it
+  int steps = 0;
+  const std::string tooLong = dir.File(LongName(256, ".tif"));
+  const std::pair<const char*, std::function<void()>> saves[] = {
+      {"writer", [&] { FileWriter out(tooLong, true); }},
+      {"named writer",
+       [&] {
+         NamedTemporaries force;
+         FileWriter out(tooLong, true);
+       }},
+      {"Export tiff",
+       [&] {
+         TiffExportJob job;
+         job.Offsets.assign(doc.LayerCount, 0);
+         job.OutFile = tooLong;
+         job.Lpi = 500000;
+         job.OutDpi = 7 * job.Lpi;
+         job.OutWidthCm = job.OutHeightCm = 25400;
+         TiffExportSteps s;
+         s.BeforeView = [&](const ViewRequest&) { ++steps; };
+         Bitmap composed, mask;
+         ExportViewsAndInterlace(doc, groups, job, composed, mask, s);
+       }},
+      {"Export PSD", [&] { WritePsdFromViews(tooLong, empty.Path(), 7, kModeRgb); }},
+      {"Export Gif",
+       [&] {
+         ExportViewsGif({.FileName = tooLong, .MaxWidth = 800, .Delay = 10}, empty.Path(), kModeRgb,
+                        [&](int) { ++steps; });
+       }},
+      {"grid GIF",
+       [&] {
+         ExportYd3dGif({.FileName = tooLong, .MaxWidth = 800, .Delay = 10}, empty.Path(), 0, 0,
+                       [&](int) { ++steps; });
+       }},
+      {"project", [&] { SaveProjectFile(tooLong, ProjectFileContent{}, DocumentPaths{}); }},
+      {"settings", [&] { SaveSettingsFile(tooLong, SettingsValues{}); }},
+      {"dot mask",
+       [&] {
+         SaveDotMask(
+             tooLong,
+             {.WidthCm = 25400, .HeightCm = 25400, .Dpi = 3000000, .XLpi = 500000, .YLpi = 500000});
+       }},
+      {"anaglyph", [&] { SaveBmp(Bitmap(2, 2, PixelFormat::Bit24), tooLong, true); }},
+  };
+  for (const auto& [what, save] : saves) {
+    try {
+      save();
+      ADD_FAILURE() << what << ": saved";
+    } catch (const PlatformError& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind("Cannot create file \"" + tooLong + "\": ", 0), 0u)
+          << what << ": " << text;
+      EXPECT_NE(text.find("256 bytes"), std::string::npos) << what << ": " << text;
+      EXPECT_NE(text.find("255 bytes"), std::string::npos) << what << ": " << text;
+    }
+  }
+  EXPECT_EQ(steps, 0);
+  for (int k = 1; k <= 7; ++k) EXPECT_FALSE(fs::exists(FullViewFile(doc.WorkDir, k))) << k;
 }
 
 }  // namespace
