@@ -379,23 +379,51 @@ bool LinkInPlace(int fd, int dirFd, const std::string& name, size_t limit) {
   return false;
 }
 
+constexpr int kMostLinks = 40;  // as the system follows in one path
+
+// The file a save to path writes: path itself, or, where path is a symbolic link, the end of its
+// chain of links, each relative one taken from the folder of the link that holds it. The end may
+// not exist yet (a dangling link): the save makes it, as an editor does. Taken once, at the
+// start of the save, so the links stay links and the user's file behind them is replaced.
+std::string SaveTarget(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    if (hops == kMostLinks)
+      throw FileError("Cannot create file \"" + path +
+                      "\": it is a loop of symbolic links, or a chain of more than " +
+                      std::to_string(kMostLinks) + " of them.");
+    std::string text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    ssize_t n = -1;
+    while ((n = readlink(at.c_str(), text.data(), text.size())) >=
+           static_cast<ssize_t>(text.size()))
+      text.resize(text.size() * 2);
+    if (n <= 0) throw FileError(CannotCreateText(path));
+    text.resize(static_cast<size_t>(n));
+    at = text[0] == '/' ? text : FolderOf(at) + "/" + text;
+  }
+}
+
 }  // namespace
 
 void ForceNamedTemporaryFiles(bool force) {
   g_forceNamedTemporaries.store(force);
 }
 
-void FileWriter::OpenFolder() {
+mode_t FileWriter::OpenFolder() {
+  // A work file is made as ever, never through a link, whatever was in its place.
   if (const std::optional<HeldEntry> held = FindHeldEntry(path_)) {
     dirFd_ = held->DirFd;
     name_ = held->Name;
     nameLimit_ = NameLimit(fpathconf(dirFd_, _PC_NAME_MAX));
     RemoveFolderInPlace(dirFd_, name_, path_);
-    return;
+    return 0644;
   }
-  const size_t slash = path_.find_last_of('/');
-  const std::string folder = FolderOf(path_);
-  name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+  const std::string target = SaveTarget(path_);
+  const size_t slash = target.find_last_of('/');
+  const std::string folder = FolderOf(target);
+  name_ = slash == std::string::npos ? target : target.substr(slash + 1);
   dirFd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A folder this user may write in but not list is still a place to save into.
   if (dirFd_ < 0 && errno == EACCES)
@@ -403,7 +431,12 @@ void FileWriter::OpenFolder() {
   ownsDir_ = dirFd_ >= 0;
   if (dirFd_ < 0 || name_.empty()) throw FileError(CannotCreateText(path_));
   nameLimit_ = NameLimit(fpathconf(dirFd_, _PC_NAME_MAX));
-  if (name_.size() > nameLimit_) throw FileError(NameTooLongText(path_, name_.size(), nameLimit_));
+  if (name_.size() > nameLimit_) throw FileError(NameTooLongText(target, name_.size(), nameLimit_));
+  // The file replaced keeps the permissions its user gave it; a new one is made as before.
+  struct stat st {};
+  if (fstatat(dirFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+    return st.st_mode & 07777;
+  return 0644;
 }
 
 void FileWriter::RemoveTemporary() {
@@ -414,13 +447,13 @@ FileWriter::FileWriter(const std::string& path, bool atomic) : path_(path), atom
   try {
     int fd = -1;
     if (atomic_) {
-      OpenFolder();
+      const mode_t mode = OpenFolder();
       RemoveDeadTemporaries(dirFd_);
       fd = OpenUnnamedFile(dirFd_, path_);
       unnamed_ = fd >= 0;
       if (!unnamed_) fd = OpenNamedTemporary(dirFd_, name_, nameLimit_, &tmp_);
       if (fd < 0) throw FileError(CannotCreateText(path_));
-      fchmod(fd, 0644);
+      fchmod(fd, mode);
     } else {
       fd = CreateFileForWriting(path_, false);
     }

@@ -2,6 +2,8 @@
 // and raises a ReadBeyondEndError naming the file otherwise; every write checks its result.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -82,8 +84,14 @@ class FileReader {
 // target and renamed onto it; such a file whose process is gone (killed mid-save) is removed by
 // the next atomic save into that folder; its name part is shortened where the whole would pass
 // the folder's limit of name length. The folder is opened once, and every file of the save is
-// made and renamed relative to it. A target whose name passes the folder's limit is refused at
-// once. An empty folder in a held folder's work file's place is removed first.
+// made and renamed relative to it.
+//
+// The save keeps what the user set on the file it replaces: the new file takes the old one's
+// permission bits (a new file is 0644), and a target that is a symbolic link is resolved once,
+// through its whole chain, and the file at its end is replaced, the links staying as they are;
+// a dangling link's target is made. A target whose name passes the folder's limit is refused at
+// once. A work file in a held folder is the exception: it is made 0644 and never through a link
+// (a link in its place is replaced), and an empty folder in its place is removed.
 class FileWriter {
  public:
   FileWriter(const std::string& path, bool atomic);
@@ -108,7 +116,8 @@ class FileWriter {
   void Commit();
 
  private:
-  void OpenFolder();
+  // Opens the folder the file lands in and returns the mode the new file takes.
+  mode_t OpenFolder();
   void RemoveTemporary();
 
   std::string path_;

@@ -272,6 +272,109 @@ TEST(AtomicWriter, TheNextSaveRemovesTheTemporaryOfAKilledSaveOnly) {
   waitpid(live, nullptr, 0);
 }
 
+// ---- What the user set on the file a save replaces
+
+// Sets the process's umask for as long as it lives.
+struct Umask {
+  explicit Umask(mode_t mask) : old(umask(mask)) {}
+  ~Umask() { umask(old); }
+  mode_t old;
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A replaced file keeps its permission bits, with either temporary and whatever the umask; a new
+// file is made 0644 as before.
+TEST(AtomicWriter, AReplacedFileKeepsItsPermissionBits) {
+  Umask mask(022);
+  for (const bool named : {false, true}) {
+    std::optional<NamedTemporaries> force;
+    if (named) force.emplace();
+    test::TempDir dir;
+    for (const mode_t mode : {0600, 0640, 0664, 0755}) {
+      const std::string target = dir.File("settings-" + std::to_string(mode) + ".inf");
+      test::WriteAll(target, {1});
+      ASSERT_EQ(chmod(target.c_str(), mode), 0);
+      FileWriter out(target, true);
+      out.U8(2);
+      out.Commit();
+      EXPECT_EQ(test::ReadAll(target), std::vector<uint8_t>{2});
+      EXPECT_EQ(ModeOf(target), mode) << std::oct << mode << (named ? " named" : " unnamed");
+    }
+    FileWriter out(dir.File("new.tif"), true);
+    out.Commit();
+    EXPECT_EQ(ModeOf(dir.File("new.tif")), 0644u) << named;
+  }
+}
+
+// A save to a symbolic link writes the file at the end of its chain of links (each relative link
+// taken from its own folder), beside which the temporary lives; the links stay as they were. A
+// dangling link has its target made in the folder it names. A loop of links is refused and
+// changes nothing.
+TEST(AtomicWriter, ASaveToALinkWritesItsTargetAndKeepsTheLink) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name in the folder -> its text
+    const char* target;  // where the bytes land, in the folder; empty: refused
+  };
+  const Case cases[] = {
+      {"absolute", {{"link.inf", "@dotfiles/real.inf"}}, "dotfiles/real.inf"},
+      {"relative", {{"link.inf", "dotfiles/real.inf"}}, "dotfiles/real.inf"},
+      {"chain of two",
+       {{"link.inf", "hops/hop.inf"}, {"hops/hop.inf", "../dotfiles/real.inf"}},
+       "dotfiles/real.inf"},
+      {"dangling", {{"link.inf", "dotfiles/new.inf"}}, "dotfiles/new.inf"},
+      {"loop", {{"link.inf", "hops/hop.inf"}, {"hops/hop.inf", "../link.inf"}}, ""},
+  };
+  for (const bool named : {false, true}) {
+    std::optional<NamedTemporaries> force;
+    if (named) force.emplace();
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (named ? " named" : " unnamed");
+      test::TempDir dir;
+      fs::create_directories(dir.File("dotfiles"));
+      fs::create_directories(dir.File("hops"));
+      test::WriteAll(dir.File("dotfiles/real.inf"), {1});
+      ASSERT_EQ(chmod(dir.File("dotfiles/real.inf").c_str(), 0600), 0);
+      for (const auto& [name, text] : c.links)
+        fs::create_symlink(text[0] == '@' ? dir.File(text.substr(1)) : text, dir.File(name));
+      const std::vector<std::string> top = Listing(dir.Path()), hops = Listing(dir.File("hops"));
+      try {
+        FileWriter out(dir.File("link.inf"), true);
+        out.U8(2);
+        out.Commit();
+        EXPECT_NE(*c.target, '\0') << what << ": saved";
+      } catch (const FileError& e) {
+        EXPECT_EQ(*c.target, '\0') << what << ": " << e.what();
+        EXPECT_NE(std::string(e.what()).find("symbolic links"), std::string::npos) << e.what();
+      }
+      for (const auto& [name, text] : c.links) {
+        ASSERT_TRUE(fs::is_symlink(dir.File(name))) << what << ": " << name;
+        EXPECT_EQ(fs::read_symlink(dir.File(name)).string(),
+                  text[0] == '@' ? dir.File(text.substr(1)) : text)
+            << what;
+      }
+      EXPECT_EQ(Listing(dir.Path()), top) << what;
+      EXPECT_EQ(Listing(dir.File("hops")), hops) << what;
+      if (*c.target == '\0') {
+        EXPECT_EQ(Listing(dir.File("dotfiles")), std::vector<std::string>{"real.inf"}) << what;
+        EXPECT_EQ(test::ReadAll(dir.File("dotfiles/real.inf")), std::vector<uint8_t>{1}) << what;
+        continue;
+      }
+      EXPECT_EQ(test::ReadAll(dir.File(c.target)), std::vector<uint8_t>{2}) << what;
+      EXPECT_EQ(ModeOf(dir.File(c.target)), std::string(c.what) == "dangling" ? 0644u : 0600u)
+          << what;
+      const std::vector<std::string> made = {"new.inf", "real.inf"}, kept = {"real.inf"};
+      EXPECT_EQ(Listing(dir.File("dotfiles")),
+                std::string(c.target) == "dotfiles/new.inf" ? made : kept)
+          << what;
+    }
+  }
+}
+
 // ---- Long names
 
 // A name of exactly bytes bytes ending in ext, of whole UTF-8 characters: three-byte Chinese
