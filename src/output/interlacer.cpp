@@ -185,11 +185,11 @@ WeaveFn WeaveFor(int s) {
 // Replacing an earlier picture drops its last name, and the system frees its pages and blocks
 // in the rename that does it: about 0.2 s for a picture of 600 MB, waited for at the very end of
 // the export. Holding the old file (not opened for reading or writing, only held) across the
-// rename moves that work to the close, which a thread of its own makes afterwards.
+// rename moves that work to the close, which a thread of its own makes afterwards. Where the
+// output's name is a link, the save replaces the file it leads to, and that is the one held.
 class ReplacedFile {
  public:
-  explicit ReplacedFile(const std::string& path)
-      : fd_(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)) {}
+  explicit ReplacedFile(const std::string& path) : fd_(::open(path.c_str(), O_PATH | O_CLOEXEC)) {}
   ~ReplacedFile() {
     if (fd_ < 0) return;
     const int fd = fd_;

@@ -102,6 +102,9 @@ std::vector<std::string> WriteFullSizeViews(const Document& doc, const CameraGro
 void ExportViewsAndInterlace(const Document& doc, const CameraGroups& groups,
                              const TiffExportJob& job, Bitmap& composed, Bitmap& mask,
                              const TiffExportSteps& steps) {
+  // The interlaced file is opened only after the seven views are composed and written: a name
+  // its folder cannot take is refused before them.
+  RequireNameWithinLimit(job.OutFile);
   InterlaceJob interlace;
   interlace.Views = WriteFullSizeViews(doc, groups, job, composed, mask, steps);
   interlace.OutFile = job.OutFile;

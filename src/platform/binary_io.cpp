@@ -31,7 +31,62 @@ bool ClearNonBlocking(int fd) {
   return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+// The folder part of path ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+// The longest name the file system under the folder takes, in bytes; 255 (ext4 and most others)
+// where it does not say.
+size_t NameLimit(long answer) {
+  return answer > 0 ? static_cast<size_t>(answer) : 255;
+}
+
+std::string NameTooLongText(const std::string& path, size_t bytes, size_t limit) {
+  return "Cannot create file \"" + path + "\": its name is " + std::to_string(bytes) +
+         " bytes long, and the folder takes names of at most " + std::to_string(limit) + " bytes.";
+}
+
+// What lies at name in dir, for a message about what is in a file's way.
+std::string WhatIsThere(int dir, const char* name) {
+  struct stat st {};
+  if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return "something";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISLNK(st.st_mode)) return "a symbolic link";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "a file";
+}
+
+// The error for what lies in a work file's place and could not be removed (error is the
+// removal's errno).
+FileError InTheWayError(const std::string& path, const std::string& what, int error) {
+  if (error == ENOTEMPTY || error == EEXIST)
+    return FileError("Cannot create file \"" + path +
+                     "\": a folder that is not empty is in its place.");
+  return FileError("Cannot create file \"" + path + "\": " + what +
+                   " is in its place and cannot be removed (" + std::strerror(error) + ").");
+}
+
+// An empty folder in a work file's place (nothing makes one there, and the work folder's
+// emptying leaves folders alone, so it would stop every later save of that file) is removed; one
+// that holds something is left whole and named as what is in the way.
+void RemoveFolderInPlace(int dir, const std::string& name, const std::string& path) {
+  struct stat st {};
+  if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return;
+  if (unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0) throw InTheWayError(path, "a folder", errno);
+}
+
 }  // namespace
+
+void RequireNameWithinLimit(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t limit = NameLimit(pathconf(FolderOf(path).c_str(), _PC_NAME_MAX));
+  if (name.size() > limit) throw FileError(NameTooLongText(path, name.size(), limit));
+}
 
 int OpenRegularFile(const std::string& path, int accessMode) {
   // Opened without blocking, so a named pipe or a device answers at once instead of waiting for
@@ -78,11 +133,15 @@ int CreateFileForWriting(const std::string& path, bool replace) {
       struct stat st {};
       if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ClearNonBlocking(fd)) return fd;
       ::close(fd);
+    } else if (errno == EISDIR) {
+      RemoveFolderInPlace(dir, held->Name, path);
+      continue;
     } else if (errno != ELOOP && errno != ENXIO) {
       break;
     }
     // A link (or a pipe or a device) in the work file's place goes; the file is made anew.
-    if (unlinkat(dir, name, 0) != 0) break;
+    const std::string what = WhatIsThere(dir, name);
+    if (unlinkat(dir, name, 0) != 0) throw InTheWayError(path, what, errno);
   }
   throw FileError(CannotCreateText(path));
 }
@@ -212,13 +271,30 @@ bool IsSuffixChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+// The first bytes of name, at most room of them but at least its first character, cut between
+// UTF-8 characters so that a shortened name still reads as text.
+std::string NameHead(const std::string& name, size_t room) {
+  if (name.size() <= room) return name;
+  size_t keep = room;
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  if (keep == 0) {  // a limit that leaves no room at all: the system refuses the name
+    keep = 1;
+    while (keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) ++keep;
+  }
+  return name.substr(0, keep);
+}
+
 // A name for a temporary file of this process beside the file called name:
-// ".<name>.lentora-<pid>-XXXXXX".
-std::string TemporaryName(const std::string& name, unsigned attempt) {
+// ".<name>.lentora-<pid>-XXXXXX", within the folder's limit of limit bytes. The temporary is 23
+// or so bytes longer than the target, so a long name is shortened; the sweep knows the file by
+// the part after the name, which stays whole.
+std::string TemporaryName(const std::string& name, unsigned attempt, size_t limit) {
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   uint64_t x = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(time(nullptr)) ^
                (uint64_t{attempt} * 0x9E3779B97F4A7C15ull) ^ reinterpret_cast<uintptr_t>(&name);
-  std::string tmp = "." + name + kTemporaryMark + std::to_string(getpid()) + "-";
+  const std::string mark = kTemporaryMark + std::to_string(getpid()) + "-";
+  const size_t fixed = 1 + mark.size() + kTemporarySuffix;
+  std::string tmp = "." + NameHead(name, limit > fixed ? limit - fixed : 0) + mark;
   for (int i = 0; i < kTemporarySuffix; ++i) {
     x = x * 6364136223846793005ull + 1442695040888963407ull;
     tmp += kChars[(x >> 33) % (sizeof kChars - 1)];
@@ -270,9 +346,9 @@ void RemoveDeadTemporaries(int dirFd) {
 
 // Opens a new temporary file of this process beside name in dirFd, locked while it lives;
 // *tmp receives its name. -1 when none can be made.
-int OpenNamedTemporary(int dirFd, const std::string& name, std::string* tmp) {
+int OpenNamedTemporary(int dirFd, const std::string& name, size_t limit, std::string* tmp) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    *tmp = TemporaryName(name, attempt);
+    *tmp = TemporaryName(name, attempt, limit);
     const int fd =
         ::openat(dirFd, tmp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
@@ -287,12 +363,12 @@ int OpenNamedTemporary(int dirFd, const std::string& name, std::string* tmp) {
 
 // Gives the unnamed file fd the name name in dirFd: straight away when the name is free (linkat
 // cannot replace a file), else under a temporary name that is then renamed onto it.
-bool LinkInPlace(int fd, int dirFd, const std::string& name) {
+bool LinkInPlace(int fd, int dirFd, const std::string& name, size_t limit) {
   const std::string source = ProcFdPath(fd);
   if (linkat(AT_FDCWD, source.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
   if (errno != EEXIST) return false;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const std::string tmp = TemporaryName(name, attempt);
+    const std::string tmp = TemporaryName(name, attempt, limit);
     if (linkat(AT_FDCWD, source.c_str(), dirFd, tmp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       if (errno == EEXIST) continue;
       return false;
@@ -304,28 +380,64 @@ bool LinkInPlace(int fd, int dirFd, const std::string& name) {
   return false;
 }
 
+constexpr int kMostLinks = 40;  // as the system follows in one path
+
+// The file a save to path writes: path itself, or, where path is a symbolic link, the end of its
+// chain of links, each relative one taken from the folder of the link that holds it. The end may
+// not exist yet (a dangling link): the save makes it, as an editor does. Taken once, at the
+// start of the save, so the links stay links and the user's file behind them is replaced.
+std::string SaveTarget(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    if (hops == kMostLinks)
+      throw FileError("Cannot create file \"" + path +
+                      "\": it is a loop of symbolic links, or a chain of more than " +
+                      std::to_string(kMostLinks) + " of them.");
+    std::string text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    ssize_t n = -1;
+    while ((n = readlink(at.c_str(), text.data(), text.size())) >=
+           static_cast<ssize_t>(text.size()))
+      text.resize(text.size() * 2);
+    if (n <= 0) throw FileError(CannotCreateText(path));
+    text.resize(static_cast<size_t>(n));
+    at = text[0] == '/' ? text : FolderOf(at) + "/" + text;
+  }
+}
+
 }  // namespace
 
 void ForceNamedTemporaryFiles(bool force) {
   g_forceNamedTemporaries.store(force);
 }
 
-void FileWriter::OpenFolder() {
+mode_t FileWriter::OpenFolder() {
+  // A work file is made as ever, never through a link, whatever was in its place.
   if (const std::optional<HeldEntry> held = FindHeldEntry(path_)) {
     dirFd_ = held->DirFd;
     name_ = held->Name;
-    return;
+    nameLimit_ = NameLimit(fpathconf(dirFd_, _PC_NAME_MAX));
+    RemoveFolderInPlace(dirFd_, name_, path_);
+    return 0644;
   }
-  const size_t slash = path_.find_last_of('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : path_.substr(0, slash));
-  name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+  const std::string target = SaveTarget(path_);
+  const size_t slash = target.find_last_of('/');
+  const std::string folder = FolderOf(target);
+  name_ = slash == std::string::npos ? target : target.substr(slash + 1);
   dirFd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A folder this user may write in but not list is still a place to save into.
   if (dirFd_ < 0 && errno == EACCES)
     dirFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   ownsDir_ = dirFd_ >= 0;
   if (dirFd_ < 0 || name_.empty()) throw FileError(CannotCreateText(path_));
+  nameLimit_ = NameLimit(fpathconf(dirFd_, _PC_NAME_MAX));
+  if (name_.size() > nameLimit_) throw FileError(NameTooLongText(target, name_.size(), nameLimit_));
+  // The file replaced keeps the permissions its user gave it; a new one is made as before.
+  struct stat st {};
+  if (fstatat(dirFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+    return st.st_mode & 07777;
+  return 0644;
 }
 
 void FileWriter::RemoveTemporary() {
@@ -336,13 +448,13 @@ FileWriter::FileWriter(const std::string& path, bool atomic) : path_(path), atom
   try {
     int fd = -1;
     if (atomic_) {
-      OpenFolder();
+      const mode_t mode = OpenFolder();
       RemoveDeadTemporaries(dirFd_);
       fd = OpenUnnamedFile(dirFd_, path_);
       unnamed_ = fd >= 0;
-      if (!unnamed_) fd = OpenNamedTemporary(dirFd_, name_, &tmp_);
+      if (!unnamed_) fd = OpenNamedTemporary(dirFd_, name_, nameLimit_, &tmp_);
       if (fd < 0) throw FileError(CannotCreateText(path_));
-      fchmod(fd, 0644);
+      fchmod(fd, mode);
     } else {
       fd = CreateFileForWriting(path_, false);
     }
@@ -421,7 +533,7 @@ void FileWriter::Commit() {
   bool ok = std::fflush(f_) == 0;
   if (ok && atomic_) ok = fdatasync(fileno(f_)) == 0;
   // The unnamed file is linked while its descriptor is still open.
-  const bool placed = ok && unnamed_ && LinkInPlace(fileno(f_), dirFd_, name_);
+  const bool placed = ok && unnamed_ && LinkInPlace(fileno(f_), dirFd_, name_, nameLimit_);
   ok = (std::fclose(f_) == 0) && ok;
   f_ = nullptr;
   if (placed) return;  // synced and in place: closing it can lose nothing

@@ -2,6 +2,8 @@
 // and raises a ReadBeyondEndError naming the file otherwise; every write checks its result.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,8 +20,13 @@ int OpenRegularFile(const std::string& path, int accessMode);
 // Creates path, or truncates it, for writing and returns the descriptor; with replace set an
 // existing file is removed first instead. In a held folder the file is made relative to the
 // folder's descriptor, and a symbolic link (or a pipe or a device) in its place is removed and
-// the file made anew, never written through. Raises a FileError naming the file on failure.
+// the file made anew, never written through; so is an empty folder. Raises a FileError naming
+// the file on failure, and saying what is in its place when that could not be removed.
 int CreateFileForWriting(const std::string& path, bool replace);
+
+// Raises a FileError naming path and the limit when path's own name (its last part) is longer
+// than its folder's file system takes: a save checks it before its work, not after.
+void RequireNameWithinLimit(const std::string& path);
 
 // Removes the file path (relative to its folder's descriptor in a held folder; a link is removed,
 // never followed). Returns false when nothing was removed.
@@ -75,8 +82,16 @@ class FileReader {
 // unnamed (O_TMPFILE) where the file system allows, so not even a crash leaves it behind; it is
 // linked in place at Commit(). Elsewhere it is named ".<name>.lentora-<pid>-XXXXXX" beside the
 // target and renamed onto it; such a file whose process is gone (killed mid-save) is removed by
-// the next atomic save into that folder. The folder is opened once, and every file of the save
-// is made and renamed relative to it.
+// the next atomic save into that folder; its name part is shortened where the whole would pass
+// the folder's limit of name length. The folder is opened once, and every file of the save is
+// made and renamed relative to it.
+//
+// The save keeps what the user set on the file it replaces: the new file takes the old one's
+// permission bits (a new file is 0644), and a target that is a symbolic link is resolved once,
+// through its whole chain, and the file at its end is replaced, the links staying as they are;
+// a dangling link's target is made. A target whose name passes the folder's limit is refused at
+// once. A work file in a held folder is the exception: it is made 0644 and never through a link
+// (a link in its place is replaced), and an empty folder in its place is removed.
 class FileWriter {
  public:
   FileWriter(const std::string& path, bool atomic);
@@ -101,14 +116,16 @@ class FileWriter {
   void Commit();
 
  private:
-  void OpenFolder();
+  // Opens the folder the file lands in and returns the mode the new file takes.
+  mode_t OpenFolder();
   void RemoveTemporary();
 
   std::string path_;
-  int dirFd_ = -1;        // the target's folder (atomic writers only)
-  bool ownsDir_ = false;  // false for a held folder's descriptor
-  std::string name_;      // the target's name in that folder
-  std::string tmp_;       // the named temporary file's name; empty for an unnamed one
+  int dirFd_ = -1;          // the target's folder (atomic writers only)
+  bool ownsDir_ = false;    // false for a held folder's descriptor
+  std::string name_;        // the target's name in that folder
+  size_t nameLimit_ = 255;  // the longest name that folder takes, in bytes
+  std::string tmp_;         // the named temporary file's name; empty for an unnamed one
   bool atomic_;
   bool unnamed_ = false;
   std::FILE* f_ = nullptr;

@@ -270,6 +270,9 @@ class ExportTest : public QObject {
                                            << "" << true;
     QTest::newRow("zero width") << "outputWidthField"
                                 << "0" << true;
+    // 85 Chinese characters and ".tif": 259 bytes, a name the folder cannot take.
+    QTest::newRow("name over the limit") << "name"
+                                         << "" << false;
   }
   void errorsGiveTheWindowBack() {
     QFETCH(QString, field);
@@ -285,6 +288,8 @@ class ExportTest : public QObject {
       w.outputDpiBox->setCurrentText(text);
     else if (field == "cell")
       w.layerTable->SetCells(2, 3, text);
+    else if (field == "name")
+      out = Out(fx, QString(85, QChar(0x4E2D)).toStdString() + ".tif");
     else
       out = fx.Root() + "/missing/lines.tif";
     const size_t errorsBefore = fx.Dialogs.Errors().size();
@@ -292,13 +297,19 @@ class ExportTest : public QObject {
     fx.Dialogs.FileAnswers.push_back(out);
     ExportTiff(w);
     QCOMPARE(fx.Dialogs.Errors().size(), errorsBefore + 1);
+    if (field == "name")
+      QCOMPARE(fx.Dialogs.Errors().back(), "Cannot create file \"" + out +
+                                               "\": its name is 259 bytes long, and the folder "
+                                               "takes names of at most 255 bytes.");
     QVERIFY(w.isEnabled());
     QVERIFY(!IsHourglassShown());
     QCOMPARE(w.progressBar->value(), 0);
     QVERIFY(!w.exportPsdAction->isEnabled());
     QVERIFY(!FileExists(out));
     QCOMPARE(FileExists(FullViewFile(w.Doc.WorkDir, 1)), viewsWritten);
-    // A text that is not a number ends the command before the animation is told to stop.
+    QCOMPARE(FileExists(FullViewFile(w.Doc.WorkDir, 7)), viewsWritten);  // the first written
+    // A text that is not a number, or a name too long, ends the command before the animation is
+    // told to stop.
     QCOMPARE(w.Anim.StopAnimation, viewsWritten ? kStopAnimationValue : 0);
   }
 

@@ -15,6 +15,7 @@
 #include "app/widgets.h"
 #include "app_fixture.h"
 #include "platform/cursor.h"
+#include "shared/work_files.h"
 #include "window_commands.h"
 
 using namespace lentora;
@@ -234,6 +235,28 @@ class ImportTest : public QObject {
     Import(fx, "im_five_layers_1600.psd");
     QCOMPARE(w.Doc.LayerCount, uint16_t{5});
     QCOMPARE(fx.Dialogs.Beeps, 2);
+  }
+
+  // An empty folder in a work file's place (the work folder's emptying leaves folders alone) goes
+  // and the import works; one that holds something stops the import with a message naming it.
+  void aFolderInAWorkFilesPlace() {
+    AppFixture fx;
+    MainWindow& w = fx.MakeWindow();
+    const std::string layer = LayerFile(w.Doc.WorkDir, 1);
+    std::filesystem::create_directory(layer);
+    Import(fx, "im_five_layers_1600.psd");
+    QCOMPARE(fx.Dialogs.Errors(), std::vector<std::string>{});
+    QCOMPARE(w.Doc.LayerCount, uint16_t{5});
+    QVERIFY(std::filesystem::is_regular_file(layer));
+
+    std::filesystem::remove(layer);
+    WriteFile(layer + "/kept.txt", "k");
+    Import(fx, "im_five_layers_1600.psd");
+    QCOMPARE(fx.Dialogs.Errors(),
+             std::vector<std::string>{"Cannot create file \"" + layer +
+                                      "\": a folder that is not empty is in its place."});
+    QVERIFY(!w.Doc.PsdLoaded);
+    QCOMPARE(ReadFile(layer + "/kept.txt"), std::string("k"));
   }
 
   void missingFileIsReported() {

@@ -13,6 +13,7 @@
 #include "app/about_box.h"
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "folder_listing.h"
 
 using namespace lentora;
 using namespace lentora::test;
@@ -188,6 +189,32 @@ class StartupTest : public QObject {
     QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
     QVERIFY(std::filesystem::is_symlink(fx.SettingsPath()));
     QCOMPARE(ReadFile(target), std::string("nan"));
+  }
+
+  // A settings file linked into the program folder from a folder of dotfiles (by a relative link,
+  // as stow makes them) stays a link; the file it leads to takes the values written at quit and
+  // keeps its permissions.
+  void linkedSettingsFileStaysALinkAndItsTargetTakesTheValues() {
+    AppFixture fx;
+    const std::string target = fx.Root() + "/dotfiles/lentora101T.inf";
+    WriteFile(target, kNewFile);
+    std::filesystem::permissions(
+        target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink("../dotfiles/lentora101T.inf", fx.SettingsPath());
+    MainWindow& w = fx.MakeWindow();
+    w.lpiField->setText("50");
+    Leave(w.lpiField);
+    fx.CloseWindow();
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QVERIFY(std::filesystem::is_symlink(fx.SettingsPath()));
+    QCOMPARE(std::filesystem::read_symlink(fx.SettingsPath()).string(),
+             std::string("../dotfiles/lentora101T.inf"));
+    QCOMPARE(ReadFile(target), SettingsText("0 0 0 0 0 0  1.00000000000000E+0000",
+                                            " 5.00000000000000E+0001 7  7.20000000000000E+0002  "
+                                            "5.00000000000000E+0000  5.00000000000000E+0000 2 1"));
+    QCOMPARE(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    QCOMPARE(Listing(fx.Root() + "/dotfiles"), std::vector<std::string>{"lentora101T.inf"});
   }
 
   void unwritableProgramFolderIsReportedAndTheProgramStarts() {

@@ -12,17 +12,24 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "document/psd_reader.h"
 #include "folder_listing.h"
 #include "output/dot_mask.h"
+#include "output/gif_export.h"
 #include "output/plain_tiff.h"
+#include "output/psd_export.h"
+#include "output/tiff_export.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "project/project_file.h"
 #include "project/project_psd.h"
 #include "project/settings_file.h"
+#include "shared/color_mode.h"
 #include "shared/document.h"
+#include "shared/work_files.h"
+#include "synthesis/camera_groups.h"
 #include "test_support.h"
 
 namespace lentora {
@@ -263,6 +270,259 @@ TEST(AtomicWriter, TheNextSaveRemovesTheTemporaryOfAKilledSaveOnly) {
   EXPECT_EQ(test::ReadAll(dir.File("outside")), std::vector<uint8_t>{7});
   close(gate[1]);
   waitpid(live, nullptr, 0);
+}
+
+// ---- What the user set on the file a save replaces
+
+// Sets the process's umask for as long as it lives.
+struct Umask {
+  explicit Umask(mode_t mask) : old(umask(mask)) {}
+  ~Umask() { umask(old); }
+  mode_t old;
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A replaced file keeps its permission bits, with either temporary and whatever the umask; a new
+// file is made 0644 as before.
+TEST(AtomicWriter, AReplacedFileKeepsItsPermissionBits) {
+  Umask mask(022);
+  for (const bool named : {false, true}) {
+    std::optional<NamedTemporaries> force;
+    if (named) force.emplace();
+    test::TempDir dir;
+    for (const mode_t mode : {0600, 0640, 0664, 0755}) {
+      const std::string target = dir.File("settings-" + std::to_string(mode) + ".inf");
+      test::WriteAll(target, {1});
+      ASSERT_EQ(chmod(target.c_str(), mode), 0);
+      FileWriter out(target, true);
+      out.U8(2);
+      out.Commit();
+      EXPECT_EQ(test::ReadAll(target), std::vector<uint8_t>{2});
+      EXPECT_EQ(ModeOf(target), mode) << std::oct << mode << (named ? " named" : " unnamed");
+    }
+    FileWriter out(dir.File("new.tif"), true);
+    out.Commit();
+    EXPECT_EQ(ModeOf(dir.File("new.tif")), 0644u) << named;
+  }
+}
+
+// A save to a symbolic link writes the file at the end of its chain of links (each relative link
+// taken from its own folder), beside which the temporary lives; the links stay as they were. A
+// dangling link has its target made in the folder it names. A loop of links is refused and
+// changes nothing.
+TEST(AtomicWriter, ASaveToALinkWritesItsTargetAndKeepsTheLink) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name in the folder -> its text
+    const char* target;  // where the bytes land, in the folder; empty: refused
+  };
+  const Case cases[] = {
+      {"absolute", {{"link.inf", "@dotfiles/real.inf"}}, "dotfiles/real.inf"},
+      {"relative", {{"link.inf", "dotfiles/real.inf"}}, "dotfiles/real.inf"},
+      {"chain of two",
+       {{"link.inf", "hops/hop.inf"}, {"hops/hop.inf", "../dotfiles/real.inf"}},
+       "dotfiles/real.inf"},
+      {"dangling", {{"link.inf", "dotfiles/new.inf"}}, "dotfiles/new.inf"},
+      {"loop", {{"link.inf", "hops/hop.inf"}, {"hops/hop.inf", "../link.inf"}}, ""},
+  };
+  for (const bool named : {false, true}) {
+    std::optional<NamedTemporaries> force;
+    if (named) force.emplace();
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (named ? " named" : " unnamed");
+      test::TempDir dir;
+      fs::create_directories(dir.File("dotfiles"));
+      fs::create_directories(dir.File("hops"));
+      test::WriteAll(dir.File("dotfiles/real.inf"), {1});
+      ASSERT_EQ(chmod(dir.File("dotfiles/real.inf").c_str(), 0600), 0);
+      for (const auto& [name, text] : c.links)
+        fs::create_symlink(text[0] == '@' ? dir.File(text.substr(1)) : text, dir.File(name));
+      const std::vector<std::string> top = Listing(dir.Path()), hops = Listing(dir.File("hops"));
+      try {
+        FileWriter out(dir.File("link.inf"), true);
+        out.U8(2);
+        out.Commit();
+        EXPECT_NE(*c.target, '\0') << what << ": saved";
+      } catch (const FileError& e) {
+        EXPECT_EQ(*c.target, '\0') << what << ": " << e.what();
+        EXPECT_NE(std::string(e.what()).find("symbolic links"), std::string::npos) << e.what();
+      }
+      for (const auto& [name, text] : c.links) {
+        ASSERT_TRUE(fs::is_symlink(dir.File(name))) << what << ": " << name;
+        EXPECT_EQ(fs::read_symlink(dir.File(name)).string(),
+                  text[0] == '@' ? dir.File(text.substr(1)) : text)
+            << what;
+      }
+      EXPECT_EQ(Listing(dir.Path()), top) << what;
+      EXPECT_EQ(Listing(dir.File("hops")), hops) << what;
+      if (*c.target == '\0') {
+        EXPECT_EQ(Listing(dir.File("dotfiles")), std::vector<std::string>{"real.inf"}) << what;
+        EXPECT_EQ(test::ReadAll(dir.File("dotfiles/real.inf")), std::vector<uint8_t>{1}) << what;
+        continue;
+      }
+      EXPECT_EQ(test::ReadAll(dir.File(c.target)), std::vector<uint8_t>{2}) << what;
+      EXPECT_EQ(ModeOf(dir.File(c.target)), std::string(c.what) == "dangling" ? 0644u : 0600u)
+          << what;
+      const std::vector<std::string> made = {"new.inf", "real.inf"}, kept = {"real.inf"};
+      EXPECT_EQ(Listing(dir.File("dotfiles")),
+                std::string(c.target) == "dotfiles/new.inf" ? made : kept)
+          << what;
+    }
+  }
+}
+
+// ---- Long names
+
+// A name of exactly bytes bytes ending in ext, of whole UTF-8 characters: three-byte Chinese
+// characters as far as they go, then 'a's.
+std::string LongName(size_t bytes, const std::string& ext) {
+  std::string name;
+  while (name.size() + 3 + ext.size() <= bytes) name += "\xE4\xB8\xAD";  // U+4E2D
+  name.append(bytes - name.size() - ext.size(), 'a');
+  return name + ext;
+}
+
+// True when s is whole UTF-8 characters (no character cut short).
+bool IsWholeUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// Names up to the folder's limit of 255 bytes save, and save again over the file they made, with
+// the unnamed temporary and with the named one; the named one's own name stays within the limit,
+// starts with as much of the target's name as fits, cut between characters, and goes at Commit.
+TEST(AtomicWriter, NamesUpToTheLimitSaveAndReplaceWithEitherTemporary) {
+  for (const bool named : {false, true}) {
+    std::optional<NamedTemporaries> force;
+    if (named) force.emplace();
+    for (const size_t bytes : {240, 255}) {
+      test::TempDir dir;
+      const std::string name = LongName(bytes, ".tif");
+      const std::string target = dir.File(name);
+      const std::string what = std::to_string(bytes) + (named ? " named" : " unnamed");
+      for (const uint8_t round : {1, 2}) {  // a first save, then one that replaces the file
+        FileWriter out(target, true);
+        out.U8(round);
+        if (named) {
+          const std::vector<std::string> during = Listing(dir.Path());
+          ASSERT_EQ(during.size(), round) << what;
+          const std::string tmp = during[0] == name ? during[1] : during[0];
+          EXPECT_LE(tmp.size(), 255u) << what;
+          EXPECT_TRUE(IsWholeUtf8(tmp)) << what;
+          const size_t mark = tmp.rfind(".lentora-" + std::to_string(getpid()) + "-");
+          ASSERT_NE(mark, std::string::npos) << what << ": " << tmp;
+          EXPECT_GT(mark, 1u) << what;
+          EXPECT_EQ(name.compare(0, mark - 1, tmp, 1, mark - 1), 0) << what << ": " << tmp;
+        }
+        out.Commit();
+        EXPECT_EQ(test::ReadAll(target), std::vector<uint8_t>{round}) << what;
+        EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{name}) << what;
+      }
+    }
+  }
+}
+
+// A killed save of a name at the limit leaves a shortened temporary, which the next save into the
+// folder still knows as a dead one and removes.
+TEST(AtomicWriter, TheShortenedTemporaryOfAKilledSaveIsRemovedToo) {
+  NamedTemporaries force;
+  test::TempDir dir;
+  const pid_t dead = RunAndDie([&] {
+    try {
+      FileWriter out(dir.File(LongName(255, ".psd")), true);
+      out.Zeros(1000);
+      _exit(0);
+    } catch (...) {
+      _exit(1);
+    }
+  });
+  const std::vector<std::string> left = Listing(dir.Path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_NE(left[0].find(".lentora-" + std::to_string(dead) + "-"), std::string::npos) << left[0];
+  FileWriter next(dir.File("other.psd"), true);
+  next.U8(1);
+  next.Commit();
+  EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"other.psd"});
+}
+
+// A target whose own name is longer than its folder takes is refused with its name and the
+// limit, before any of the work that would have gone into it: no view is composed or written,
+// no input read.
+TEST(AtomicWriter, EverySaveRefusesANameOverTheLimitBeforeItsWork) {
+  test::TempDir dir;
+  Document doc;
+  doc.WorkDir = dir.Path();
+  ReadPsdFile(test::DataFile("im_rgb_rle.psd"), dir.Path(), doc);
+  const CameraGroups groups = BuildCameraGroups(doc.Layers, doc.LayerCount);
+  test::TempDir empty;  // a work folder without views: the PSD and GIF exports would fail on it
+  int steps = 0;
+  const std::string tooLong = dir.File(LongName(256, ".tif"));
+  const std::pair<const char*, std::function<void()>> saves[] = {
+      {"writer", [&] { FileWriter out(tooLong, true); }},
+      {"named writer",
+       [&] {
+         NamedTemporaries force;
+         FileWriter out(tooLong, true);
+       }},
+      {"Export tiff",
+       [&] {
+         TiffExportJob job;
+         job.Offsets.assign(doc.LayerCount, 0);
+         job.OutFile = tooLong;
+         job.Lpi = 500000;
+         job.OutDpi = 7 * job.Lpi;
+         job.OutWidthCm = job.OutHeightCm = 25400;
+         TiffExportSteps s;
+         s.BeforeView = [&](const ViewRequest&) { ++steps; };
+         Bitmap composed, mask;
+         ExportViewsAndInterlace(doc, groups, job, composed, mask, s);
+       }},
+      {"Export PSD", [&] { WritePsdFromViews(tooLong, empty.Path(), 7, kModeRgb); }},
+      {"Export Gif",
+       [&] {
+         ExportViewsGif({.FileName = tooLong, .MaxWidth = 800, .Delay = 10}, empty.Path(), kModeRgb,
+                        [&](int) { ++steps; });
+       }},
+      {"grid GIF",
+       [&] {
+         ExportYd3dGif({.FileName = tooLong, .MaxWidth = 800, .Delay = 10}, empty.Path(), 0, 0,
+                       [&](int) { ++steps; });
+       }},
+      {"project", [&] { SaveProjectFile(tooLong, ProjectFileContent{}, DocumentPaths{}); }},
+      {"settings", [&] { SaveSettingsFile(tooLong, SettingsValues{}); }},
+      {"dot mask",
+       [&] {
+         SaveDotMask(
+             tooLong,
+             {.WidthCm = 25400, .HeightCm = 25400, .Dpi = 3000000, .XLpi = 500000, .YLpi = 500000});
+       }},
+      {"anaglyph", [&] { SaveBmp(Bitmap(2, 2, PixelFormat::Bit24), tooLong, true); }},
+  };
+  for (const auto& [what, save] : saves) {
+    try {
+      save();
+      ADD_FAILURE() << what << ": saved";
+    } catch (const PlatformError& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind("Cannot create file \"" + tooLong + "\": ", 0), 0u)
+          << what << ": " << text;
+      EXPECT_NE(text.find("256 bytes"), std::string::npos) << what << ": " << text;
+      EXPECT_NE(text.find("255 bytes"), std::string::npos) << what << ": " << text;
+    }
+  }
+  EXPECT_EQ(steps, 0);
+  for (int k = 1; k <= 7; ++k) EXPECT_FALSE(fs::exists(FullViewFile(doc.WorkDir, k))) << k;
 }
 
 }  // namespace

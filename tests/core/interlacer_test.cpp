@@ -339,8 +339,8 @@ TEST(Interlacer, RealOutputPassesTiffinfoAndReportsProgress) {
 }
 
 // Whatever stood under the output's name is replaced by the picture and left alone otherwise: a
-// file that a reader still holds keeps its old bytes for it, a link's target is not followed,
-// and a named pipe is neither opened for reading nor waited on.
+// file that a reader still holds keeps its old bytes for it, a link stays a link and the file it
+// leads to is the one replaced, and a named pipe is neither opened for reading nor waited on.
 TEST(Interlacer, ReplacesWhatStoodUnderTheNameAndTouchesNothingElse) {
   TempDir dir;
   const ViewSet v = MakeViews(dir, 40, 30, PixelFormat::Bit24, 11);
@@ -368,7 +368,12 @@ TEST(Interlacer, ReplacesWhatStoodUnderTheNameAndTouchesNothingElse) {
       ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
     }
     InterlaceViewsToTiff({.Views = v.files, .OutFile = out, .Print = print, .PsdMode = 3});
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(out)));
+    if (std::string(what) == "link") {
+      EXPECT_TRUE(std::filesystem::is_symlink(out));
+      EXPECT_EQ(picture(ReadAll(elsewhere)), want);
+    } else {
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(out)));
+    }
     EXPECT_EQ(picture(ReadAll(out)), want);
     if (held) {
       uint8_t old[4] = {};
@@ -377,7 +382,6 @@ TEST(Interlacer, ReplacesWhatStoodUnderTheNameAndTouchesNothingElse) {
       std::fclose(held);
     }
   }
-  EXPECT_EQ(ReadAll(elsewhere), (std::vector<uint8_t>{4, 5, 6}));
 }
 
 TEST(Interlacer, BadInputEndsBeforeTheOutputIsTouched) {

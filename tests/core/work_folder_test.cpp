@@ -576,5 +576,46 @@ TEST(WorkFolder, AWorkFileThatIsALinkOrAPipeIsReplacedNeverWrittenThrough) {
   EXPECT_TRUE(fs::exists(d.dir.File("outside.bmp")));
 }
 
+// An empty folder in a work file's place (left by anything: the folder's subfolders are never
+// emptied) goes, and the file is made; a folder that holds something stays whole, and the error
+// says it is what is in the way.
+TEST(WorkFolder, AnEmptyFolderInAWorkFilesPlaceGoesAndAFullOneIsNamed) {
+  OneDrive d;
+  const WorkFolders w = SetUpWorkFolder(d.drives);
+  const Bitmap pic = Picture(9);
+  const std::pair<const char*, std::function<void(const std::string&)>> writers[] = {
+      {"SaveBmp", [&](const std::string& f) { SaveBmp(pic, f); }},
+      {"SaveBmp atomic", [&](const std::string& f) { SaveBmp(pic, f, true); }},
+      {"import band writer",
+       [&](const std::string& f) {
+         BmpBandWriter band(f, pic.Width(), pic.Height(), pic.Format());
+         band.WriteRows(0, pic.Height(), pic.Bits(), pic.Stride());
+         band.Close();
+       }},
+      {"TIFF view", [&](const std::string& f) { WriteViewBitmap(pic, f, kFixedOne, kFixedOne); }},
+  };
+  for (const auto& [what, write] : writers) {
+    const std::string file = LayerFile(w.WorkDir, 1);
+    fs::remove_all(file);
+    fs::create_directory(file);
+    write(file);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << what;
+
+    fs::remove_all(file);
+    fs::create_directories(file + "/inner");
+    const std::vector<std::string> before = Listing(w.WorkDir);
+    try {
+      write(file);
+      ADD_FAILURE() << what << ": written";
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Cannot create file \"" + file + "\": a folder that is not empty is in its place.")
+          << what;
+    }
+    EXPECT_TRUE(fs::is_directory(file + "/inner")) << what;
+    EXPECT_EQ(Listing(w.WorkDir), before) << what;  // no temporary left beside
+  }
+}
+
 }  // namespace
 }  // namespace lentora

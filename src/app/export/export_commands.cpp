@@ -13,6 +13,7 @@
 #include "output/gif_export.h"
 #include "output/psd_export.h"
 #include "output/tiff_export.h"
+#include "platform/binary_io.h"
 #include "platform/cursor.h"
 #include "platform/dialogs.h"
 #include "platform/file_names.h"
@@ -34,8 +35,9 @@ void MainWindow::ExportTiff() {
   if (!Doc.PsdLoaded) return;
   if (!exportTiffDialog.Execute()) return;
   RequireRenderedDocument();
-  // Every field is converted before anything changes: a text that is not a number is reported
-  // and a running animation goes on.
+  // Every field is converted, and the output's name checked, before anything changes: a text
+  // that is not a number or a name too long for its folder is reported and a running animation
+  // goes on.
   TiffExportJob job;
   job.Lpi = FixedFromText(Text(lpiField));
   job.Offsets = LayerTableOffsets();
@@ -47,6 +49,7 @@ void MainWindow::ExportTiff() {
   job.OutWidthCm = FixedFromText(Text(outputWidthField));
   job.OutHeightCm = FixedFromText(Text(outputHeightField));
   job.VCompress = static_cast<uint8_t>(StrToInt(Text(verticalScaleField)));  // kept in 8 bits
+  RequireNameWithinLimit(job.OutFile);
 
   ShowHourglass();
   Params.Lpi = job.Lpi;
