@@ -93,6 +93,13 @@ QStringList EnabledControls(MainWindow& w) {
   return out;
 }
 
+// A project file without its line 7, the time it was saved.
+std::string WithoutSavingTime(const std::string& s) {
+  size_t at = 0;
+  for (int i = 0; i < 6; ++i) at = s.find("\r\n", at) + 2;
+  return s.substr(0, at) + s.substr(s.find("\r\n", at));
+}
+
 // The head of a project for the five-layer document, lines 1 to 8, with the stored layer count.
 std::string ProjectHead(const std::string& psd, int layers) {
   return psd + "\r\n 6.0E+0001 7 4  2.0\r\n99100 " + std::to_string(layers) +
@@ -178,12 +185,7 @@ class ProjectTest : public QObject {
     const std::string before = ReadFile(project);
     SaveProject(w);
     const std::string after = ReadFile(project);
-    auto withoutLine7 = [](const std::string& s) {
-      size_t at = 0;
-      for (int i = 0; i < 6; ++i) at = s.find("\r\n", at) + 2;
-      return s.substr(0, at) + s.substr(s.find("\r\n", at));
-    };
-    QCOMPARE(withoutLine7(after), withoutLine7(before));
+    QCOMPARE(WithoutSavingTime(after), WithoutSavingTime(before));
   }
 
   // The tool button saves as the menu item and Ctrl+S do: a button that looked like a save and
@@ -212,12 +214,7 @@ class ProjectTest : public QObject {
     QVERIFY(again != byButton);
     std::filesystem::remove(project);
     SaveProject(w);
-    auto withoutLine7 = [](const std::string& s) {
-      size_t at = 0;
-      for (int i = 0; i < 6; ++i) at = s.find("\r\n", at) + 2;
-      return s.substr(0, at) + s.substr(s.find("\r\n", at));
-    };
-    QCOMPARE(withoutLine7(ReadFile(project)), withoutLine7(again));
+    QCOMPARE(WithoutSavingTime(ReadFile(project)), WithoutSavingTime(again));
     QVERIFY(fx.Dialogs.Errors().empty());
   }
 

@@ -477,12 +477,7 @@ TEST(AtomicWriter, EverySaveRefusesANameOverTheLimitBeforeItsWork) {
        }},
       {"Export tiff",
        [&] {
-         TiffExportJob job;
-         job.Offsets.assign(doc.LayerCount, 0);
-         job.OutFile = tooLong;
-         job.Lpi = 500000;
-         job.OutDpi = 7 * job.Lpi;
-         job.OutWidthCm = job.OutHeightCm = 25400;
+         TiffExportJob job = test::OneInchFlatJob(doc, tooLong);
          TiffExportSteps s;
          s.BeforeView = [&](const ViewRequest&) { ++steps; };
          Bitmap composed, mask;

@@ -77,4 +77,14 @@ std::string DataFile(const std::string& name) {
   return std::string(LENTORA_TEST_DATA) + "/" + name;
 }
 
+TiffExportJob OneInchFlatJob(const Document& doc, const std::string& outFile) {
+  TiffExportJob job;
+  job.Offsets.assign(doc.LayerCount, 0);
+  job.OutFile = outFile;
+  job.Lpi = 500000;
+  job.OutDpi = 7 * job.Lpi;
+  job.OutWidthCm = job.OutHeightCm = 25400;
+  return job;
+}
+
 }  // namespace lentora::test

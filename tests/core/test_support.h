@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "output/tiff_export.h"
+#include "shared/document.h"
+
 namespace lentora::test {
 
 // A temporary folder removed with everything in it when the object goes.
@@ -32,5 +35,8 @@ std::string DataFile(const std::string& name);  // tests/data/name
 // raised ("(no error)" when none). A reader that waits on the pipe fails the test instead of
 // hanging it: after five seconds a writer opens the pipe and closes it, which ends the wait.
 std::string ErrorOnFifo(const std::string& fifo, const std::function<void()>& read);
+
+// Every layer at offset 0, one inch square at 50 LPI: a small export of the whole road.
+TiffExportJob OneInchFlatJob(const Document& doc, const std::string& outFile);
 
 }  // namespace lentora::test

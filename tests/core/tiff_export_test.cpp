@@ -21,17 +21,6 @@
 namespace lentora {
 namespace {
 
-// Every layer at offset 0, one inch square at 50 LPI: a small export of the whole road.
-TiffExportJob OneInchFlatJob(const Document& doc, const std::string& outFile) {
-  TiffExportJob job;
-  job.Offsets.assign(doc.LayerCount, 0);
-  job.OutFile = outFile;
-  job.Lpi = 500000;
-  job.OutDpi = 7 * job.Lpi;
-  job.OutWidthCm = job.OutHeightCm = 25400;
-  return job;
-}
-
 TEST(TiffExport, NumbersOfTheCommand) {
   // Views 7 .. 1 move the bar from 5, 15, .. 65, ten steps each.
   const int bases[] = {65, 55, 45, 35, 25, 15, 5};
@@ -121,7 +110,7 @@ TEST(TiffExport, AFailedViewLeavesTheViewsBeforeItInPlace) {
   doc.WorkDir = dir.Path();
   ReadPsdFile(test::DataFile("im_rgb_rle.psd"), dir.Path(), doc);
   const CameraGroups groups = BuildCameraGroups(doc.Layers, doc.LayerCount);
-  TiffExportJob job = OneInchFlatJob(doc, dir.File("out.tif"));
+  TiffExportJob job = test::OneInchFlatJob(doc, dir.File("out.tif"));
   TiffExportSteps steps;
   steps.BeforeView = [&](const ViewRequest& v) {
     if (v.ViewIndex == 5) std::filesystem::remove(LayerFile(doc.WorkDir, 1));
@@ -148,7 +137,7 @@ TEST(TiffExport, ASecondExportReplacesTheMasksInsteadOfEmptyingThem) {
   doc.WorkDir = dir.Path();
   ReadPsdFile(test::DataFile("im_rgb_rle.psd"), dir.Path(), doc);
   const CameraGroups groups = BuildCameraGroups(doc.Layers, doc.LayerCount);
-  TiffExportJob job = OneInchFlatJob(doc, dir.File("out.tif"));
+  TiffExportJob job = test::OneInchFlatJob(doc, dir.File("out.tif"));
   Bitmap composed, mask;
   ExportViewsAndInterlace(doc, groups, job, composed, mask);
   const std::string maskName = FullViewMaskFile(doc.WorkDir, 4);

@@ -252,6 +252,22 @@ std::vector<uint8_t> Pixels(const Bitmap& b) {
   return std::vector<uint8_t>(b.Bits(), b.Bits() + b.ByteCount());
 }
 
+// Each way a work file is written, of the picture pic.
+using WorkFileWriter = std::pair<const char*, std::function<void(const std::string&)>>;
+std::vector<WorkFileWriter> WorkFileWriters(const Bitmap& pic) {
+  return {
+      {"SaveBmp", [&](const std::string& f) { SaveBmp(pic, f); }},
+      {"SaveBmp atomic", [&](const std::string& f) { SaveBmp(pic, f, true); }},
+      {"import band writer",
+       [&](const std::string& f) {
+         BmpBandWriter band(f, pic.Width(), pic.Height(), pic.Format());
+         band.WriteRows(0, pic.Height(), pic.Bits(), pic.Stride());
+         band.Close();
+       }},
+      {"TIFF view", [&](const std::string& f) { WriteViewBitmap(pic, f, kFixedOne, kFixedOne); }},
+  };
+}
+
 // What a holder quitting does: its folder emptied, then the hold let go.
 void Quit(WorkFolders& w) {
   EmptyWorkFolder(w.WorkDir);
@@ -529,17 +545,7 @@ TEST(WorkFolder, AWorkFileThatIsALinkOrAPipeIsReplacedNeverWrittenThrough) {
   const WorkFolders w = SetUpWorkFolder(d.drives);
   const std::string outside = d.dir.File("outside.txt");
   const Bitmap pic = Picture(9);
-  const std::pair<const char*, std::function<void(const std::string&)>> writers[] = {
-      {"SaveBmp", [&](const std::string& f) { SaveBmp(pic, f); }},
-      {"SaveBmp atomic", [&](const std::string& f) { SaveBmp(pic, f, true); }},
-      {"import band writer",
-       [&](const std::string& f) {
-         BmpBandWriter band(f, pic.Width(), pic.Height(), pic.Format());
-         band.WriteRows(0, pic.Height(), pic.Bits(), pic.Stride());
-         band.Close();
-       }},
-      {"TIFF view", [&](const std::string& f) { WriteViewBitmap(pic, f, kFixedOne, kFixedOne); }},
-  };
+  const std::vector<WorkFileWriter> writers = WorkFileWriters(pic);
   for (const bool pipe : {false, true}) {
     for (const auto& [what, write] : writers) {
       test::WriteAll(outside, {'k', 'e', 'e', 'p'});
@@ -583,17 +589,7 @@ TEST(WorkFolder, AnEmptyFolderInAWorkFilesPlaceGoesAndAFullOneIsNamed) {
   OneDrive d;
   const WorkFolders w = SetUpWorkFolder(d.drives);
   const Bitmap pic = Picture(9);
-  const std::pair<const char*, std::function<void(const std::string&)>> writers[] = {
-      {"SaveBmp", [&](const std::string& f) { SaveBmp(pic, f); }},
-      {"SaveBmp atomic", [&](const std::string& f) { SaveBmp(pic, f, true); }},
-      {"import band writer",
-       [&](const std::string& f) {
-         BmpBandWriter band(f, pic.Width(), pic.Height(), pic.Format());
-         band.WriteRows(0, pic.Height(), pic.Bits(), pic.Stride());
-         band.Close();
-       }},
-      {"TIFF view", [&](const std::string& f) { WriteViewBitmap(pic, f, kFixedOne, kFixedOne); }},
-  };
+  const std::vector<WorkFileWriter> writers = WorkFileWriters(pic);
   for (const auto& [what, write] : writers) {
     const std::string file = LayerFile(w.WorkDir, 1);
     fs::remove_all(file);
