@@ -83,6 +83,14 @@ void MakeChanges(MainWindow& w) {
   w.Doc.PathsByLayer = SomePaths();
 }
 
+// A window that imported psd, its parameters, offsets, depth settings and paths then changed.
+MainWindow& ImportedWithChanges(AppFixture& fx, const std::string& psd) {
+  MainWindow& w = fx.MakeWindow();
+  Import(fx, psd);
+  MakeChanges(w);
+  return w;
+}
+
 // The window's menu items and buttons, each named with whether it is on.
 QStringList EnabledControls(MainWindow& w) {
   QStringList out;
@@ -114,10 +122,8 @@ class ProjectTest : public QObject {
  private slots:
   void savesBesideThePsdAndOpensOverAnotherDocument() {
     AppFixture fx;
-    MainWindow& w = fx.MakeWindow();
     const std::string psd = CopyFiveLayers(fx, "work");
-    Import(fx, psd);
-    MakeChanges(w);
+    MainWindow& w = ImportedWithChanges(fx, psd);
     const int shown = static_cast<int>(fx.Dialogs.Log.size());
     SaveProject(w);
     QVERIFY(fx.Dialogs.Errors().empty());
@@ -192,10 +198,8 @@ class ProjectTest : public QObject {
   // saved nothing let a user quit believing the work was kept.
   void theSaveProjectButtonSaves() {
     AppFixture fx;
-    MainWindow& w = fx.MakeWindow();
     const std::string psd = CopyFiveLayers(fx, "work");
-    Import(fx, psd);
-    MakeChanges(w);
+    MainWindow& w = ImportedWithChanges(fx, psd);
     const std::string project = fx.Root() + "/work/pic.rimo2";
     const size_t shown = fx.Dialogs.Log.size();
     const int beeps = fx.Dialogs.Beeps;
@@ -370,10 +374,8 @@ class ProjectTest : public QObject {
 
   void exportAndImportSettings() {
     AppFixture fx;
-    MainWindow& w = fx.MakeWindow();
     const std::string psd = CopyFiveLayers(fx, "work");
-    Import(fx, psd);
-    MakeChanges(w);
+    MainWindow& w = ImportedWithChanges(fx, psd);
     const std::string exported = fx.Root() + "/other/exported.rimo2";
     std::filesystem::create_directories(fx.Root() + "/other");
     fx.Dialogs.FileAnswers.push_back(exported);
@@ -504,11 +506,9 @@ class ProjectTest : public QObject {
   // project is refused before its PSD would replace the document.
   void aDamagedProjectChangesNothing() {
     AppFixture fx;
-    MainWindow& w = fx.MakeWindow();
-    fx.ShowActive();
     const std::string psd = CopyFiveLayers(fx, "work");
-    Import(fx, psd);
-    MakeChanges(w);
+    MainWindow& w = ImportedWithChanges(fx, psd);
+    fx.ShowActive();
     w.layerTable->SetCells(1, 4, "+");
     const std::string damaged = fx.Root() + "/work/damaged.rimo2";
     std::filesystem::copy_file(Data("damaged_layer5_offset.rimo2"), damaged);
@@ -562,11 +562,9 @@ class ProjectTest : public QObject {
   // commands, so that Ctrl+S then saves the paths it had.
   void openingADamagedProjectKeepsTheWindow() {
     AppFixture fx;
-    MainWindow& w = fx.MakeWindow();
-    fx.ShowActive();
     const std::string psd = CopyFiveLayers(fx, "work");
-    Import(fx, psd);
-    MakeChanges(w);
+    MainWindow& w = ImportedWithChanges(fx, psd);
+    fx.ShowActive();
     SaveProject(w);
     const std::string project = fx.Root() + "/work/pic.rimo2";
     fx.Dialogs.YesNoAnswers.push_back(true);
