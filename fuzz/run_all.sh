@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a number of seconds each, starting from its seed
 # corpus (fuzz/corpus/<target>) and the inputs kept under fuzz/regressions/<target>, and fails
-# when a target finds a crash, a hang or a memory limit broken. A target's own libFuzzer options
+# when a target finds a crash, a hang, a memory limit broken or undefined behaviour (the fuzz
+# build stops at the first; a report in the log fails the run as well, for a target built
+# without that). A target's own libFuzzer options
 # (one a line, after the common ones, so they win) stand in fuzz/corpus/<target>.options.
 set -euo pipefail
 build="$(cd "${1:-build-fuzz}" && pwd)"
@@ -31,7 +33,8 @@ for t in "${targets[@]}"; do
   fi
   log="$work/$name.log"
   if ! (cd "$work" && "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-        -print_final_stats=1 "${options[@]}" "$corpus" >"$log" 2>&1); then
+        -print_final_stats=1 "${options[@]}" "$corpus" >"$log" 2>&1) ||
+    grep -q 'runtime error:' "$log"; then
     tail -n 60 "$log"
     echo "fuzz target $name FAILED"
     exit 1

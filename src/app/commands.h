@@ -47,6 +47,15 @@ enum WindowEvent : uint32_t {
   kEventLayerPreviewRunning = 1u << 18,  // the single-layer views are built; their animation runs
 };
 
+// The enabling of a control that needs a document: on once one is imported or read with a
+// project, off at the start and after a failed import. A row takes both halves:
+// .ActionOn = kDocumentLoaded.On, .ActionOff = kDocumentLoaded.Off.
+struct EventPair {
+  uint32_t On, Off;
+};
+inline constexpr EventPair kDocumentLoaded{kEventImported | kEventProjectRead,
+                                           kEventStart | kEventDocumentDropped};
+
 enum class MenuName : uint8_t { None, File, Edit, View, Help };
 enum class BarName : uint8_t { None, Main, Path, Hidden };
 

@@ -86,28 +86,40 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<HeldWorkFolder> WorkFolderHold;
 
   // ---- Menus (File, Edit, View, Help) and their items
+  // Every QAction, QToolButton and QPushButton member is a command's control, made by its row of
+  // Commands() under the member's own name; one no row makes stays null, and CommandTableTest
+  // names it.
   QMenu *fileMenu, *editMenu, *viewMenu, *helpMenu;
-  QAction *openProjectAction, *saveProjectAction, *importPsdAction, *importDefaultSettingsAction,
-      *importSettingsAction, *exportSettingsAction, *previewAction, *stopPreviewAction,
-      *glassesPreviewAction, *exportTiffAction, *exportPsdAction, *exportGifAction,
-      *exportLinesPsdAction, *quitAction;
-  QAction *beginLineAction, *undoVertexAction, *deleteLineAction, *deleteLevelAction,
-      *deleteAllLinesAction, *deleteSelectionAction, *selectAllAction, *freeTransformAction,
-      *cutAction, *copyAction, *pasteAction;
-  QAction *zoomInAction, *zoomOutAction, *showWorkFolderAction;
-  QAction *helpAction, *aboutAction, *webPageAction, *switchLanguageAction;
+  QAction *openProjectAction = nullptr, *saveProjectAction = nullptr, *importPsdAction = nullptr,
+          *importDefaultSettingsAction = nullptr, *importSettingsAction = nullptr,
+          *exportSettingsAction = nullptr, *previewAction = nullptr, *stopPreviewAction = nullptr,
+          *glassesPreviewAction = nullptr, *exportTiffAction = nullptr, *exportPsdAction = nullptr,
+          *exportGifAction = nullptr, *exportLinesPsdAction = nullptr, *quitAction = nullptr;
+  QAction *beginLineAction = nullptr, *undoVertexAction = nullptr, *deleteLineAction = nullptr,
+          *deleteLevelAction = nullptr, *deleteAllLinesAction = nullptr,
+          *deleteSelectionAction = nullptr, *selectAllAction = nullptr,
+          *freeTransformAction = nullptr, *cutAction = nullptr, *copyAction = nullptr,
+          *pasteAction = nullptr;
+  QAction *zoomInAction = nullptr, *zoomOutAction = nullptr, *showWorkFolderAction = nullptr;
+  QAction *helpAction = nullptr, *aboutAction = nullptr, *webPageAction = nullptr,
+          *switchLanguageAction = nullptr;
 
   // ---- Main tool bar
   QToolBar* mainToolBar;
-  QToolButton *openProjectButton, *saveProjectButton, *importPsdButton, *previewButton, *stopButton,
-      *glassesButton, *exportTiffButton, *zoomInButton, *zoomOutButton, *beginLineButton,
-      *undoVertexButton, *deleteLineButton, *deleteLevelButton, *deleteAllLinesButton;
-  QToolButton* stereoPairButton;  // stereo pair; never shown
-  QToolButton* languageButton;    // language; never shown
+  QToolButton *openProjectButton = nullptr, *saveProjectButton = nullptr,
+              *importPsdButton = nullptr, *previewButton = nullptr, *stopButton = nullptr,
+              *glassesButton = nullptr, *exportTiffButton = nullptr, *zoomInButton = nullptr,
+              *zoomOutButton = nullptr, *beginLineButton = nullptr, *undoVertexButton = nullptr,
+              *deleteLineButton = nullptr, *deleteLevelButton = nullptr,
+              *deleteAllLinesButton = nullptr;
+  QToolButton* stereoPairButton = nullptr;  // stereo pair; never shown
+  QToolButton* languageButton = nullptr;    // language; never shown
   // ---- Path tool bar (hidden until the DrawLine tab is shown)
   QToolBar* pathToolBar;
-  QToolButton *drawLineTool, *addPointTool, *deletePointTool, *moveLineTool, *movePointTool,
-      *levelUpButton, *levelDownButton, *cutButton, *copyButton, *pasteButton;
+  QToolButton *drawLineTool = nullptr, *addPointTool = nullptr, *deletePointTool = nullptr,
+              *moveLineTool = nullptr, *movePointTool = nullptr, *levelUpButton = nullptr,
+              *levelDownButton = nullptr, *cutButton = nullptr, *copyButton = nullptr,
+              *pasteButton = nullptr;
 
   // ---- Picture area
   ScrollArea* pictureArea;
@@ -146,7 +158,7 @@ class MainWindow : public QMainWindow {
   QSlider *baseLevelSlider, *smoothSlider;
   QLabel *layerDepthLabel, *smoothLabel;
   QLineEdit* layerDepthField;
-  QPushButton *layerPreviewButton, *layerStopButton;
+  QPushButton *layerPreviewButton = nullptr, *layerStopButton = nullptr;
   // Hidden: the information labels and the preview speed.
   QGroupBox* InfoBox;
   QLabel *colourModeInfo, *layerCountInfo, *dpiInfo, *widthCmInfo, *heightCmInfo;

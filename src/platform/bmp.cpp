@@ -199,6 +199,8 @@ void BmpBandReader::ReadRowPart(int row, int x0, int n, uint8_t* dst) {
 Bitmap LoadBmpFromMemory(const uint8_t* data, size_t size, const std::string& name) {
   const BmpLayout l = ParseHeaders(data, size, size, name);
   Bitmap bmp(l.width, l.height, l.format);
+  // A picture of width 0 has rows of no bytes and no memory to hold them: nothing to copy.
+  if (bmp.ByteCount() == 0) return bmp;
   for (int r = 0; r < l.height; ++r) {
     const int y = l.topDown ? r : l.height - 1 - r;
     std::memcpy(bmp.ScanLine(y), data + l.dataOffset + bmp.Stride() * r, bmp.Stride());
