@@ -26,7 +26,7 @@ class HelpWindow : public QWidget {
   void OpenWebPageFromLogo();
 };
 
-// The 36 lines of the help text.
+// The lines of the help text.
 const QStringList& HelpText();
 
 // The maker's web page.
