@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/file_names.h"
 #include "platform/held_folder.h"
 
 namespace lentora {
@@ -82,8 +83,7 @@ void RemoveFolderInPlace(int dir, const std::string& name, const std::string& pa
 }  // namespace
 
 void RequireNameWithinLimit(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name = ExtractFileName(path);
   const size_t limit = NameLimit(pathconf(FolderOf(path).c_str(), _PC_NAME_MAX));
   if (name.size() > limit) throw FileError(NameTooLongText(path, name.size(), limit));
 }
@@ -161,6 +161,13 @@ FileReader::FileReader(const std::string& path) : path_(path) {
     throw FileError(FileNotFoundText(path));
   }
   size_ = static_cast<uint64_t>(st.st_size);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  FileReader in(path);
+  std::string content(in.Size(), '\0');
+  in.Read(content.data(), content.size());
+  return content;
 }
 
 FileReader::~FileReader() {
@@ -422,9 +429,8 @@ mode_t FileWriter::OpenFolder() {
     return 0644;
   }
   const std::string target = SaveTarget(path_);
-  const size_t slash = target.find_last_of('/');
   const std::string folder = FolderOf(target);
-  name_ = slash == std::string::npos ? target : target.substr(slash + 1);
+  name_ = ExtractFileName(target);
   dirFd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A folder this user may write in but not list is still a place to save into.
   if (dirFd_ < 0 && errno == EACCES)

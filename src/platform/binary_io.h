@@ -36,6 +36,9 @@ bool RemoveFile(const std::string& path);
 // give an unnamed one, as on file systems without O_TMPFILE.
 void ForceNamedTemporaryFiles(bool force);
 
+// The whole of a regular file's bytes; raises as FileReader does.
+std::string ReadWholeFile(const std::string& path);
+
 // Reads a regular file; anything else raises a FileError naming it.
 class FileReader {
  public:

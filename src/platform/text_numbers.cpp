@@ -149,10 +149,7 @@ std::string RealToFileText(double v) {
 }
 
 TextNumberReader TextNumberReader::FromFile(const std::string& path) {
-  FileReader in(path);
-  std::string content(in.Size(), '\0');
-  in.Read(content.data(), content.size());
-  return TextNumberReader(std::move(content));
+  return TextNumberReader(ReadWholeFile(path));
 }
 
 bool TextNumberReader::AtEnd() const {

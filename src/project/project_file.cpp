@@ -384,10 +384,7 @@ void ReadProjectFile(const std::string& path, int layerCount, int32_t imageWidth
 }
 
 std::string ReadProjectFileText(const std::string& path) {
-  FileReader in(path);
-  std::string text(in.Size(), '\0');
-  in.Read(text.data(), text.size());
-  return text;
+  return ReadWholeFile(path);
 }
 
 void ReadProjectFile(const std::string& path, const std::string& text, int layerCount,

@@ -109,16 +109,13 @@ bool WriteWhole(int fd, const std::string& text) {
   return true;
 }
 
-// Whether name in dirFd is still the file open on fd (a holder that quits removes its owner file).
+// Whether name in dirFd (AT_FDCWD: a path) still leads to the file or folder open on fd, not
+// through a link: a holder that quits removes its owner file, and a folder of its own.
 bool StillNamed(int dirFd, const char* name, int fd) {
   struct stat open {};
   struct stat named {};
   return fstat(fd, &open) == 0 && fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
-bool LockBusy(int error) {
-  return error == EWOULDBLOCK || error == EAGAIN;
 }
 
 // flock, again when a signal interrupted it; errno tells why it failed.
@@ -166,7 +163,7 @@ Claim ClaimExisting(int dirFd, int fd) {
     if (!FreeOnceLocked(fd)) return Claim::Busy;
     return WriteWhole(fd, FormatOwnerStamp(ThisProcessStamp(true))) ? Claim::Taken : Claim::Failed;
   }
-  if (LockBusy(errno)) return Claim::Busy;
+  if (errno == EWOULDBLOCK) return Claim::Busy;
   // No lock can be had here: the stamp tells whether its holder may still be running. One that
   // cannot be read (being written, or damaged) is taken as running.
   const std::string seen = ReadWhole(fd);
@@ -234,15 +231,6 @@ void ReleaseClaim(int dirFd, int ownerFd) {
   close(ownerFd);
 }
 
-// Whether the folder dir is still the one open on fd: a folder of its own is removed by the
-// instance that held it, as it closes, and its name may then be made anew.
-bool FolderStillNamed(int fd, const std::string& dir) {
-  struct stat held {};
-  struct stat named {};
-  return fstat(fd, &held) == 0 && lstat(dir.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-         held.st_ino == named.st_ino;
-}
-
 // Takes the work folder in root: "pelutemp", or when another instance holds it, the first free
 // "pelutemp.<n>". Null when there is none; a "pelutemp" that exists but is refused leaves its
 // reason in *refusal.
@@ -261,10 +249,10 @@ std::unique_ptr<HeldWorkFolder> TakeWorkFolder(const std::string& root, std::str
         break;  // a folder of its own that cannot be had: the next name
       }
       const ClaimResult claim = ClaimFolder(fd);
-      if (claim.Outcome == Claim::Taken && FolderStillNamed(fd, dir))
+      if (claim.Outcome == Claim::Taken && StillNamed(AT_FDCWD, dir.c_str(), fd))
         return std::make_unique<HeldWorkFolder>(dir, fd, claim.OwnerFd, n > 1);
       ReleaseClaim(fd, claim.OwnerFd);
-      const bool gone = !FolderStillNamed(fd, dir);
+      const bool gone = !StillNamed(AT_FDCWD, dir.c_str(), fd);
       close(fd);
       if (!gone) break;  // held by another instance, or not to be had: the next name
     }
@@ -297,11 +285,7 @@ HeldWorkFolder::~HeldWorkFolder() {
   if (ownFolder_) {
     const fs::path dir(dir_);
     const int parent = open(dir.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat held {};
-    struct stat named {};
-    if (parent >= 0 && fstat(fd_, &held) == 0 &&
-        fstatat(parent, dir.filename().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+    if (parent >= 0 && StillNamed(parent, dir.filename().c_str(), fd_))
       unlinkat(parent, dir.filename().c_str(), AT_REMOVEDIR);
     if (parent >= 0) close(parent);
   }
