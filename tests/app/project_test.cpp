@@ -684,6 +684,43 @@ class ProjectTest : public QObject {
     QCOMPARE(fx.Dialogs.Beeps, beeps);
   }
 
+  // A project whose offset of layer 1 is a number of 20,000,000 digits: Import settings and
+  // Open project quote 40 of them and the length, so the message box shows a line, not
+  // megabytes it would take minutes to lay out, and nothing of the file is taken.
+  void aNumberOfMillionsOfDigitsIsQuotedShort() {
+    AppFixture fx;
+    const std::string psd = CopyFiveLayers(fx, "work");
+    MainWindow& w = ImportedWithChanges(fx, psd);
+    const std::string project = fx.Root() + "/work/long.rimo2";
+    std::string text = ProjectHead(psd, 5) + std::string(20'000'000, '1') + "\r\n";
+    for (int i = 0; i < 4; ++i) text += "7\r\n";
+    WriteFile(project, text);
+    text.clear();
+    const std::string want = "The project file \"" + project +
+                             "\" is damaged: Invalid numeric input: '" + std::string(40, '1') +
+                             "\u2026' (20000000 characters)";
+    const QString title = w.windowTitle();
+
+    fx.Dialogs.FileAnswers.push_back(project);
+    ImportSettings(w);
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    const std::string shown = fx.Dialogs.Errors().back();
+    QVERIFY2(shown.size() < 300 + project.size(), shown.substr(0, 400).c_str());
+    QCOMPARE(shown, want);
+
+    fx.Dialogs.YesNoAnswers.push_back(true);
+    fx.Dialogs.FileAnswers.push_back(project);
+    OpenProject(w);
+    QCOMPARE(fx.Dialogs.Errors(), (std::vector<std::string>{want, want}));
+
+    QCOMPARE(w.Doc.PsdFileName, psd);
+    QCOMPARE(Column(w, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
+    QCOMPARE(w.lpiField->text(), QString("50"));
+    QCOMPARE(w.depthField->text(), QString("1.5"));
+    QVERIFY(w.Doc.PathsByLayer == SomePaths());
+    QCOMPARE(w.windowTitle(), title);
+  }
+
   // Import settings given a named pipe: the file exists, so the message names it and says what
   // it is, and nothing waits for a writer.
   void importSettingsOfAPipeNamesIt() {
