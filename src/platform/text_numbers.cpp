@@ -25,7 +25,7 @@ std::string Trim(const std::string& t) {
 }
 
 // Accepts [sign] digits [. digits] [(E|e) [sign] digits], at least one digit in the mantissa.
-bool ParseReal(const std::string& t, double* out) {
+bool ParseReal(std::string_view t, double* out) {
   size_t i = 0;
   const size_t n = t.size();
   if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
@@ -44,15 +44,18 @@ bool ParseReal(const std::string& t, double* out) {
     if (ed == 0) return false;
   }
   if (i != n) return false;
+  // strtod reads its digits once, so a token of millions costs milliseconds; only the message
+  // of a refused one must not grow with it.
+  const std::string text(t);
   errno = 0;
-  const double v = std::strtod(t.c_str(), nullptr);
+  const double v = std::strtod(text.c_str(), nullptr);
   if (!std::isfinite(v)) return false;
   *out = v;
   return true;
 }
 
 // Accepts [sign] digits, or [sign] $hex, within 64 bits.
-bool ParseInteger(const std::string& t, int64_t* out) {
+bool ParseInteger(std::string_view t, int64_t* out) {
   size_t i = 0;
   const size_t n = t.size();
   bool neg = false;
@@ -78,6 +81,10 @@ bool ParseInteger(const std::string& t, int64_t* out) {
   if (!neg && v > static_cast<unsigned __int128>(INT64_MAX)) return false;
   *out = neg ? static_cast<int64_t>(-static_cast<__int128>(v)) : static_cast<int64_t>(v);
   return true;
+}
+
+bool StartsCharacter(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
 }
 
 }  // namespace
@@ -114,24 +121,50 @@ std::string FloatToStr(double v) {
   return neg ? "-" + out : out;
 }
 
+namespace {
+
+// text whole when it is of at most wholeUpTo characters; else its first kQuotedCharacters
+// characters, with closing before the "…" and the length.
+std::string Excerpt(std::string_view text, size_t wholeUpTo, const std::string& quote) {
+  size_t characters = 0, cut = text.size();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!StartsCharacter(text[i])) continue;
+    if (characters == kQuotedCharacters) cut = i;
+    ++characters;
+  }
+  if (characters <= wholeUpTo) return quote + std::string(text) + quote;
+  return quote + std::string(text.substr(0, cut)) + "\u2026" + quote + " (" +
+         std::to_string(characters) + " characters)";
+}
+
+}  // namespace
+
+std::string TextExcerpt(std::string_view text, size_t wholeUpTo) {
+  return Excerpt(text, wholeUpTo, "");
+}
+
+std::string QuotedExcerpt(std::string_view text) {
+  return Excerpt(text, kQuotedCharacters, "'");
+}
+
 double StrToFloat(const std::string& text) {
   double v;
   if (!ParseReal(Trim(text), &v))
-    throw ConvertError("'" + text + "' is not a valid floating point value");
+    throw ConvertError(QuotedExcerpt(text) + " is not a valid floating point value");
   return v;
 }
 
 int64_t StrToInt(const std::string& text) {
   int64_t v;
   if (!ParseInteger(Trim(text), &v))
-    throw ConvertError("'" + text + "' is not a valid integer value");
+    throw ConvertError(QuotedExcerpt(text) + " is not a valid integer value");
   return v;
 }
 
 int32_t StrToInt32(const std::string& text) {
   const int64_t v = StrToInt(text);
   if (v < INT32_MIN || v > INT32_MAX)
-    throw ConvertError("'" + text + "' is not a valid integer value");
+    throw ConvertError(QuotedExcerpt(text) + " is not a valid integer value");
   return static_cast<int32_t>(v);
 }
 
@@ -158,26 +191,26 @@ bool TextNumberReader::AtEnd() const {
   return true;
 }
 
-std::string TextNumberReader::NextToken() {
+std::string_view TextNumberReader::NextToken() {
   while (pos_ < s_.size() && IsBlank(s_[pos_])) ++pos_;
   const size_t b = pos_;
   while (pos_ < s_.size() && !IsBlank(s_[pos_])) ++pos_;
-  return s_.substr(b, pos_ - b);
+  return std::string_view(s_).substr(b, pos_ - b);
 }
 
 int64_t TextNumberReader::ReadInteger() {
-  const std::string t = NextToken();
+  const std::string_view t = NextToken();
   if (t.empty()) return 0;
   int64_t v;
-  if (!ParseInteger(t, &v)) throw ConvertError("Invalid numeric input: '" + t + "'");
+  if (!ParseInteger(t, &v)) throw ConvertError("Invalid numeric input: " + QuotedExcerpt(t));
   return v;
 }
 
 double TextNumberReader::ReadReal() {
-  const std::string t = NextToken();
+  const std::string_view t = NextToken();
   if (t.empty()) return 0;
   double v;
-  if (!ParseReal(t, &v)) throw ConvertError("Invalid numeric input: '" + t + "'");
+  if (!ParseReal(t, &v)) throw ConvertError("Invalid numeric input: " + QuotedExcerpt(t));
   return v;
 }
 

@@ -8,8 +8,10 @@
 //   (" 4.24775000000000E+0001"), lines ended by CR LF.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace lentora {
 
@@ -21,6 +23,17 @@ int64_t StrToInt(const std::string& text);
 int32_t StrToInt32(const std::string& text);
 // The 23-character scientific form of a real as a text file stores it.
 std::string RealToFileText(double v);
+
+// Text read from a file or typed into a field, as a message quotes it. A message box lays out
+// every character it is given, so a field of millions would hold the window for minutes: text of
+// up to kQuotedCharacters UTF-8 characters is quoted whole ('12a'), longer text by its first
+// kQuotedCharacters characters, cut between characters, then "…" and its length:
+// '1234567890123456789012345678901234567890…' (20000000 characters).
+constexpr size_t kQuotedCharacters = 40;
+std::string QuotedExcerpt(std::string_view text);
+// The same without the quotes; text of up to wholeUpTo characters is given whole, longer text
+// by its first kQuotedCharacters characters, "…" and its length.
+std::string TextExcerpt(std::string_view text, size_t wholeUpTo = kQuotedCharacters);
 
 class TextNumberReader {
  public:
@@ -39,7 +52,7 @@ class TextNumberReader {
   bool AtEnd() const;
 
  private:
-  std::string NextToken();
+  std::string_view NextToken();
   std::string s_;
   size_t pos_ = 0;
 };

@@ -100,8 +100,17 @@ class ProjectReader {
       ReadRecords();
     } catch (const ConvertError& e) {
       Clear();
-      if (name_.empty()) throw;
-      throw ConvertError(FileLabel() + " is damaged: " + e.what());
+      if (name_.empty() && !countWrong_) throw;
+      throw ConvertError(
+          CountFirst(name_.empty() ? e.what() : FileLabel() + " is damaged: " + e.what()));
+    } catch (const ReadBeyondEndError& e) {
+      Clear();
+      if (!countWrong_) throw;
+      throw ReadBeyondEndError(CountFirst(e.what()));
+    } catch (const FormatError& e) {
+      Clear();
+      if (!countWrong_) throw;
+      throw FormatError(CountFirst(e.what()));
     } catch (...) {
       Clear();
       throw;
@@ -110,6 +119,13 @@ class ProjectReader {
 
  private:
   enum class Coordinates { Scaled, TwelveSevenths };
+
+  // A reading that failed after a wrong layer count most likely failed because of it: the count
+  // is told first.
+  std::string CountFirst(const std::string& failure) const {
+    if (!countWrong_) return failure;
+    return LayerCountWrongText(storedCount_, n_) + "\n" + failure;
+  }
 
   std::string FileLabel() const {
     return name_.empty() ? "The project file" : "The project file \"" + name_ + "\"";
@@ -167,7 +183,11 @@ class ProjectReader {
     r_.Tag = tag;
     switch (tag) {
       case kProjectTag:
-        if (a != 0 && a != n_) r_.LayerCountWrong = true;
+        r_.StoredLayerCount = a;
+        if (a != 0 && a != n_) {
+          r_.LayerCountWrong = countWrong_ = true;
+          storedCount_ = a;
+        }
         r_.Scale = ProjectCoordinateScale(width_, b);
         for (int i = 0; i < 4; ++i) in_.SkipLine();
         ReadOutputLine();
@@ -316,6 +336,8 @@ class ProjectReader {
   ProjectReadResult& r_;
   std::string record_;
   bool strict_ = true;
+  bool countWrong_ = false;  // kept through Clear(), for the message of a reading that fails
+  int32_t storedCount_ = 0;
 };
 
 }  // namespace
@@ -391,6 +413,12 @@ void ReadProjectFile(const std::string& path, const std::string& text, int layer
                      int32_t imageWidth, ProjectReadResult& result) {
   TextNumberReader in(text);
   ProjectReader(in, layerCount, imageWidth, path, result).Read();
+}
+
+std::string LayerCountWrongText(int32_t storedCount, int documentCount) {
+  return "The total number of layers is wrong! The project was saved for " +
+         std::to_string(storedCount) + (storedCount == 1 ? " layer" : " layers") +
+         ", the document has " + std::to_string(documentCount) + ".";
 }
 
 int32_t PreviewWidthOf(int32_t w) {

@@ -94,6 +94,7 @@ struct ProjectReadResult {
 
   int32_t Tag = 0;
   bool LayerCountWrong = false;  // layout 99100 with a stored count neither 0 nor the document's
+  int32_t StoredLayerCount = 0;  // layout 99100's stored count
   Fixed Scale = kFixedOne;
 
   bool HasOutput = false;  // the output line
@@ -111,10 +112,17 @@ struct ProjectReadResult {
   std::vector<uint8_t> DrawnLayers;
 };
 
+// What the user is told first when a project's stored layer count is not the document's: a PSD
+// that gained or lost layers since the project was saved is read with the document's count, and
+// numbers then come from the wrong lines. "The total number of layers is wrong! The project was
+// saved for 6 layers, the document has 7."
+std::string LayerCountWrongText(int32_t storedCount, int documentCount);
+
 // Reads a project file's text for a document of layerCount layers whose picture is imageWidth
 // pixels wide. Raises ConvertError on a field that is not a number of the expected kind,
 // FormatError on a path record too long to be real and ReadBeyondEndError on a file cut short;
-// result then holds nothing.
+// result then holds nothing. When the stored layer count was wrong, the error's text begins with
+// LayerCountWrongText, the likely cause, on a line of its own.
 void ReadProjectText(const std::string& text, int layerCount, int32_t imageWidth,
                      ProjectReadResult& result);
 // The same from a file, every error naming the file (the reader's own text kept in it); raises

@@ -1,5 +1,6 @@
 #include "project/project_psd.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 
 #include "platform/errors.h"
@@ -47,7 +48,7 @@ std::vector<std::string> ProjectPsdCandidates(const std::string& projectPath,
 
 std::string ProjectPsdLookedFor(const std::string& projectPath, const std::string& storedPath) {
   const std::vector<std::string> candidates = ProjectPsdCandidates(projectPath, storedPath);
-  return candidates.empty() ? storedPath : candidates.back();
+  return TextExcerpt(candidates.empty() ? storedPath : candidates.back(), PATH_MAX);
 }
 
 std::string FindProjectPsd(const std::string& projectPath, const std::string& storedPath) {

@@ -23,7 +23,8 @@ std::vector<std::string> ProjectPsdCandidates(const std::string& projectPath,
                                               const std::string& storedPath);
 
 // The path named when no PSD is found: the last candidate tried (for a Windows name, the one
-// by its name after the last '\'); the stored path itself when it gives none.
+// by its name after the last '\'); the stored path itself when it gives none. A path longer
+// than any the system opens (a line 1 of megabytes) is cut as TextExcerpt cuts it.
 std::string ProjectPsdLookedFor(const std::string& projectPath, const std::string& storedPath);
 
 // The first candidate that is a regular file itself, not reached through a symbolic link; empty

@@ -2,9 +2,11 @@
 // with one shortcut make Qt ignore the key for both), and every row's controls exist under their
 // own object names, so the language switch and the tests find them; a page button shows the row's
 // caption. Every control member of the window has its row, every shown tool button its picture,
-// and the shortcuts the help text names are the table's.
+// every caption the language switch exchanges its text, and the shortcuts the help text names are
+// the table's.
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -169,6 +171,33 @@ class CommandTableTest : public QObject {
       if (c.Button && c.Bar != BarName::Hidden && (!c.Icon || (w.*c.Button)->icon().isNull()))
         blank << c.ButtonName;
     QVERIFY2(blank.isEmpty(), qPrintable("no picture: " + blank.join(", ")));
+  }
+
+  // A caption the language switch exchanges comes from its row: a menu item's or page button's
+  // from Commands(), a menu's, tab's, group's or label's from ControlCaptions() by the control's
+  // object name. A control registered for the switch whose row is missing shows nothing, and so
+  // does a label named "...Label" (the caption labels' names) that was never registered: each is
+  // named here. Labels of other names (pictures, the document's figures, the status panels) are
+  // filled while the program runs and may start empty.
+  void everyCaptionedControlHasItsCaption() {
+    AppFixture fx;
+    MainWindow& w = fx.MakeWindow();
+    QStringList faults;
+    std::set<QObject*> registered;
+    for (const MainWindow::SwappableText& s : w.SwappableTexts) {
+      registered.insert(s.Control);
+      if (s.Caption().isEmpty())
+        faults << s.Control->objectName() + " has no caption: it needs its row in " +
+                      (qobject_cast<QAction*>(s.Control) ? "Commands()" : "ControlCaptions()");
+    }
+    for (QLabel* l : w.findChildren<QLabel*>()) {
+      if (l->objectName().endsWith("Label") && l->text().isEmpty() && !registered.count(l))
+        faults << l->objectName() +
+                      " is empty and not registered for the language switch: make it with "
+                      "BuildParameterPages' label() or RegisterSwappable, and give it its row in "
+                      "ControlCaptions()";
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
   }
 
   // The help text names some shortcuts with their command, "(File, Import *.psd, Ctrl+I)": each

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/platform/dialogs_ui.h"
@@ -443,7 +444,9 @@ class ProjectTest : public QObject {
     for (int i = 0; i < 5; ++i) text += "5\r\n";
     WriteFile(project, text);
     ImportDefaultSettings(w);
-    QCOMPARE(fx.Dialogs.Messages().back(), std::string("The total number of layers is wrong!"));
+    QCOMPARE(fx.Dialogs.Messages().back(),
+             std::string("The total number of layers is wrong! The project was saved for 4 "
+                         "layers, the document has 5."));
     QVERIFY(fx.Dialogs.Errors().empty());
     QCOMPARE(Column(w, 2), (QStringList{"5", "5", "5", "5", "5"}));
 
@@ -682,6 +685,98 @@ class ProjectTest : public QObject {
     QCOMPARE(Column(w, 2), offsets);
     QCOMPARE(w.windowTitle(), title);
     QCOMPARE(fx.Dialogs.Beeps, beeps);
+  }
+
+  // A project whose offset of layer 1 is a number of 20,000,000 digits: Import settings and
+  // Open project quote 40 of them and the length, so the message box shows a line, not
+  // megabytes it would take minutes to lay out, and nothing of the file is taken.
+  void aNumberOfMillionsOfDigitsIsQuotedShort() {
+    AppFixture fx;
+    const std::string psd = CopyFiveLayers(fx, "work");
+    MainWindow& w = ImportedWithChanges(fx, psd);
+    const std::string project = fx.Root() + "/work/long.rimo2";
+    std::string text = ProjectHead(psd, 5) + std::string(20'000'000, '1') + "\r\n";
+    for (int i = 0; i < 4; ++i) text += "7\r\n";
+    WriteFile(project, text);
+    text.clear();
+    const std::string want = "The project file \"" + project +
+                             "\" is damaged: Invalid numeric input: '" + std::string(40, '1') +
+                             "\u2026' (20000000 characters)";
+    const QString title = w.windowTitle();
+
+    fx.Dialogs.FileAnswers.push_back(project);
+    ImportSettings(w);
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    const std::string shown = fx.Dialogs.Errors().back();
+    QVERIFY2(shown.size() < 300 + project.size(), shown.substr(0, 400).c_str());
+    QCOMPARE(shown, want);
+
+    fx.Dialogs.YesNoAnswers.push_back(true);
+    fx.Dialogs.FileAnswers.push_back(project);
+    OpenProject(w);
+    QCOMPARE(fx.Dialogs.Errors(), (std::vector<std::string>{want, want}));
+
+    QCOMPARE(w.Doc.PsdFileName, psd);
+    QCOMPARE(Column(w, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
+    QCOMPARE(w.lpiField->text(), QString("50"));
+    QCOMPARE(w.depthField->text(), QString("1.5"));
+    QVERIFY(w.Doc.PathsByLayer == SomePaths());
+    QCOMPARE(w.windowTitle(), title);
+  }
+
+  // The PSD beside a project gained or lost a layer since the project was saved: the reading
+  // with the document's count then fails on numbers from the wrong lines. The one message says
+  // first that the count is wrong, with both counts, then what failed; the window stays.
+  void aPsdThatGainedOrLostALayerIsToldFirst_data() {
+    QTest::addColumn<int>("layers");        // of the PSD now beside the project
+    QTest::addColumn<bool>("openProject");  // else Import settings into that PSD
+    QTest::addColumn<QString>("failure");   // after the project's name
+    const QString ends = "is damaged: it ends inside the depth settings of layer 5.";
+    const QString notANumber = "is damaged: Invalid numeric input: '1.00000000000000E+0000'";
+    QTest::newRow("gained, Open project") << 6 << true << ends;
+    QTest::newRow("gained, Import settings") << 6 << false << ends;
+    QTest::newRow("lost, Open project") << 4 << true << notANumber;
+    QTest::newRow("lost, Import settings") << 4 << false << notANumber;
+  }
+  void aPsdThatGainedOrLostALayerIsToldFirst() {
+    QFETCH(int, layers);
+    QFETCH(bool, openProject);
+    QFETCH(QString, failure);
+    AppFixture fx;
+    MainWindow& w = fx.MakeWindow();
+    const std::string psd = CopyFiveLayers(fx, "work");
+    Import(fx, psd);
+    SaveProject(w);
+    const std::string project = fx.Root() + "/work/pic.rimo2";
+    // ImageMagick reads the merged picture as frame 0 and the layers after it.
+    const std::string edit = layers == 4 ? "-delete 5" : "\\( -clone 5 \\)";
+    const std::string command = "/usr/bin/convert '" + Data("im_five_layers_1600.psd") + "' " +
+                                edit + " '" + psd + "' 2>&1";
+    if (std::system(command.c_str()) != 0) QSKIP("ImageMagick's convert cannot write the PSD");
+    if (!openProject) Import(fx, psd);
+    QCOMPARE(int(w.Doc.LayerCount), openProject ? 5 : layers);
+    w.layerTable->SetCells(2, 1, "33");
+    const QStringList offsets = Column(w, 2);
+    const QString title = w.windowTitle();
+    const size_t messages = fx.Dialogs.Messages().size();
+
+    fx.Dialogs.FileAnswers.push_back(project);
+    if (openProject) {
+      fx.Dialogs.YesNoAnswers.push_back(true);
+      OpenProject(w);
+    } else {
+      ImportSettings(w);
+    }
+    const std::string want =
+        "The total number of layers is wrong! The project was saved for 5 "
+        "layers, the document has " +
+        std::to_string(layers) + ".\nThe project file \"" + project + "\" " + failure.toStdString();
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QCOMPARE(QString::fromStdString(fx.Dialogs.Errors()[0]), QString::fromStdString(want));
+    QCOMPARE(fx.Dialogs.Messages().size(), messages);
+    QCOMPARE(int(w.Doc.LayerCount), openProject ? 5 : layers);
+    QCOMPARE(Column(w, 2), offsets);
+    QCOMPARE(w.windowTitle(), title);
   }
 
   // Import settings given a named pipe: the file exists, so the message names it and says what

@@ -175,6 +175,30 @@ class StartupTest : public QObject {
     QVERIFY(ReadFile(fx.SettingsPath()).find(" 6.00000000000000E+0001 7 ") != std::string::npos);
   }
 
+  // A settings file whose LPI is a number of 5,000,000 digits: the start message quotes 40 of
+  // them and the length, and the program starts with the values of a new file.
+  void aFieldOfMegabytesIsQuotedShortAtStart() {
+    AppFixture fx;
+    WriteFile(fx.SettingsPath(),
+              SettingsText("0 0 0 0 0 0  1.00000000000000E+0000",
+                           " " + std::string(5'000'000, '4') +
+                               " 7  7.20000000000000E+0002  2.10000000000000E+0001  "
+                               "1.40000000000000E+0001 1 3"));
+    MainWindow& w = fx.MakeWindow();
+    const std::string kept = fx.SettingsPath() + ".damaged";
+    QCOMPARE(fx.Dialogs.Errors(),
+             std::vector<std::string>{"The settings file \"" + fx.SettingsPath() +
+                                      "\" cannot be read: Invalid numeric input: '" +
+                                      std::string(40, '4') +
+                                      "\u2026' (5000000 characters)\nIt is kept unchanged as \"" +
+                                      kept + "\"; the program starts with its default settings."});
+    QVERIFY(fx.Dialogs.Errors()[0].size() < 300 + fx.SettingsPath().size() + kept.size());
+    QCOMPARE(w.lpiField->text(), QString("42.4775"));
+    QCOMPARE(w.outputWidthField->text(), QString("5"));
+    QCOMPARE(w.verticalScaleField->text(), QString("1"));
+    QCOMPARE(ReadFile(fx.SettingsPath()), kNewFile);
+  }
+
   // A settings file the start can neither read nor move aside (here a link to a damaged file)
   // is left as it is, also at quit.
   void unreadableLinkIsLeftAloneAtQuit() {

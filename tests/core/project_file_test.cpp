@@ -667,6 +667,12 @@ TEST(ProjectPsd, OnlyTheStoredFileNameIsLookedUpInTheProjectsFolder) {
   EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", "/c/old/pic.psd"), "/d/a/pic.psd");
   EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", "C:\\old\\pic.psd"), "/d/a/pic.psd");
   EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", "/c/old/"), "/c/old/");
+  // A line 1 of megabytes names no file the system could open: the message shows its start.
+  const std::string stored = "/c/" + std::string(5'000'000, 'n');
+  EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", stored),
+            "/d/a/" + std::string(35, 'n') + "\u2026 (5000005 characters)");
+  EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", stored + "/"),
+            "/c/" + std::string(37, 'n') + "\u2026 (5000004 characters)");
 }
 
 TEST(ProjectPsd, TakesTheFirstRegularFile) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "platform/errors.h"
 #include "platform/text_numbers.h"
 #include "shared/fixed_point.h"
@@ -27,7 +31,9 @@ TEST(FloatToStr, GeneralFormat) {
   for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.v), c.want) << c.v;
 }
 
-TEST(FloatToStr, SmallestFixedValueKeepsFixedForm) { EXPECT_EQ(FloatToStr(0.000015), "0.000015"); }
+TEST(FloatToStr, SmallestFixedValueKeepsFixedForm) {
+  EXPECT_EQ(FloatToStr(0.000015), "0.000015");
+}
 
 TEST(StrToFloat, AcceptsNumbersAndRejectsTheRest) {
   EXPECT_DOUBLE_EQ(StrToFloat("75.55"), 75.55);
@@ -39,7 +45,8 @@ TEST(StrToFloat, AcceptsNumbersAndRejectsTheRest) {
       StrToFloat(bad);
       ADD_FAILURE() << bad;
     } catch (const ConvertError& e) {
-      EXPECT_EQ(std::string(e.what()), std::string("'") + bad + "' is not a valid floating point value");
+      EXPECT_EQ(std::string(e.what()),
+                std::string("'") + bad + "' is not a valid floating point value");
     }
   }
 }
@@ -51,6 +58,53 @@ TEST(StrToInt, DecimalAndHex) {
   EXPECT_THROW(StrToInt("1.5"), ConvertError);
   EXPECT_THROW(StrToInt(""), ConvertError);
   EXPECT_THROW(StrToInt("99999999999999999999"), ConvertError);
+}
+
+// A message quotes a text that is not a number whole up to 40 characters; a longer one by its
+// first 40 characters, cut between UTF-8 characters, then "…" and its length, so that a field of
+// millions of characters gives a message of a line.
+TEST(NotANumberMessage, QuotesAShortPieceOfALongText) {
+  const std::string digits40 = "1234567890123456789012345678901234567890";
+  const std::string e = "\u00e9";     // two bytes
+  const std::string euro = "\u20ac";  // three bytes
+  std::string twentyE;
+  for (int i = 0; i < 20; ++i) twentyE += e;
+  struct Case {
+    std::string text;
+    std::string quoted;  // as the messages show it
+  } cases[] = {
+      {"12a", "'12a'"},
+      {digits40 + "x", "'" + digits40 + "\u2026' (41 characters)"},
+      {"x" + digits40.substr(1), "'x" + digits40.substr(1) + "'"},  // 40: whole
+      {std::string(20'000'000, '7') + "x",
+       "'" + std::string(40, '7') + "\u2026' (20000001 characters)"},
+      {std::string(39, 'a') + twentyE + "x",
+       "'" + std::string(39, 'a') + e + "\u2026' (60 characters)"},
+      {std::string(38, 'a') + euro + euro + euro + "x",
+       "'" + std::string(38, 'a') + euro + euro + "\u2026' (42 characters)"},
+  };
+  const std::pair<std::string, std::function<void(const std::string&)>> readers[] = {
+      {"StrToFloat", [](const std::string& t) { StrToFloat(t); }},
+      {"StrToInt32", [](const std::string& t) { StrToInt32(t); }},
+      {"ReadInteger", [](const std::string& t) { TextNumberReader(t).ReadInteger(); }},
+      {"ReadReal", [](const std::string& t) { TextNumberReader(t).ReadReal(); }},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [what, read] : readers) {
+      const bool reader = what.rfind("Read", 0) == 0;
+      const std::string want =
+          reader ? "Invalid numeric input: " + c.quoted
+                 : c.quoted + (what == "StrToFloat" ? " is not a valid floating point value"
+                                                    : " is not a valid integer value");
+      try {
+        read(c.text);
+        ADD_FAILURE() << what << " took " << c.text.substr(0, 50);
+      } catch (const ConvertError& err) {
+        const std::string got = err.what();
+        EXPECT_EQ(got.substr(0, 300), want) << what << ", " << c.text.size() << " bytes";
+      }
+    }
+  }
 }
 
 TEST(RealToFileText, TwentyThreeCharacters) {

@@ -141,7 +141,8 @@ void MainWindow::ApplyProjectFields(const ProjectReadResult& r) {
     const std::vector<std::string> numbers = RowNumberTexts(n, Params.FocusRow);
     for (int row = 1; row <= n; ++row) layerTable->SetCells(0, row, Text(numbers[row - 1]));
   }
-  if (r.LayerCountWrong) TheDialogs().ShowMessage("The total number of layers is wrong!");
+  if (r.LayerCountWrong)
+    TheDialogs().ShowMessage(LayerCountWrongText(r.StoredLayerCount, Doc.LayerCount));
   if (r.HasOutput) {
     Params.OutDpi = r.OutDpi;
     Params.OutWidthCm = r.OutWidthCm;
