@@ -456,6 +456,18 @@ TEST(AtomicWriter, TheShortenedTemporaryOfAKilledSaveIsRemovedToo) {
   EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"other.psd"});
 }
 
+// A save refused after its folder was opened (a name over the limit, a path that names a folder)
+// closes the folder again: a program that is refused often must not run out of descriptors.
+TEST(AtomicWriter, ARefusedSaveLeavesNoDescriptorOpen) {
+  test::TempDir dir;
+  const auto openDescriptors = [] { return Listing("/proc/self/fd").size(); };
+  const size_t before = openDescriptors();
+  for (const std::string& path : {dir.File(LongName(256, ".tif")), dir.Path()}) {
+    for (int round = 0; round < 3; ++round) EXPECT_THROW(FileWriter(path, true), FileError) << path;
+  }
+  EXPECT_EQ(openDescriptors(), before);
+}
+
 // A target whose own name is longer than its folder takes is refused with its name and the
 // limit, before any of the work that would have gone into it: no view is composed or written,
 // no input read.
