@@ -15,6 +15,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_names.h"
+#include "platform/held_folder.h"
 
 namespace lentora {
 
@@ -184,36 +185,95 @@ bool LinkInPlace(int fd, int dirFd, const std::string& name, size_t limit) {
 
 constexpr int kMostLinks = 40;  // as the system follows in one path
 
+// Whether this user may follow the link link, held in the folder folder, by the rule the kernel
+// keeps for sticky folders that others may write in (fs.protected_symlinks, and its exact test):
+// only this user's own links there, or the folder owner's. The program applies it itself,
+// whatever the system's setting, since a save that follows a link with its own code steps around
+// the kernel's check: in /tmp another user could otherwise plant "pic.rimo2" as a link to this
+// user's ~/.bashrc and have the next Save project replace it (and, run as root, any file).
+bool MayFollow(const struct stat& link, const struct stat& folder) {
+  if (link.st_uid == geteuid()) return true;
+  if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return link.st_uid == folder.st_uid;
+}
+
+std::string AnotherUsersLinkText(const std::string& path, const std::string& link) {
+  return "Cannot create file \"" + path + "\": the symbolic link \"" + link +
+         "\" belongs to another user and lies in a folder where others may write, so it is not "
+         "followed.";
+}
+
+std::string NotRegularText(const std::string& path, const std::string& target, mode_t mode) {
+  const std::string what =
+      path == target ? "it is " : "its link leads to \"" + target + "\", which is ";
+  return "Cannot create file \"" + path + "\": " + what + KindOfFileText(mode) +
+         ", not a regular file, and is not replaced.";
+}
+
 // The file a save to path writes: path itself, or, where path is a symbolic link, the end of its
 // chain of links, each relative one taken from the folder of the link that holds it. The end may
 // not exist yet (a dangling link): the save makes it, as an editor does. Taken once, at the
 // start of the save, so the links stay links and the user's file behind them is replaced.
+//
+// Every link of the chain is looked at through a descriptor of the folder that holds it, so that
+// the folder judged by MayFollow is the one the link lies in; a link that may not be followed is
+// refused before anything is made. Links among the folders on the way are followed as the system
+// follows them: the kernel's rule, too, judges only the links at the end of a path, and a save
+// makes its file with the name at the end. What the chain ends at must be a regular file or
+// nothing: a device, a pipe, a socket or a folder is refused, never replaced.
 std::string SaveTarget(const std::string& path) {
   std::string at = path;
   for (int hops = 0;; ++hops) {
+    const std::string name = ExtractFileName(at);
+    const int dir = ::open(FolderOf(at).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat st {};
-    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-    if (hops == kMostLinks)
+    // A folder that cannot be opened is the save's own to report, when it opens it.
+    if (dir < 0) return at;
+    if (name.empty() || fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      ::close(dir);
+      return at;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      ::close(dir);
+      if (!S_ISREG(st.st_mode)) throw FileError(NotRegularText(path, at, st.st_mode));
+      return at;
+    }
+    struct stat folder {};
+    if (fstat(dir, &folder) != 0 || !MayFollow(st, folder)) {
+      ::close(dir);
+      throw FileError(AnotherUsersLinkText(path, at));
+    }
+    if (hops == kMostLinks) {
+      ::close(dir);
       throw FileError("Cannot create file \"" + path +
                       "\": it is a loop of symbolic links, or a chain of more than " +
                       std::to_string(kMostLinks) + " of them.");
+    }
     std::string text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     ssize_t n = -1;
-    while ((n = readlink(at.c_str(), text.data(), text.size())) >=
+    while ((n = readlinkat(dir, name.c_str(), text.data(), text.size())) >=
            static_cast<ssize_t>(text.size()))
       text.resize(text.size() * 2);
+    ::close(dir);
     if (n <= 0) throw FileError(CannotCreateText(path));
     text.resize(static_cast<size_t>(n));
     at = text[0] == '/' ? text : FolderOf(at) + "/" + text;
   }
 }
 
+// The longest name the folder of target takes, by its path (the folder may not exist yet).
+void RequireTargetNameWithinLimit(const std::string& target) {
+  const std::string name = ExtractFileName(target);
+  const size_t limit = NameLimit(pathconf(FolderOf(target).c_str(), _PC_NAME_MAX));
+  if (name.size() > limit) throw FileError(NameTooLongText(target, name.size(), limit));
+}
+
 }  // namespace
 
-void RequireNameWithinLimit(const std::string& path) {
-  const std::string name = ExtractFileName(path);
-  const size_t limit = NameLimit(pathconf(FolderOf(path).c_str(), _PC_NAME_MAX));
-  if (name.size() > limit) throw FileError(NameTooLongText(path, name.size(), limit));
+void CheckSaveTarget(const std::string& path) {
+  // A work file is made whatever is in its place (platform/binary_io.h): only its name counts.
+  if (FindHeldEntry(path)) return RequireTargetNameWithinLimit(path);
+  RequireTargetNameWithinLimit(SaveTarget(path));
 }
 
 void ForceNamedTemporaryFiles(bool force) {

@@ -3,13 +3,16 @@
 // (platform/binary_io.h) writes through it; everything of the save that is not the writing lives
 // here:
 // - the folder the file lands in, opened once, every file of the save made and renamed relative
-//   to it; a target that is a symbolic link is followed to the end of its chain (SaveTarget);
+//   to it; a target that is a symbolic link is followed to the end of its chain (SaveTarget),
+//   but only through links the kernel's rule for sticky shared folders lets this user follow
+//   (MayFollow), and a device, pipe, socket or folder at the end is refused, never replaced;
+//   CheckSaveTarget makes these checks before a save's work;
 // - the new file takes the old one's permission bits (a new file is 0644);
 // - the temporary: unnamed (O_TMPFILE) where the file system allows, so not even a crash leaves
 //   it behind, and linked in place at the end; elsewhere named ".<name>.lentora-<pid>-XXXXXX"
 //   beside the target, shortened to the folder's limit of name length, and renamed onto it;
 // - the sweep: a named temporary whose process is gone (a killed save) is removed by the next
-//   atomic save into that folder (RemoveDeadTemporaries).
+//   atomic save into that folder (RemoveDeadTemporaries, which asks OwnerIsGone).
 // A work file in a held folder (platform/held_folder.h) is the exception: it is made 0644 and
 // never through a link.
 #pragma once
@@ -21,9 +24,12 @@
 
 namespace lentora {
 
-// Raises a FileError naming path and the limit when path's own name (its last part) is longer
-// than its folder's file system takes: a save checks it before its work, not after.
-void RequireNameWithinLimit(const std::string& path);
+// What a save of path would refuse, checked before the work that goes into the file (views
+// composed, frames read), not after: raises the FileError the save would raise when path, or the
+// file its links lead to, has a name longer than its folder takes; when a link on the way is
+// another user's in a folder others may write in; or when what is there is not a regular file.
+// A work file in a held folder is checked for its name only.
+void CheckSaveTarget(const std::string& path);
 
 // For tests only: atomic writers take the named temporary file even where the file system could
 // give an unnamed one, as on file systems without O_TMPFILE.

@@ -30,12 +30,7 @@ bool ClearNonBlocking(int fd) {
 std::string WhatIsThere(int dir, const char* name) {
   struct stat st {};
   if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return "something";
-  if (S_ISDIR(st.st_mode)) return "a folder";
-  if (S_ISLNK(st.st_mode)) return "a symbolic link";
-  if (S_ISFIFO(st.st_mode)) return "a named pipe";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-  if (S_ISSOCK(st.st_mode)) return "a socket";
-  return "a file";
+  return KindOfFileText(st.st_mode);
 }
 
 // The error for what lies in a work file's place and could not be removed (error is the

@@ -1,5 +1,7 @@
 #include "platform/errors.h"
 
+#include <sys/stat.h>
+
 namespace lentora {
 
 std::string FileNotFoundText(const std::string& path) {
@@ -21,6 +23,15 @@ std::string ReadBeyondEndText(const std::string& path) {
 
 std::string WriteErrorText(const std::string& path) {
   return "Cannot write file \"" + path + "\". The disk may be full.";
+}
+
+std::string KindOfFileText(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a file";
 }
 
 }  // namespace lentora

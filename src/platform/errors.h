@@ -2,6 +2,8 @@
 // application object catches what escapes a command handler, shows the text and carries on.
 #pragma once
 
+#include <sys/types.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -42,5 +44,8 @@ std::string NotRegularFileText(const std::string& path);
 std::string CannotCreateText(const std::string& path);
 std::string ReadBeyondEndText(const std::string& path);
 std::string WriteErrorText(const std::string& path);
+// What a file of the type in mode is, for a message: "a folder", "a named pipe", "a device",
+// "a socket", "a symbolic link", "a file".
+std::string KindOfFileText(mode_t mode);
 
 }  // namespace lentora
