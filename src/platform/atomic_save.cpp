@@ -52,7 +52,7 @@ int OpenUnnamedFile(int dirFd, const std::string& path) {
   const int fd = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0) {
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return -1;
-    throw FileError(CannotCreateText(path));
+    throw FileError(CannotCreateText(path, errno));
   }
   struct stat st {};
   if (stat(ProcFdPath(fd).c_str(), &st) != 0) {
@@ -148,7 +148,7 @@ void RemoveDeadTemporaries(int dirFd) {
 }
 
 // Opens a new temporary file of this process beside name in dirFd, locked while it lives;
-// *tmp receives its name. -1 when none can be made.
+// *tmp receives its name. -1 when none can be made, errno saying why.
 int OpenNamedTemporary(int dirFd, const std::string& name, size_t limit, std::string* tmp) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     *tmp = TemporaryName(name, attempt, limit);
@@ -160,27 +160,31 @@ int OpenNamedTemporary(int dirFd, const std::string& name, size_t limit, std::st
     }
     if (errno != EEXIST) break;
   }
+  const int error = errno;
   tmp->clear();
+  errno = error;
   return -1;
 }
 
 // Gives the unnamed file fd the name name in dirFd: straight away when the name is free (linkat
-// cannot replace a file), else under a temporary name that is then renamed onto it.
-bool LinkInPlace(int fd, int dirFd, const std::string& name, size_t limit) {
+// cannot replace a file), else under a temporary name that is then renamed onto it. 0 when it is
+// in place, else the system's reason.
+int LinkInPlace(int fd, int dirFd, const std::string& name, size_t limit) {
   const std::string source = ProcFdPath(fd);
-  if (linkat(AT_FDCWD, source.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno != EEXIST) return false;
+  if (linkat(AT_FDCWD, source.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno != EEXIST) return errno;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     const std::string tmp = TemporaryName(name, attempt, limit);
     if (linkat(AT_FDCWD, source.c_str(), dirFd, tmp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       if (errno == EEXIST) continue;
-      return false;
+      return errno;
     }
-    if (renameat(dirFd, tmp.c_str(), dirFd, name.c_str()) == 0) return true;
+    if (renameat(dirFd, tmp.c_str(), dirFd, name.c_str()) == 0) return 0;
+    const int error = errno;
     unlinkat(dirFd, tmp.c_str(), 0);
-    return false;
+    return error;
   }
-  return false;
+  return EEXIST;
 }
 
 constexpr int kMostLinks = 40;  // as the system follows in one path
@@ -254,8 +258,9 @@ std::string SaveTarget(const std::string& path) {
     while ((n = readlinkat(dir, name.c_str(), text.data(), text.size())) >=
            static_cast<ssize_t>(text.size()))
       text.resize(text.size() * 2);
+    const int error = n < 0 ? errno : 0;
     ::close(dir);
-    if (n <= 0) throw FileError(CannotCreateText(path));
+    if (n <= 0) throw FileError(CannotCreateText(path, error));
     text.resize(static_cast<size_t>(n));
     at = text[0] == '/' ? text : FolderOf(at) + "/" + text;
   }
@@ -298,7 +303,8 @@ void AtomicSave::OpenFolder() {
   if (dirFd_ < 0 && errno == EACCES)
     dirFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   ownsDir_ = dirFd_ >= 0;
-  if (dirFd_ < 0 || name_.empty()) throw FileError(CannotCreateText(path_));
+  if (dirFd_ < 0) throw FileError(CannotCreateText(path_, errno));
+  if (name_.empty()) throw FileError(CannotCreateText(path_));
   nameLimit_ = NameLimit(fpathconf(dirFd_, _PC_NAME_MAX));
   if (name_.size() > nameLimit_) throw FileError(NameTooLongText(target, name_.size(), nameLimit_));
   // The file replaced keeps the permissions its user gave it; a new one is made as before.
@@ -322,20 +328,23 @@ int AtomicSave::OpenTemporary() {
   int fd = OpenUnnamedFile(dirFd_, path_);
   unnamed_ = fd >= 0;
   if (!unnamed_) fd = OpenNamedTemporary(dirFd_, name_, nameLimit_, &tmp_);
-  if (fd < 0) throw FileError(CannotCreateText(path_));
+  if (fd < 0) throw FileError(CannotCreateText(path_, errno));
   fchmod(fd, mode_);
   return fd;
 }
 
 bool AtomicSave::PlaceUnnamed(int fd) {
-  return unnamed_ && LinkInPlace(fd, dirFd_, name_, nameLimit_);
+  if (!unnamed_) return false;
+  linkError_ = LinkInPlace(fd, dirFd_, name_, nameLimit_);
+  return linkError_ == 0;
 }
 
 void AtomicSave::PlaceNamed() {
-  if (unnamed_) throw FileError(CannotCreateText(path_));
+  if (unnamed_) throw FileError(CannotCreateText(path_, linkError_));
   if (renameat(dirFd_, tmp_.c_str(), dirFd_, name_.c_str()) != 0) {
+    const int error = errno;
     RemoveTemporary();
-    throw FileError(CannotCreateText(path_));
+    throw FileError(CannotCreateText(path_, error));
   }
 }
 

@@ -13,6 +13,7 @@
 //   beside the target, shortened to the folder's limit of name length, and renamed onto it;
 // - the sweep: a named temporary whose process is gone (a killed save) is removed by the next
 //   atomic save into that folder (RemoveDeadTemporaries, which asks OwnerIsGone).
+// A file that cannot be made is reported with the system's reason ("Read-only file system").
 // A work file in a held folder (platform/held_folder.h) is the exception: it is made 0644 and
 // never through a link.
 #pragma once
@@ -73,6 +74,7 @@ class AtomicSave {
   mode_t mode_ = 0644;      // the mode the new file takes
   std::string tmp_;         // the named temporary file's name; empty for an unnamed one
   bool unnamed_ = false;
+  int linkError_ = 0;  // why an unnamed temporary could not be linked in place
 };
 
 }  // namespace lentora

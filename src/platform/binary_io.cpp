@@ -86,12 +86,13 @@ int CreateFileForWriting(const std::string& path, bool replace) {
   if (!held) {
     if (replace) ::unlink(path.c_str());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw FileError(CannotCreateText(path));
+    if (fd < 0) throw FileError(CannotCreateText(path, errno));
     return fd;
   }
   const int dir = held->DirFd;
   const char* name = held->Name.c_str();
   if (replace) unlinkat(dir, name, 0);
+  int error = 0;  // the system's reason, where it gave one
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int fd = ::openat(
         dir, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -103,13 +104,14 @@ int CreateFileForWriting(const std::string& path, bool replace) {
       RemoveFolderInPlace(dir, held->Name, path);
       continue;
     } else if (errno != ELOOP && errno != ENXIO) {
+      error = errno;
       break;
     }
     // A link (or a pipe or a device) in the work file's place goes; the file is made anew.
     const std::string what = WhatIsThere(dir, name);
     if (unlinkat(dir, name, 0) != 0) throw InTheWayError(path, what, errno);
   }
-  throw FileError(CannotCreateText(path));
+  throw FileError(CannotCreateText(path, error));
 }
 
 bool RemoveFile(const std::string& path) {
@@ -227,8 +229,9 @@ FileWriter::FileWriter(const std::string& path, bool atomic) : path_(path) {
     }
     f_ = fdopen(fd, "wb");
     if (!f_) {
+      const int error = errno;
       ::close(fd);
-      throw FileError(CannotCreateText(path_));
+      throw FileError(CannotCreateText(path_, error));
     }
   } catch (...) {
     if (save_) save_->RemoveTemporary();

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <system_error>
+
 namespace lentora {
 
 std::string FileNotFoundText(const std::string& path) {
@@ -15,6 +17,11 @@ std::string NotRegularFileText(const std::string& path) {
 
 std::string CannotCreateText(const std::string& path) {
   return "Cannot create file \"" + path + "\".";
+}
+
+std::string CannotCreateText(const std::string& path, int error) {
+  if (error == 0) return CannotCreateText(path);
+  return "Cannot create file \"" + path + "\": " + std::generic_category().message(error) + ".";
 }
 
 std::string ReadBeyondEndText(const std::string& path) {

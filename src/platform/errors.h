@@ -42,6 +42,9 @@ class ConvertError : public PlatformError {
 std::string FileNotFoundText(const std::string& path);
 std::string NotRegularFileText(const std::string& path);
 std::string CannotCreateText(const std::string& path);
+// The same with the system's reason for error (an errno value): "Cannot create file "x":
+// Read-only file system."; without a reason (0) as above.
+std::string CannotCreateText(const std::string& path, int error);
 std::string ReadBeyondEndText(const std::string& path);
 std::string WriteErrorText(const std::string& path);
 // What a file of the type in mode is, for a message: "a folder", "a named pipe", "a device",

@@ -1,13 +1,16 @@
-// What an atomic save refuses to write through: another user's link in a shared folder, a device,
-// a pipe, a socket or a folder at the target.
+// What an atomic save refuses to write through (another user's link in a shared folder, a device,
+// a pipe, a socket or a folder at the target), and what it says when the system refuses it.
 #include "platform/atomic_save.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -174,6 +177,90 @@ TEST(AtomicWriter, ADevicePipeSocketOrFolderAtTheTargetIsRefusedAndStays) {
       if (throughLink) listing.insert(listing.begin(), "link.tif");
       EXPECT_EQ(Listing(dir.Path()), listing) << what;
     }
+  }
+}
+
+// ---- Why a file cannot be made
+
+// A tmpfs mounted on a folder for as long as it lives; Mounted() is false when mounting is
+// refused here.
+class TmpfsMount {
+ public:
+  TmpfsMount(const std::string& folder, unsigned long flags, const std::string& options)
+      : folder_(folder) {
+    fs::create_directories(folder);
+    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", flags, options.c_str()) == 0;
+  }
+  ~TmpfsMount() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+// Runs the save of path as user uid in a child process and returns its error text.
+std::string SaveAsUser(const std::string& path, uid_t uid) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "(no pipe)";
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    std::string error = "(could not become the user)";
+    if (setgroups(0, nullptr) == 0 && setgid(uid) == 0 && setuid(uid) == 0)
+      error = SaveByte(path, 1);
+    const ssize_t written = write(pipeFds[1], error.data(), error.size());
+    _exit(written == static_cast<ssize_t>(error.size()) ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string error;
+  char buffer[512];
+  ssize_t n = 0;
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) error.append(buffer, n);
+  close(pipeFds[0]);
+  waitpid(child, nullptr, 0);
+  return error;
+}
+
+// A save the system refuses says why, in the system's words, with either temporary: a folder on
+// a file system mounted read-only, a full one (no file can be made on it), and one this user may
+// not write in.
+TEST(AtomicWriter, ASaveThatCannotMakeItsFileSaysWhy) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a file system and changing user need root";
+  for (const bool named : {false, true}) {
+    std::optional<NamedTemporaries> force;
+    if (named) force.emplace();
+    const std::string how = named ? ", named" : ", unnamed";
+    test::TempDir dir;
+    {
+      TmpfsMount readOnly(dir.File("ro"), MS_RDONLY, "size=64k");
+      if (!readOnly.Mounted()) GTEST_SKIP() << "mount is refused here: " << std::strerror(errno);
+      const std::string path = dir.File("ro/pic.rimo2");
+      EXPECT_EQ(SaveByte(path, 1), "Cannot create file \"" + path + "\": Read-only file system.")
+          << how;
+    }
+    {
+      // Every inode taken: no file, named or not, can be made any more.
+      TmpfsMount full(dir.File("full"), 0, "size=64k,nr_inodes=8");
+      ASSERT_TRUE(full.Mounted());
+      for (int i = 0; i < 16; ++i) {
+        const int fd = open(dir.File("full/f" + std::to_string(i)).c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) break;
+        close(fd);
+      }
+      const std::string path = dir.File("full/pic.rimo2");
+      EXPECT_EQ(SaveByte(path, 1), "Cannot create file \"" + path + "\": No space left on device.")
+          << how;
+    }
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);  // others may go through, not write in
+    const std::string path = dir.File("pic.rimo2");
+    EXPECT_EQ(SaveAsUser(path, 65534), "Cannot create file \"" + path + "\": Permission denied.")
+        << how;
+    EXPECT_FALSE(fs::exists(path)) << how;
   }
 }
 
