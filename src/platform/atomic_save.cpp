@@ -214,33 +214,37 @@ std::string NotRegularText(const std::string& path, const std::string& target, m
          ", not a regular file, and is not replaced.";
 }
 
+// The file a save writes, and the folder it lies in.
+struct ResolvedTarget {
+  std::string Path;
+  int FolderFd = -1;  // its folder, opened O_PATH, the caller's to close; -1 when it could not be
+  int OpenError = 0;  // why the folder could not be opened
+};
+
 // The file a save to path writes: path itself, or, where path is a symbolic link, the end of its
 // chain of links, each relative one taken from the folder of the link that holds it. The end may
 // not exist yet (a dangling link): the save makes it, as an editor does. Taken once, at the
 // start of the save, so the links stay links and the user's file behind them is replaced.
 //
 // Every link of the chain is looked at through a descriptor of the folder that holds it, so that
-// the folder judged by MayFollow is the one the link lies in; a link that may not be followed is
-// refused before anything is made. Links among the folders on the way are followed as the system
-// follows them: the kernel's rule, too, judges only the links at the end of a path, and a save
-// makes its file with the name at the end. What the chain ends at must be a regular file or
-// nothing: a device, a pipe, a socket or a folder is refused, never replaced.
-std::string SaveTarget(const std::string& path) {
+// the folder judged by MayFollow is the one the link lies in, and the folder the end was found in
+// is the one the save writes in; a link that may not be followed is refused before anything is
+// made. Links among the folders on the way are followed as the system follows them: the kernel's
+// rule, too, judges only the links at the end of a path, and a save makes its file with the name
+// at the end. What the chain ends at must be a regular file or nothing: a device, a pipe, a
+// socket or a folder is refused, never replaced.
+ResolvedTarget SaveTarget(const std::string& path) {
   std::string at = path;
   for (int hops = 0;; ++hops) {
     const std::string name = ExtractFileName(at);
     const int dir = ::open(FolderOf(at).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return {at, -1, errno};
     struct stat st {};
-    // A folder that cannot be opened is the save's own to report, when it opens it.
-    if (dir < 0) return at;
-    if (name.empty() || fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      ::close(dir);
-      return at;
-    }
+    if (name.empty() || fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {at, dir};
     if (!S_ISLNK(st.st_mode)) {
+      if (S_ISREG(st.st_mode)) return {at, dir};
       ::close(dir);
-      if (!S_ISREG(st.st_mode)) throw FileError(NotRegularText(path, at, st.st_mode));
-      return at;
+      throw FileError(NotRegularText(path, at, st.st_mode));
     }
     struct stat folder {};
     if (fstat(dir, &folder) != 0 || !MayFollow(st, folder)) {
@@ -266,7 +270,8 @@ std::string SaveTarget(const std::string& path) {
   }
 }
 
-// The longest name the folder of target takes, by its path (the folder may not exist yet).
+// Raises the error for a name longer than target's folder takes, the folder asked by its path
+// (it may not exist yet).
 void RequireTargetNameWithinLimit(const std::string& target) {
   const std::string name = ExtractFileName(target);
   const size_t limit = NameLimit(pathconf(FolderOf(target).c_str(), _PC_NAME_MAX));
@@ -278,7 +283,9 @@ void RequireTargetNameWithinLimit(const std::string& target) {
 void CheckSaveTarget(const std::string& path) {
   // A work file is made whatever is in its place (platform/binary_io.h): only its name counts.
   if (FindHeldEntry(path)) return RequireTargetNameWithinLimit(path);
-  RequireTargetNameWithinLimit(SaveTarget(path));
+  const ResolvedTarget target = SaveTarget(path);
+  if (target.FolderFd >= 0) ::close(target.FolderFd);
+  RequireTargetNameWithinLimit(target.Path);
 }
 
 void ForceNamedTemporaryFiles(bool force) {
@@ -295,15 +302,21 @@ AtomicSave::AtomicSave(const std::string& path) : path_(path) {
 }
 
 void AtomicSave::OpenFolder() {
-  const std::string target = SaveTarget(path_);
-  const std::string folder = FolderOf(target);
+  const ResolvedTarget resolved = SaveTarget(path_);
+  const std::string& target = resolved.Path;
   name_ = ExtractFileName(target);
-  dirFd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // A folder this user may write in but not list is still a place to save into.
-  if (dirFd_ < 0 && errno == EACCES)
-    dirFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (resolved.FolderFd < 0) throw FileError(CannotCreateText(path_, resolved.OpenError));
+  // The folder the target was found in, opened again from its descriptor to be listed; a folder
+  // this user may write in but not list is still a place to save into.
+  dirFd_ = ::openat(resolved.FolderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int error = errno;
+  if (dirFd_ < 0 && error == EACCES) {
+    dirFd_ = resolved.FolderFd;
+  } else {
+    ::close(resolved.FolderFd);
+  }
   ownsDir_ = dirFd_ >= 0;
-  if (dirFd_ < 0) throw FileError(CannotCreateText(path_, errno));
+  if (dirFd_ < 0) throw FileError(CannotCreateText(path_, error));
   if (name_.empty()) throw FileError(CannotCreateText(path_));
   nameLimit_ = NameLimit(fpathconf(dirFd_, _PC_NAME_MAX));
   if (name_.size() > nameLimit_) throw FileError(NameTooLongText(target, name_.size(), nameLimit_));
