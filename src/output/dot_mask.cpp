@@ -120,7 +120,7 @@ void SetBmpDpi(const std::string& fileName, double dpi) {
 }
 
 void SaveDotMask(const std::string& fileName, const DotMaskSheet& sheet) {
-  RequireNameWithinLimit(fileName);  // before the mask is drawn
+  CheckSaveTarget(fileName);  // before the mask is drawn
   const DotMaskGeometry g = ComputeDotMask(sheet);
   SaveBmp(DrawDotMask(g), fileName, true);
   SetBmpDpi(fileName, FixedToReal(sheet.Dpi));

@@ -138,7 +138,7 @@ void SaveAnimatedGif(const std::vector<Bitmap>& frames, const std::vector<int>& 
 
 int ExportViewsGif(const GifExportJob& job, const std::string& workDir, uint16_t colorMode,
                    const std::function<void(int)>& progress) {
-  RequireNameWithinLimit(job.FileName);  // before the frames are read and their colours mapped
+  CheckSaveTarget(job.FileName);  // before the frames are read and their colours mapped
   auto report = [&](int p) {
     if (progress) progress(p);
   };
@@ -181,7 +181,7 @@ std::vector<std::pair<int, int>> Yd3dGridWalk(int gx, int gy) {
 
 int ExportYd3dGif(const GifExportJob& job, const std::string& gridDir, int gridX, int gridY,
                   const std::function<void(int)>& progress) {
-  RequireNameWithinLimit(job.FileName);
+  CheckSaveTarget(job.FileName);
   auto report = [&](int p) {
     if (progress) progress(p);
   };

@@ -105,7 +105,7 @@ uint64_t PsdExportLayerInfoLength(int views, int m, int64_t w, int64_t h) {
 
 void WritePsdFromViews(const std::string& fileName, const std::string& workDir, int views,
                        uint16_t mode) {
-  RequireNameWithinLimit(fileName);  // before the views are read
+  CheckSaveTarget(fileName);  // before the views are read
   if (mode != kModeGray && mode != kModeRgb && mode != kModeCmyk)
     throw PlatformError("Only Gray, RGB and CMYK documents can be exported as PSD.");
   if (views < 1 || views > 99) throw PlatformError("Invalid number of views for the PSD export.");

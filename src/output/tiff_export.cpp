@@ -102,9 +102,10 @@ std::vector<std::string> WriteFullSizeViews(const Document& doc, const CameraGro
 void ExportViewsAndInterlace(const Document& doc, const CameraGroups& groups,
                              const TiffExportJob& job, Bitmap& composed, Bitmap& mask,
                              const TiffExportSteps& steps) {
-  // The interlaced file is opened only after the seven views are composed and written: a name
-  // its folder cannot take is refused before them.
-  RequireNameWithinLimit(job.OutFile);
+  // The interlaced file is opened only after the seven views are composed and written: a target
+  // the save would refuse (a name its folder cannot take, another user's link, a device) is
+  // refused before them.
+  CheckSaveTarget(job.OutFile);
   InterlaceJob interlace;
   interlace.Views = WriteFullSizeViews(doc, groups, job, composed, mask, steps);
   interlace.OutFile = job.OutFile;

@@ -1,21 +1,15 @@
 #include "platform/binary_io.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <string>
 
 #include "platform/errors.h"
-#include "platform/file_names.h"
 #include "platform/held_folder.h"
 
 namespace lentora {
@@ -32,33 +26,11 @@ bool ClearNonBlocking(int fd) {
   return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
-// The folder part of path ("." for a bare name).
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
-// The longest name the file system under the folder takes, in bytes; 255 (ext4 and most others)
-// where it does not say.
-size_t NameLimit(long answer) {
-  return answer > 0 ? static_cast<size_t>(answer) : 255;
-}
-
-std::string NameTooLongText(const std::string& path, size_t bytes, size_t limit) {
-  return "Cannot create file \"" + path + "\": its name is " + std::to_string(bytes) +
-         " bytes long, and the folder takes names of at most " + std::to_string(limit) + " bytes.";
-}
-
 // What lies at name in dir, for a message about what is in a file's way.
 std::string WhatIsThere(int dir, const char* name) {
   struct stat st {};
   if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return "something";
-  if (S_ISDIR(st.st_mode)) return "a folder";
-  if (S_ISLNK(st.st_mode)) return "a symbolic link";
-  if (S_ISFIFO(st.st_mode)) return "a named pipe";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-  if (S_ISSOCK(st.st_mode)) return "a socket";
-  return "a file";
+  return KindOfFileText(st.st_mode);
 }
 
 // The error for what lies in a work file's place and could not be removed (error is the
@@ -81,12 +53,6 @@ void RemoveFolderInPlace(int dir, const std::string& name, const std::string& pa
 }
 
 }  // namespace
-
-void RequireNameWithinLimit(const std::string& path) {
-  const std::string name = ExtractFileName(path);
-  const size_t limit = NameLimit(pathconf(FolderOf(path).c_str(), _PC_NAME_MAX));
-  if (name.size() > limit) throw FileError(NameTooLongText(path, name.size(), limit));
-}
 
 int OpenRegularFile(const std::string& path, int accessMode) {
   // Opened without blocking, so a named pipe or a device answers at once instead of waiting for
@@ -120,12 +86,13 @@ int CreateFileForWriting(const std::string& path, bool replace) {
   if (!held) {
     if (replace) ::unlink(path.c_str());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw FileError(CannotCreateText(path));
+    if (fd < 0) throw FileError(CannotCreateText(path, errno));
     return fd;
   }
   const int dir = held->DirFd;
   const char* name = held->Name.c_str();
   if (replace) unlinkat(dir, name, 0);
+  int error = 0;  // the system's reason, where it gave one
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int fd = ::openat(
         dir, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -137,13 +104,14 @@ int CreateFileForWriting(const std::string& path, bool replace) {
       RemoveFolderInPlace(dir, held->Name, path);
       continue;
     } else if (errno != ELOOP && errno != ENXIO) {
+      error = errno;
       break;
     }
     // A link (or a pipe or a device) in the work file's place goes; the file is made anew.
     const std::string what = WhatIsThere(dir, name);
     if (unlinkat(dir, name, 0) != 0) throw InTheWayError(path, what, errno);
   }
-  throw FileError(CannotCreateText(path));
+  throw FileError(CannotCreateText(path, error));
 }
 
 bool RemoveFile(const std::string& path) {
@@ -245,233 +213,28 @@ uint32_t FileReader::U32LE() {
   return uint32_t{b[3]} << 24 | uint32_t{b[2]} << 16 | uint32_t{b[1]} << 8 | b[0];
 }
 
-namespace {
-
-std::atomic<bool> g_forceNamedTemporaries{false};
-
-std::string ProcFdPath(int fd) {
-  return "/proc/self/fd/" + std::to_string(fd);
-}
-
-// An unnamed file in the folder dirFd: it vanishes with the process unless it is linked in
-// place, so a crash mid-export leaves nothing behind. -1 where the file system or the system
-// cannot do it (no O_TMPFILE, or no /proc to link it through); other failures raise.
-int OpenUnnamedFile(int dirFd, const std::string& path) {
-  if (g_forceNamedTemporaries.load()) return -1;
-  const int fd = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return -1;
-    throw FileError(CannotCreateText(path));
-  }
-  struct stat st {};
-  if (stat(ProcFdPath(fd).c_str(), &st) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-constexpr char kTemporaryMark[] = ".lentora-";
-constexpr int kTemporarySuffix = 6;
-
-bool IsSuffixChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-// The first bytes of name, at most room of them but at least its first character, cut between
-// UTF-8 characters so that a shortened name still reads as text.
-std::string NameHead(const std::string& name, size_t room) {
-  if (name.size() <= room) return name;
-  size_t keep = room;
-  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-  if (keep == 0) {  // a limit that leaves no room at all: the system refuses the name
-    keep = 1;
-    while (keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) ++keep;
-  }
-  return name.substr(0, keep);
-}
-
-// A name for a temporary file of this process beside the file called name:
-// ".<name>.lentora-<pid>-XXXXXX", within the folder's limit of limit bytes. The temporary is 23
-// or so bytes longer than the target, so a long name is shortened; the sweep knows the file by
-// the part after the name, which stays whole.
-std::string TemporaryName(const std::string& name, unsigned attempt, size_t limit) {
-  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  uint64_t x = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(time(nullptr)) ^
-               (uint64_t{attempt} * 0x9E3779B97F4A7C15ull) ^ reinterpret_cast<uintptr_t>(&name);
-  const std::string mark = kTemporaryMark + std::to_string(getpid()) + "-";
-  const size_t fixed = 1 + mark.size() + kTemporarySuffix;
-  std::string tmp = "." + NameHead(name, limit > fixed ? limit - fixed : 0) + mark;
-  for (int i = 0; i < kTemporarySuffix; ++i) {
-    x = x * 6364136223846793005ull + 1442695040888963407ull;
-    tmp += kChars[(x >> 33) % (sizeof kChars - 1)];
-  }
-  return tmp;
-}
-
-// The process id in a name made by TemporaryName, or 0 when name is not one.
-pid_t TemporaryOwner(const std::string& name) {
-  const size_t mark = name.rfind(kTemporaryMark);
-  if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) return 0;
-  const size_t digits = mark + sizeof kTemporaryMark - 1;
-  const size_t dash = name.size() - kTemporarySuffix - 1;
-  if (dash <= digits || dash - digits > 9 || name[dash] != '-') return 0;
-  pid_t pid = 0;
-  for (size_t i = digits; i < dash; ++i) {
-    if (name[i] < '0' || name[i] > '9') return 0;
-    pid = pid * 10 + (name[i] - '0');
-  }
-  for (size_t i = dash + 1; i < name.size(); ++i)
-    if (!IsSuffixChar(name[i])) return 0;
-  return pid;
-}
-
-// Removes the temporary files of atomic saves killed before they ended: regular files named as
-// TemporaryName names them whose process is gone. A live process's file stays, and so does one
-// still locked (its owner runs on another machine sharing the folder); links are never followed.
-void RemoveDeadTemporaries(int dirFd) {
-  const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listFd < 0) return;
-  DIR* listing = fdopendir(listFd);
-  if (!listing) {
-    ::close(listFd);
-    return;
-  }
-  while (const dirent* entry = readdir(listing)) {
-    const pid_t pid = TemporaryOwner(entry->d_name);
-    if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
-    // Open for writing: on NFS an exclusive lock needs it (a temporary is this user's own).
-    const int fd = ::openat(dirFd, entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
-      unlinkat(dirFd, entry->d_name, 0);
-    ::close(fd);
-  }
-  closedir(listing);
-}
-
-// Opens a new temporary file of this process beside name in dirFd, locked while it lives;
-// *tmp receives its name. -1 when none can be made.
-int OpenNamedTemporary(int dirFd, const std::string& name, size_t limit, std::string* tmp) {
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    *tmp = TemporaryName(name, attempt, limit);
-    const int fd =
-        ::openat(dirFd, tmp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      flock(fd, LOCK_EX | LOCK_NB);  // a file system without locks still gets the file
-      return fd;
-    }
-    if (errno != EEXIST) break;
-  }
-  tmp->clear();
-  return -1;
-}
-
-// Gives the unnamed file fd the name name in dirFd: straight away when the name is free (linkat
-// cannot replace a file), else under a temporary name that is then renamed onto it.
-bool LinkInPlace(int fd, int dirFd, const std::string& name, size_t limit) {
-  const std::string source = ProcFdPath(fd);
-  if (linkat(AT_FDCWD, source.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno != EEXIST) return false;
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const std::string tmp = TemporaryName(name, attempt, limit);
-    if (linkat(AT_FDCWD, source.c_str(), dirFd, tmp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      if (errno == EEXIST) continue;
-      return false;
-    }
-    if (renameat(dirFd, tmp.c_str(), dirFd, name.c_str()) == 0) return true;
-    unlinkat(dirFd, tmp.c_str(), 0);
-    return false;
-  }
-  return false;
-}
-
-constexpr int kMostLinks = 40;  // as the system follows in one path
-
-// The file a save to path writes: path itself, or, where path is a symbolic link, the end of its
-// chain of links, each relative one taken from the folder of the link that holds it. The end may
-// not exist yet (a dangling link): the save makes it, as an editor does. Taken once, at the
-// start of the save, so the links stay links and the user's file behind them is replaced.
-std::string SaveTarget(const std::string& path) {
-  std::string at = path;
-  for (int hops = 0;; ++hops) {
-    struct stat st {};
-    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-    if (hops == kMostLinks)
-      throw FileError("Cannot create file \"" + path +
-                      "\": it is a loop of symbolic links, or a chain of more than " +
-                      std::to_string(kMostLinks) + " of them.");
-    std::string text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    ssize_t n = -1;
-    while ((n = readlink(at.c_str(), text.data(), text.size())) >=
-           static_cast<ssize_t>(text.size()))
-      text.resize(text.size() * 2);
-    if (n <= 0) throw FileError(CannotCreateText(path));
-    text.resize(static_cast<size_t>(n));
-    at = text[0] == '/' ? text : FolderOf(at) + "/" + text;
-  }
-}
-
-}  // namespace
-
-void ForceNamedTemporaryFiles(bool force) {
-  g_forceNamedTemporaries.store(force);
-}
-
-mode_t FileWriter::OpenFolder() {
-  // A work file is made as ever, never through a link, whatever was in its place.
-  if (const std::optional<HeldEntry> held = FindHeldEntry(path_)) {
-    dirFd_ = held->DirFd;
-    name_ = held->Name;
-    nameLimit_ = NameLimit(fpathconf(dirFd_, _PC_NAME_MAX));
-    RemoveFolderInPlace(dirFd_, name_, path_);
-    return 0644;
-  }
-  const std::string target = SaveTarget(path_);
-  const std::string folder = FolderOf(target);
-  name_ = ExtractFileName(target);
-  dirFd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // A folder this user may write in but not list is still a place to save into.
-  if (dirFd_ < 0 && errno == EACCES)
-    dirFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  ownsDir_ = dirFd_ >= 0;
-  if (dirFd_ < 0 || name_.empty()) throw FileError(CannotCreateText(path_));
-  nameLimit_ = NameLimit(fpathconf(dirFd_, _PC_NAME_MAX));
-  if (name_.size() > nameLimit_) throw FileError(NameTooLongText(target, name_.size(), nameLimit_));
-  // The file replaced keeps the permissions its user gave it; a new one is made as before.
-  struct stat st {};
-  if (fstatat(dirFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-    return st.st_mode & 07777;
-  return 0644;
-}
-
-void FileWriter::RemoveTemporary() {
-  if (!tmp_.empty()) unlinkat(dirFd_, tmp_.c_str(), 0);
-}
-
-FileWriter::FileWriter(const std::string& path, bool atomic) : path_(path), atomic_(atomic) {
+FileWriter::FileWriter(const std::string& path, bool atomic) : path_(path) {
   try {
     int fd = -1;
-    if (atomic_) {
-      const mode_t mode = OpenFolder();
-      RemoveDeadTemporaries(dirFd_);
-      fd = OpenUnnamedFile(dirFd_, path_);
-      unnamed_ = fd >= 0;
-      if (!unnamed_) fd = OpenNamedTemporary(dirFd_, name_, nameLimit_, &tmp_);
-      if (fd < 0) throw FileError(CannotCreateText(path_));
-      fchmod(fd, mode);
+    if (atomic) {
+      if (const std::optional<HeldEntry> held = FindHeldEntry(path_)) {
+        save_.emplace(path_, held->DirFd, held->Name);
+        RemoveFolderInPlace(held->DirFd, held->Name, path_);
+      } else {
+        save_.emplace(path_);
+      }
+      fd = save_->OpenTemporary();
     } else {
       fd = CreateFileForWriting(path_, false);
     }
     f_ = fdopen(fd, "wb");
     if (!f_) {
+      const int error = errno;
       ::close(fd);
-      throw FileError(CannotCreateText(path_));
+      throw FileError(CannotCreateText(path_, error));
     }
   } catch (...) {
-    RemoveTemporary();
-    if (ownsDir_) ::close(dirFd_);
+    if (save_) save_->RemoveTemporary();
     throw;
   }
 }
@@ -479,9 +242,8 @@ FileWriter::FileWriter(const std::string& path, bool atomic) : path_(path), atom
 FileWriter::~FileWriter() {
   if (f_) {
     std::fclose(f_);
-    if (atomic_) RemoveTemporary();
+    if (save_) save_->RemoveTemporary();
   }
-  if (ownsDir_) ::close(dirFd_);
 }
 
 void FileWriter::Seek(uint64_t pos) {
@@ -537,21 +299,17 @@ void FileWriter::StartWriteBack(uint64_t from, uint64_t to) {
 void FileWriter::Commit() {
   if (!f_) return;
   bool ok = std::fflush(f_) == 0;
-  if (ok && atomic_) ok = fdatasync(fileno(f_)) == 0;
+  if (ok && save_) ok = fdatasync(fileno(f_)) == 0;
   // The unnamed file is linked while its descriptor is still open.
-  const bool placed = ok && unnamed_ && LinkInPlace(fileno(f_), dirFd_, name_, nameLimit_);
+  const bool placed = ok && save_ && save_->PlaceUnnamed(fileno(f_));
   ok = (std::fclose(f_) == 0) && ok;
   f_ = nullptr;
   if (placed) return;  // synced and in place: closing it can lose nothing
   if (!ok) {
-    if (atomic_) RemoveTemporary();
+    if (save_) save_->RemoveTemporary();
     throw FileError(WriteErrorText(path_));
   }
-  if (unnamed_) throw FileError(CannotCreateText(path_));
-  if (atomic_ && renameat(dirFd_, tmp_.c_str(), dirFd_, name_.c_str()) != 0) {
-    RemoveTemporary();
-    throw FileError(CannotCreateText(path_));
-  }
+  if (save_) save_->PlaceNamed();
 }
 
 }  // namespace lentora

@@ -1,12 +1,15 @@
 // Small explicit readers and writers for binary files. Every read checks that the bytes exist
-// and raises a ReadBeyondEndError naming the file otherwise; every write checks its result.
+// and raises a ReadBeyondEndError naming the file otherwise; every write checks its result. How
+// an atomic writer replaces a user's file (temporaries, links, permissions, the sweep of killed
+// saves' temporaries) is in platform/atomic_save.h.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+
+#include "platform/atomic_save.h"
 
 namespace lentora {
 
@@ -24,17 +27,9 @@ int OpenRegularFile(const std::string& path, int accessMode);
 // the file on failure, and saying what is in its place when that could not be removed.
 int CreateFileForWriting(const std::string& path, bool replace);
 
-// Raises a FileError naming path and the limit when path's own name (its last part) is longer
-// than its folder's file system takes: a save checks it before its work, not after.
-void RequireNameWithinLimit(const std::string& path);
-
 // Removes the file path (relative to its folder's descriptor in a held folder; a link is removed,
 // never followed). Returns false when nothing was removed.
 bool RemoveFile(const std::string& path);
-
-// For tests only: atomic writers take the named temporary file even where the file system could
-// give an unnamed one, as on file systems without O_TMPFILE.
-void ForceNamedTemporaryFiles(bool force);
 
 // The whole of a regular file's bytes; raises as FileReader does.
 std::string ReadWholeFile(const std::string& path);
@@ -81,20 +76,13 @@ class FileReader {
 
 // Writes a file. With atomic set, the bytes go to a temporary file beside the target, which
 // replaces the target only at Commit(), so a failed save never leaves a half-written file in
-// place of a good one. Without Commit() the temporary file is removed. The temporary file is
-// unnamed (O_TMPFILE) where the file system allows, so not even a crash leaves it behind; it is
-// linked in place at Commit(). Elsewhere it is named ".<name>.lentora-<pid>-XXXXXX" beside the
-// target and renamed onto it; such a file whose process is gone (killed mid-save) is removed by
-// the next atomic save into that folder; its name part is shortened where the whole would pass
-// the folder's limit of name length. The folder is opened once, and every file of the save is
-// made and renamed relative to it.
-//
-// The save keeps what the user set on the file it replaces: the new file takes the old one's
-// permission bits (a new file is 0644), and a target that is a symbolic link is resolved once,
-// through its whole chain, and the file at its end is replaced, the links staying as they are;
-// a dangling link's target is made. A target whose name passes the folder's limit is refused at
-// once. A work file in a held folder is the exception: it is made 0644 and never through a link
-// (a link in its place is replaced), and an empty folder in its place is removed.
+// place of a good one. Without Commit() the temporary file is removed. The save keeps what the
+// user set on the file it replaces (its permission bits; a symbolic link stays a link and the
+// file at the end of its chain is replaced); platform/atomic_save.h says how. A target the save
+// would refuse (CheckSaveTarget: a name over the folder's limit, another user's link in a folder
+// others may write in, a device, pipe, socket or folder) is refused at once. A work file in a held
+// folder is the exception: it is made 0644 and never through a link (a link in its place is
+// replaced), and an empty folder in its place is removed.
 class FileWriter {
  public:
   FileWriter(const std::string& path, bool atomic);
@@ -119,18 +107,8 @@ class FileWriter {
   void Commit();
 
  private:
-  // Opens the folder the file lands in and returns the mode the new file takes.
-  mode_t OpenFolder();
-  void RemoveTemporary();
-
   std::string path_;
-  int dirFd_ = -1;          // the target's folder (atomic writers only)
-  bool ownsDir_ = false;    // false for a held folder's descriptor
-  std::string name_;        // the target's name in that folder
-  size_t nameLimit_ = 255;  // the longest name that folder takes, in bytes
-  std::string tmp_;         // the named temporary file's name; empty for an unnamed one
-  bool atomic_;
-  bool unnamed_ = false;
+  std::optional<AtomicSave> save_;  // an atomic writer's save; none for a plain writer
   std::FILE* f_ = nullptr;
   uint64_t pos_ = 0;
 };

@@ -1,5 +1,9 @@
 #include "platform/errors.h"
 
+#include <sys/stat.h>
+
+#include <system_error>
+
 namespace lentora {
 
 std::string FileNotFoundText(const std::string& path) {
@@ -15,12 +19,26 @@ std::string CannotCreateText(const std::string& path) {
   return "Cannot create file \"" + path + "\".";
 }
 
+std::string CannotCreateText(const std::string& path, int error) {
+  if (error == 0) return CannotCreateText(path);
+  return "Cannot create file \"" + path + "\": " + std::generic_category().message(error) + ".";
+}
+
 std::string ReadBeyondEndText(const std::string& path) {
   return "Read beyond end of file \"" + path + "\".";
 }
 
 std::string WriteErrorText(const std::string& path) {
   return "Cannot write file \"" + path + "\". The disk may be full.";
+}
+
+std::string KindOfFileText(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a file";
 }
 
 }  // namespace lentora

@@ -2,6 +2,8 @@
 // application object catches what escapes a command handler, shows the text and carries on.
 #pragma once
 
+#include <sys/types.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -40,7 +42,13 @@ class ConvertError : public PlatformError {
 std::string FileNotFoundText(const std::string& path);
 std::string NotRegularFileText(const std::string& path);
 std::string CannotCreateText(const std::string& path);
+// The same with the system's reason for error (an errno value): "Cannot create file "x":
+// Read-only file system."; without a reason (0) as above.
+std::string CannotCreateText(const std::string& path, int error);
 std::string ReadBeyondEndText(const std::string& path);
 std::string WriteErrorText(const std::string& path);
+// What a file of the type in mode is, for a message: "a folder", "a named pipe", "a device",
+// "a socket", "a symbolic link", "a file".
+std::string KindOfFileText(mode_t mode);
 
 }  // namespace lentora

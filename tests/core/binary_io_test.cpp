@@ -456,6 +456,62 @@ TEST(AtomicWriter, TheShortenedTemporaryOfAKilledSaveIsRemovedToo) {
   EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"other.psd"});
 }
 
+// A save refused after its folder was opened (a name over the limit, a path that names a folder)
+// closes the folder again: a program that is refused often must not run out of descriptors.
+TEST(AtomicWriter, ARefusedSaveLeavesNoDescriptorOpen) {
+  test::TempDir dir;
+  const auto openDescriptors = [] { return Listing("/proc/self/fd").size(); };
+  const size_t before = openDescriptors();
+  for (const std::string& path : {dir.File(LongName(256, ".tif")), dir.Path()}) {
+    for (int round = 0; round < 3; ++round) EXPECT_THROW(FileWriter(path, true), FileError) << path;
+  }
+  EXPECT_EQ(openDescriptors(), before);
+}
+
+// Every save of the program to target, by name: the writer alone, each export, the project and
+// the settings. doc's work folder holds its views once they are written; emptyWorkDir has none
+// (the PSD and GIF exports would fail on it). steps counts the views and frames begun.
+std::vector<std::pair<const char*, std::function<void()>>> EverySave(
+    const std::string& target, const Document& doc, const CameraGroups& groups,
+    const std::string& emptyWorkDir, int& steps) {
+  return {
+      {"writer", [=] { FileWriter out(target, true); }},
+      {"named writer",
+       [=] {
+         NamedTemporaries force;
+         FileWriter out(target, true);
+       }},
+      {"Export tiff",
+       [=, &doc, &groups, &steps] {
+         TiffExportJob job = test::OneInchFlatJob(doc, target);
+         TiffExportSteps s;
+         s.BeforeView = [&](const ViewRequest&) { ++steps; };
+         Bitmap composed, mask;
+         ExportViewsAndInterlace(doc, groups, job, composed, mask, s);
+       }},
+      {"Export PSD", [=] { WritePsdFromViews(target, emptyWorkDir, 7, kModeRgb); }},
+      {"Export Gif",
+       [=, &steps] {
+         ExportViewsGif({.FileName = target, .MaxWidth = 800, .Delay = 10}, emptyWorkDir, kModeRgb,
+                        [&](int) { ++steps; });
+       }},
+      {"grid GIF",
+       [=, &steps] {
+         ExportYd3dGif({.FileName = target, .MaxWidth = 800, .Delay = 10}, emptyWorkDir, 0, 0,
+                       [&](int) { ++steps; });
+       }},
+      {"project", [=] { SaveProjectFile(target, ProjectFileContent{}, DocumentPaths{}); }},
+      {"settings", [=] { SaveSettingsFile(target, SettingsValues{}); }},
+      {"dot mask",
+       [=] {
+         SaveDotMask(
+             target,
+             {.WidthCm = 25400, .HeightCm = 25400, .Dpi = 3000000, .XLpi = 500000, .YLpi = 500000});
+       }},
+      {"anaglyph", [=] { SaveBmp(Bitmap(2, 2, PixelFormat::Bit24), target, true); }},
+  };
+}
+
 // A target whose own name is longer than its folder takes is refused with its name and the
 // limit, before any of the work that would have gone into it: no view is composed or written,
 // no input read.
@@ -468,43 +524,7 @@ TEST(AtomicWriter, EverySaveRefusesANameOverTheLimitBeforeItsWork) {
   test::TempDir empty;  // a work folder without views: the PSD and GIF exports would fail on it
   int steps = 0;
   const std::string tooLong = dir.File(LongName(256, ".tif"));
-  const std::pair<const char*, std::function<void()>> saves[] = {
-      {"writer", [&] { FileWriter out(tooLong, true); }},
-      {"named writer",
-       [&] {
-         NamedTemporaries force;
-         FileWriter out(tooLong, true);
-       }},
-      {"Export tiff",
-       [&] {
-         TiffExportJob job = test::OneInchFlatJob(doc, tooLong);
-         TiffExportSteps s;
-         s.BeforeView = [&](const ViewRequest&) { ++steps; };
-         Bitmap composed, mask;
-         ExportViewsAndInterlace(doc, groups, job, composed, mask, s);
-       }},
-      {"Export PSD", [&] { WritePsdFromViews(tooLong, empty.Path(), 7, kModeRgb); }},
-      {"Export Gif",
-       [&] {
-         ExportViewsGif({.FileName = tooLong, .MaxWidth = 800, .Delay = 10}, empty.Path(), kModeRgb,
-                        [&](int) { ++steps; });
-       }},
-      {"grid GIF",
-       [&] {
-         ExportYd3dGif({.FileName = tooLong, .MaxWidth = 800, .Delay = 10}, empty.Path(), 0, 0,
-                       [&](int) { ++steps; });
-       }},
-      {"project", [&] { SaveProjectFile(tooLong, ProjectFileContent{}, DocumentPaths{}); }},
-      {"settings", [&] { SaveSettingsFile(tooLong, SettingsValues{}); }},
-      {"dot mask",
-       [&] {
-         SaveDotMask(
-             tooLong,
-             {.WidthCm = 25400, .HeightCm = 25400, .Dpi = 3000000, .XLpi = 500000, .YLpi = 500000});
-       }},
-      {"anaglyph", [&] { SaveBmp(Bitmap(2, 2, PixelFormat::Bit24), tooLong, true); }},
-  };
-  for (const auto& [what, save] : saves) {
+  for (const auto& [what, save] : EverySave(tooLong, doc, groups, empty.Path(), steps)) {
     try {
       save();
       ADD_FAILURE() << what << ": saved";
@@ -518,6 +538,50 @@ TEST(AtomicWriter, EverySaveRefusesANameOverTheLimitBeforeItsWork) {
   }
   EXPECT_EQ(steps, 0);
   for (int k = 1; k <= 7; ++k) EXPECT_FALSE(fs::exists(FullViewFile(doc.WorkDir, k))) << k;
+}
+
+// So is a link another user planted in a folder where others may write (as root, which the
+// kernel's own rule does not spare either), and a named pipe at the target: every save refuses
+// before its work, and the link, the file behind it and the pipe stay as they were.
+TEST(AtomicWriter, EverySaveRefusesAnotherUsersLinkOrAPipeBeforeItsWork) {
+  test::TempDir dir;
+  Document doc;
+  doc.WorkDir = dir.Path();
+  ReadPsdFile(test::DataFile("im_rgb_rle.psd"), dir.Path(), doc);
+  const CameraGroups groups = BuildCameraGroups(doc.Layers, doc.LayerCount);
+  test::TempDir empty, shared;
+  const std::string real = empty.File("precious.txt"), pipe = shared.File("pipe.tif");
+  test::WriteAll(real, {7});
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::vector<std::pair<std::string, std::string>> targets = {{pipe, "a named pipe"}};
+  const std::string planted = shared.File("pic.tif");
+  fs::create_symlink(real, planted);
+  if (geteuid() == 0 && lchown(planted.c_str(), 4321, 4321) == 0 &&
+      chmod(shared.Path().c_str(), 01777) == 0)
+    targets.push_back({planted, "belongs to another user"});
+  else
+    std::cout << "(the link of another user is left out: giving a link away needs root)\n";
+  int steps = 0;
+  for (const auto& [target, said] : targets) {
+    for (const auto& [what, save] : EverySave(target, doc, groups, empty.Path(), steps)) {
+      try {
+        save();
+        ADD_FAILURE() << what << ": saved to " << target;
+      } catch (const PlatformError& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.rfind("Cannot create file \"" + target + "\": ", 0), 0u)
+            << what << ": " << text;
+        EXPECT_NE(text.find(said), std::string::npos) << what << ": " << text;
+      }
+    }
+  }
+  EXPECT_EQ(steps, 0);
+  for (int k = 1; k <= 7; ++k) EXPECT_FALSE(fs::exists(FullViewFile(doc.WorkDir, k))) << k;
+  EXPECT_EQ(test::ReadAll(real), std::vector<uint8_t>{7});
+  EXPECT_EQ(fs::read_symlink(planted).string(), real);
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(Listing(empty.Path()), std::vector<std::string>{"precious.txt"});
+  EXPECT_EQ(Listing(shared.Path()), (std::vector<std::string>{"pic.tif", "pipe.tif"}));
 }
 
 }  // namespace

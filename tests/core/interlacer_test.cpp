@@ -339,8 +339,9 @@ TEST(Interlacer, RealOutputPassesTiffinfoAndReportsProgress) {
 }
 
 // Whatever stood under the output's name is replaced by the picture and left alone otherwise: a
-// file that a reader still holds keeps its old bytes for it, a link stays a link and the file it
-// leads to is the one replaced, and a named pipe is neither opened for reading nor waited on.
+// file that a reader still holds keeps its old bytes for it, and a link stays a link and the file
+// it leads to is the one replaced. A named pipe is not a file to replace: it is refused, neither
+// opened nor waited on, and stays.
 TEST(Interlacer, ReplacesWhatStoodUnderTheNameAndTouchesNothingElse) {
   TempDir dir;
   const ViewSet v = MakeViews(dir, 40, 30, PixelFormat::Bit24, 11);
@@ -366,6 +367,13 @@ TEST(Interlacer, ReplacesWhatStoodUnderTheNameAndTouchesNothingElse) {
       std::filesystem::create_symlink(elsewhere, out);
     } else {
       ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
+    }
+    if (std::string(what) == "pipe") {
+      EXPECT_THROW(
+          InterlaceViewsToTiff({.Views = v.files, .OutFile = out, .Print = print, .PsdMode = 3}),
+          FileError);
+      EXPECT_TRUE(std::filesystem::is_fifo(out));
+      continue;
     }
     InterlaceViewsToTiff({.Views = v.files, .OutFile = out, .Print = print, .PsdMode = 3});
     if (std::string(what) == "link") {

@@ -35,9 +35,9 @@ void MainWindow::ExportTiff() {
   if (!Doc.PsdLoaded) return;
   if (!exportTiffDialog.Execute()) return;
   RequireRenderedDocument();
-  // Every field is converted, and the output's name checked, before anything changes: a text
-  // that is not a number or a name too long for its folder is reported and a running animation
-  // goes on.
+  // Every field is converted, and the output's target checked, before anything changes: a text
+  // that is not a number or a target the save would refuse (a name too long for its folder,
+  // another user's link, a device) is reported and a running animation goes on.
   TiffExportJob job;
   job.Lpi = FixedFromText(Text(lpiField));
   job.Offsets = LayerTableOffsets();
@@ -49,7 +49,7 @@ void MainWindow::ExportTiff() {
   job.OutWidthCm = FixedFromText(Text(outputWidthField));
   job.OutHeightCm = FixedFromText(Text(outputHeightField));
   job.VCompress = static_cast<uint8_t>(StrToInt(Text(verticalScaleField)));  // kept in 8 bits
-  RequireNameWithinLimit(job.OutFile);
+  CheckSaveTarget(job.OutFile);
 
   ShowHourglass();
   Params.Lpi = job.Lpi;

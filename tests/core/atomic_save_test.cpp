@@ -1,0 +1,268 @@
+// What an atomic save refuses to write through (another user's link in a shared folder, a device,
+// a pipe, a socket or a folder at the target), and what it says when the system refuses it.
+#include "platform/atomic_save.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "folder_listing.h"
+#include "platform/binary_io.h"
+#include "platform/errors.h"
+#include "test_support.h"
+
+namespace lentora {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Listing;
+
+struct NamedTemporaries {
+  NamedTemporaries() { ForceNamedTemporaryFiles(true); }
+  ~NamedTemporaries() { ForceNamedTemporaryFiles(false); }
+};
+
+// Saves one byte to path; the error text, or empty when it was saved.
+std::string SaveByte(const std::string& path, uint8_t byte) {
+  try {
+    FileWriter out(path, true);
+    out.U8(byte);
+    out.Commit();
+    return "";
+  } catch (const FileError& e) {
+    return e.what();
+  }
+}
+
+// ---- Links another user planted
+
+constexpr uid_t kOtherUser = 4321;
+constexpr uid_t kFolderOwner = 1234;
+
+// A link is followed where the kernel's rule for sticky folders (fs.protected_symlinks) would let
+// this user follow it, whatever the system's own setting: in a folder that is not both sticky and
+// writable by others, or when the link is this user's or the folder owner's. Anywhere else the
+// save is refused before anything is made, naming the link; link and file stay as they were. In
+// a chain, every link is judged in the folder that holds it.
+TEST(AtomicWriter, ALinkIsFollowedOnlyWhereTheRuleForStickyFoldersLetsThisUserFollowIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user (lchown) needs root";
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool chained;  // the saved name is this user's own link, in a private folder, to the link
+    bool followed;
+  };
+  const uid_t self = geteuid();
+  const Case cases[] = {
+      {"own link, sticky folder all may write in", 01777, self, self, false, true},
+      {"another's link, sticky folder all may write in", 01777, self, kOtherUser, false, false},
+      {"the folder owner's link, sticky folder", 01777, kFolderOwner, kFolderOwner, false, true},
+      {"another's link in another's sticky folder", 01777, kFolderOwner, kOtherUser, false, false},
+      {"another's link, private folder", 0755, self, kOtherUser, false, true},
+      {"another's link, folder all may write in, not sticky", 0777, self, kOtherUser, false, true},
+      {"another's link, sticky folder only the group may write in", 01775, self, kOtherUser, false,
+       true},
+      {"own link to another's link in a sticky folder", 01777, self, kOtherUser, true, false},
+      {"own link to the folder owner's link", 01777, kFolderOwner, kFolderOwner, true, true},
+  };
+  for (const bool named : {false, true}) {
+    std::optional<NamedTemporaries> force;
+    if (named) force.emplace();
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (named ? ", named" : ", unnamed");
+      test::TempDir dir;
+      fs::create_directories(dir.File("home"));
+      fs::create_directories(dir.File("shared"));
+      fs::create_directories(dir.File("mine"));
+      const std::string real = dir.File("home/.bashrc");
+      test::WriteAll(real, {1});
+      const std::string planted = dir.File("shared/pic.rimo2");
+      fs::create_symlink(real, planted);
+      ASSERT_EQ(lchown(planted.c_str(), c.linkOwner, c.linkOwner), 0) << std::strerror(errno);
+      ASSERT_EQ(chown(dir.File("shared").c_str(), c.folderOwner, c.folderOwner), 0);
+      ASSERT_EQ(chmod(dir.File("shared").c_str(), c.folderMode), 0);
+      std::string saved = planted;
+      if (c.chained) {
+        saved = dir.File("mine/pic.rimo2");
+        fs::create_symlink("../shared/pic.rimo2", saved);
+      }
+      const std::string error = SaveByte(saved, 2);
+      EXPECT_EQ(fs::read_symlink(planted).string(), real) << what;
+      EXPECT_EQ(Listing(dir.File("shared")), std::vector<std::string>{"pic.rimo2"}) << what;
+      EXPECT_EQ(Listing(dir.File("home")), std::vector<std::string>{".bashrc"}) << what;
+      if (c.followed) {
+        EXPECT_EQ(error, "") << what;
+        EXPECT_EQ(test::ReadAll(real), std::vector<uint8_t>{2}) << what;
+        continue;
+      }
+      EXPECT_EQ(test::ReadAll(real), std::vector<uint8_t>{1}) << what;
+      const std::string link = c.chained ? dir.File("mine/../shared/pic.rimo2") : planted;
+      EXPECT_EQ(error, "Cannot create file \"" + saved + "\": the symbolic link \"" + link +
+                           "\" belongs to another user and lies in a folder where others may "
+                           "write, so it is not followed.")
+          << what;
+    }
+  }
+}
+
+// ---- What is not a regular file
+
+// Makes a socket file at path (its descriptor closed: the name stays, as one left by a server).
+bool MakeSocketFile(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (fd < 0 || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const bool made = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return made;
+}
+
+// A device (a copy of /dev/null), a named pipe, a socket or a folder at the target, named
+// directly or at the end of a link, is refused with a message saying what it is, and stays.
+TEST(AtomicWriter, ADevicePipeSocketOrFolderAtTheTargetIsRefusedAndStays) {
+  struct Kind {
+    const char* word;
+    mode_t type;
+  };
+  // The device last: where mknod is refused, the test ends there, skipped.
+  const Kind kinds[] = {{"a named pipe", S_IFIFO},
+                        {"a socket", S_IFSOCK},
+                        {"a folder", S_IFDIR},
+                        {"a device", S_IFCHR}};
+  for (const Kind& kind : kinds) {
+    for (const bool throughLink : {false, true}) {
+      test::TempDir dir;
+      const std::string thing = dir.File("thing");
+      int made = -1;
+      if (kind.type == S_IFCHR) made = mknod(thing.c_str(), S_IFCHR | 0666, makedev(1, 3));
+      if (kind.type == S_IFIFO) made = mkfifo(thing.c_str(), 0666);
+      if (kind.type == S_IFSOCK) made = MakeSocketFile(thing) ? 0 : -1;
+      if (kind.type == S_IFDIR) made = mkdir(thing.c_str(), 0755);
+      if (made != 0 && kind.type == S_IFCHR)
+        GTEST_SKIP() << "mknod is refused here: " << std::strerror(errno);
+      ASSERT_EQ(made, 0) << kind.word << ": " << std::strerror(errno);
+      const std::string saved = throughLink ? dir.File("link.tif") : thing;
+      if (throughLink) fs::create_symlink("thing", saved);
+      const std::string what = std::string(kind.word) + (throughLink ? " through a link" : "");
+      const std::string error = SaveByte(saved, 2);
+      const std::string said =
+          throughLink ? "its link leads to \"" + thing + "\", which is " : "it is ";
+      EXPECT_EQ(error, "Cannot create file \"" + saved + "\": " + said + kind.word +
+                           ", not a regular file, and is not replaced.")
+          << what;
+      struct stat st {};
+      ASSERT_EQ(lstat(thing.c_str(), &st), 0) << what;
+      EXPECT_EQ(st.st_mode & S_IFMT, kind.type) << what;
+      if (kind.type == S_IFCHR) {
+        EXPECT_EQ(st.st_rdev, makedev(1, 3)) << what;
+      }
+      std::vector<std::string> listing = {"thing"};
+      if (throughLink) listing.insert(listing.begin(), "link.tif");
+      EXPECT_EQ(Listing(dir.Path()), listing) << what;
+    }
+  }
+}
+
+// ---- Why a file cannot be made
+
+// A tmpfs mounted on a folder for as long as it lives; Mounted() is false when mounting is
+// refused here.
+class TmpfsMount {
+ public:
+  TmpfsMount(const std::string& folder, unsigned long flags, const std::string& options)
+      : folder_(folder) {
+    fs::create_directories(folder);
+    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", flags, options.c_str()) == 0;
+  }
+  ~TmpfsMount() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+// Runs the save of path as user uid in a child process and returns its error text.
+std::string SaveAsUser(const std::string& path, uid_t uid) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "(no pipe)";
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    std::string error = "(could not become the user)";
+    if (setgroups(0, nullptr) == 0 && setgid(uid) == 0 && setuid(uid) == 0)
+      error = SaveByte(path, 1);
+    const ssize_t written = write(pipeFds[1], error.data(), error.size());
+    _exit(written == static_cast<ssize_t>(error.size()) ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string error;
+  char buffer[512];
+  ssize_t n = 0;
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) error.append(buffer, n);
+  close(pipeFds[0]);
+  waitpid(child, nullptr, 0);
+  return error;
+}
+
+// A save the system refuses says why, in the system's words, with either temporary: a folder on
+// a file system mounted read-only, a full one (no file can be made on it), and one this user may
+// not write in.
+TEST(AtomicWriter, ASaveThatCannotMakeItsFileSaysWhy) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a file system and changing user need root";
+  for (const bool named : {false, true}) {
+    std::optional<NamedTemporaries> force;
+    if (named) force.emplace();
+    const std::string how = named ? ", named" : ", unnamed";
+    test::TempDir dir;
+    {
+      TmpfsMount readOnly(dir.File("ro"), MS_RDONLY, "size=64k");
+      if (!readOnly.Mounted()) GTEST_SKIP() << "mount is refused here: " << std::strerror(errno);
+      const std::string path = dir.File("ro/pic.rimo2");
+      EXPECT_EQ(SaveByte(path, 1), "Cannot create file \"" + path + "\": Read-only file system.")
+          << how;
+    }
+    {
+      // Every inode taken: no file, named or not, can be made any more.
+      TmpfsMount full(dir.File("full"), 0, "size=64k,nr_inodes=8");
+      ASSERT_TRUE(full.Mounted());
+      for (int i = 0; i < 16; ++i) {
+        const int fd = open(dir.File("full/f" + std::to_string(i)).c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) break;
+        close(fd);
+      }
+      const std::string path = dir.File("full/pic.rimo2");
+      EXPECT_EQ(SaveByte(path, 1), "Cannot create file \"" + path + "\": No space left on device.")
+          << how;
+    }
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);  // others may go through, not write in
+    const std::string path = dir.File("pic.rimo2");
+    EXPECT_EQ(SaveAsUser(path, 65534), "Cannot create file \"" + path + "\": Permission denied.")
+        << how;
+    EXPECT_FALSE(fs::exists(path)) << how;
+  }
+}
+
+}  // namespace
+}  // namespace lentora
