@@ -1,9 +1,7 @@
 #include "shared/work_folder_owner.h"
 
-#include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <fstream>
@@ -42,28 +40,6 @@ std::string OneLine(std::string s) {
 }
 
 }  // namespace
-
-ProcessSeen LookUpProcess(int64_t pid) {
-  ProcessSeen seen;
-  if (pid <= 0 || pid > INT_MAX) return seen;
-  seen.Exists = kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
-  if (!seen.Exists) return seen;
-  // Fields 3 (the state) and 22 (the start) of /proc/<pid>/stat, counted after the command's
-  // closing parenthesis (the command itself may hold blanks and parentheses).
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return seen;
-  std::istringstream fields(stat.substr(close + 1));
-  std::string field;
-  for (int i = 3; i <= 22 && fields >> field; ++i) {
-    uint64_t start = 0;
-    // A process that has ended but not yet been waited for holds nothing any more.
-    if (i == 3 && (field == "Z" || field == "X")) seen.Exists = false;
-    if (i == 22 && ParseNumber(field, start)) seen.Start = start;
-  }
-  return seen;
-}
 
 OwnerStamp ThisProcessStamp(bool locked) {
   OwnerStamp s;
@@ -107,14 +83,11 @@ std::optional<OwnerStamp> ParseOwnerStamp(const std::string& text) {
 }
 
 bool OwnerMayBeRunning(const OwnerStamp& stamp, const OwnerStamp& self,
-                       const std::function<ProcessSeen(int64_t)>& lookUp) {
+                       const ProcessLookUp& lookUp) {
   // A host without a name cannot be told from another one.
   if (stamp.Host.empty() || stamp.Host != self.Host || stamp.Machine != self.Machine) return true;
   if (!stamp.Boot.empty() && !self.Boot.empty() && stamp.Boot != self.Boot) return false;
-  const ProcessSeen seen = lookUp(stamp.Pid);
-  if (!seen.Exists) return false;
-  if (stamp.Start != 0 && seen.Start && *seen.Start != stamp.Start) return false;
-  return true;
+  return ProcessMayBeRunning(stamp.Pid, stamp.Start, lookUp);
 }
 
 bool OwnerMayBeRunning(const OwnerStamp& stamp) {

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/processes.h"
+
 namespace lentora {
 
 constexpr const char* kWorkFolderOwnerFile = ".lentora-owner";
@@ -38,19 +40,12 @@ std::string FormatOwnerStamp(const OwnerStamp& s);
 // The stamp the text holds; nothing when it is not one (empty, cut short, garbage).
 std::optional<OwnerStamp> ParseOwnerStamp(const std::string& text);
 
-// What this host knows of a process id: whether a process has it, and when that one started.
-struct ProcessSeen {
-  bool Exists = false;
-  std::optional<uint64_t> Start;  // nothing when it cannot be read
-};
-ProcessSeen LookUpProcess(int64_t pid);
-
 // Whether the holder the stamp names may still be running, seen from self: true unless it is
 // known to be gone: on self's host (same name and machine id), and either another boot, or no
 // process of that id, or a process of that id that started at another time (the id was given
 // again). A holder on another host may always be running.
 bool OwnerMayBeRunning(const OwnerStamp& stamp, const OwnerStamp& self,
-                       const std::function<ProcessSeen(int64_t)>& lookUp);
+                       const ProcessLookUp& lookUp);
 bool OwnerMayBeRunning(const OwnerStamp& stamp);
 
 }  // namespace lentora
