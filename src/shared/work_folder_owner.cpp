@@ -1,7 +1,12 @@
 #include "shared/work_folder_owner.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <fstream>
@@ -37,6 +42,107 @@ std::string OneLine(std::string s) {
   for (char& c : s)
     if (c == '\n' || c == '\r') c = ' ';
   return s;
+}
+
+// ---- Claiming a folder
+
+std::string ReadWhole(int fd) {
+  std::string text;
+  char buf[512];
+  off_t at = 0;
+  for (;;) {
+    const ssize_t got = pread(fd, buf, sizeof buf, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || text.size() > 4096) break;
+    text.append(buf, static_cast<size_t>(got));
+    at += got;
+  }
+  return text;
+}
+
+bool WriteWhole(int fd, const std::string& text) {
+  if (ftruncate(fd, 0) != 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t put =
+        pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// flock, again when a signal interrupted it; errno tells why it failed.
+bool LockExclusive(int fd) {
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// Replaces the stamp of a holder that is gone (read from ownerFd as seen) by this process's, where
+// no lock can be had. Two processes taking over the one folder at once are kept apart by a file
+// only one of them can make; the one that makes it checks that the stamp is still the one it read.
+Claim TakeOver(int dirFd, int ownerFd, const std::string& seen) {
+  const int guard = openat(dirFd, kWorkFolderTakeOverFile,
+                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (guard < 0) return Claim::Busy;
+  const bool same = StillNamed(dirFd, kWorkFolderOwnerFile, ownerFd) && ReadWhole(ownerFd) == seen;
+  const bool written = same && WriteWhole(ownerFd, FormatOwnerStamp(ThisProcessStamp(false)));
+  unlinkat(dirFd, kWorkFolderTakeOverFile, 0);
+  close(guard);
+  return written ? Claim::Taken : Claim::Busy;
+}
+
+// Whether the folder of this owner file, now locked by this process, is free: free unless a holder
+// that took it without a lock (another host without a lock manager) may still be running.
+bool FreeOnceLocked(int ownerFd) {
+  const std::optional<OwnerStamp> stamp = ParseOwnerStamp(ReadWhole(ownerFd));
+  return !stamp || stamp->Locked || !OwnerMayBeRunning(*stamp);
+}
+
+// Claims the existing owner file on fd for this process.
+Claim ClaimExisting(int dirFd, int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) return Claim::Failed;
+  if (LockExclusive(fd)) {
+    if (!StillNamed(dirFd, kWorkFolderOwnerFile, fd)) return Claim::Failed;  // its holder quit
+    if (!FreeOnceLocked(fd)) return Claim::Busy;
+    return WriteWhole(fd, FormatOwnerStamp(ThisProcessStamp(true))) ? Claim::Taken : Claim::Failed;
+  }
+  if (errno == EWOULDBLOCK) return Claim::Busy;
+  // No lock can be had here: the stamp tells whether its holder may still be running. One that
+  // cannot be read (being written, or damaged) is taken as running.
+  const std::string seen = ReadWhole(fd);
+  const std::optional<OwnerStamp> stamp = ParseOwnerStamp(seen);
+  if (!stamp || OwnerMayBeRunning(*stamp)) return Claim::Busy;
+  return TakeOver(dirFd, fd, seen);
+}
+
+// Makes the owner file of a folder that has none: written whole under a name of this process's
+// own, locked where that can be done, then linked in place, which fails if another process put
+// one there first. Busy then, so that the caller looks at that one.
+ClaimResult ClaimNew(int dirFd) {
+  static std::atomic<unsigned> made{0};
+  const std::string tmp = std::string(kWorkFolderOwnerFile) + "." + std::to_string(getpid()) + "-" +
+                          std::to_string(++made);
+  const int fd =
+      openat(dirFd, tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return {};
+  const bool locked = LockExclusive(fd);
+  bool placed = WriteWhole(fd, FormatOwnerStamp(ThisProcessStamp(locked)));
+  int linkError = 0;
+  if (placed && linkat(dirFd, tmp.c_str(), dirFd, kWorkFolderOwnerFile, 0) != 0) {
+    linkError = errno;
+    // Over NFS a link that was made can still answer with an error: the count of names tells.
+    struct stat st {};
+    placed = linkError != EEXIST && fstat(fd, &st) == 0 && st.st_nlink == 2;
+  }
+  unlinkat(dirFd, tmp.c_str(), 0);
+  if (placed) return {Claim::Taken, fd};
+  close(fd);
+  return {linkError == EEXIST ? Claim::Busy : Claim::Failed, -1};
 }
 
 }  // namespace
@@ -92,6 +198,43 @@ bool OwnerMayBeRunning(const OwnerStamp& stamp, const OwnerStamp& self,
 
 bool OwnerMayBeRunning(const OwnerStamp& stamp) {
   return OwnerMayBeRunning(stamp, ThisProcessStamp(false), LookUpProcess);
+}
+
+bool StillNamed(int dirFd, const char* name, int fd) {
+  struct stat open {};
+  struct stat named {};
+  return fstat(fd, &open) == 0 && fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+ClaimResult ClaimFolder(int dirFd) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int fd =
+        openat(dirFd, kWorkFolderOwnerFile, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno != ENOENT) return {};  // a link or something else in the owner file's place
+      const ClaimResult made = ClaimNew(dirFd);
+      if (made.Outcome == Claim::Busy) continue;  // another one was made meanwhile: look at it
+      return made;
+    }
+    const Claim claim = ClaimExisting(dirFd, fd);
+    if (claim == Claim::Taken) return {Claim::Taken, fd};
+    close(fd);
+    if (claim == Claim::Busy) return {Claim::Busy, -1};
+    // Failed: its holder removed it as it quit, or it is not a file of this user. The next look
+    // tells which.
+    struct stat st {};
+    if (fstatat(dirFd, kWorkFolderOwnerFile, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (!S_ISREG(st.st_mode) || st.st_uid != geteuid()))
+      return {};
+  }
+  return {Claim::Busy, -1};
+}
+
+void ReleaseClaim(int dirFd, int ownerFd) {
+  if (ownerFd < 0) return;
+  if (StillNamed(dirFd, kWorkFolderOwnerFile, ownerFd)) unlinkat(dirFd, kWorkFolderOwnerFile, 0);
+  close(ownerFd);
 }
 
 }  // namespace lentora

@@ -48,4 +48,25 @@ bool OwnerMayBeRunning(const OwnerStamp& stamp, const OwnerStamp& self,
                        const ProcessLookUp& lookUp);
 bool OwnerMayBeRunning(const OwnerStamp& stamp);
 
+// ---- Claiming a folder
+
+enum class Claim { Taken, Busy, Failed };
+
+struct ClaimResult {
+  Claim Outcome = Claim::Failed;
+  int OwnerFd = -1;  // Taken: the owner file, open for as long as the folder is held
+};
+
+// Claims the open folder dirFd for this process: through its owner file, locked where the file
+// system can lock it, else decided by the stamp of the holder it names.
+ClaimResult ClaimFolder(int dirFd);
+
+// Lets go of a held folder: the owner file goes while it is still locked, so that no one finds
+// a stamp of a holder that quit. Closes ownerFd (nothing when it is -1).
+void ReleaseClaim(int dirFd, int ownerFd);
+
+// Whether name in dirFd (AT_FDCWD: a path) still leads to the file or folder open on fd, not
+// through a link: a holder that quits removes its owner file, and a folder of its own.
+bool StillNamed(int dirFd, const char* name, int fd);
+
 }  // namespace lentora
