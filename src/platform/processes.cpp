@@ -1,6 +1,7 @@
 #include "platform/processes.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -43,15 +44,26 @@ ProcessSeen LookUpProcess(int64_t pid) {
   return seen;
 }
 
-bool ProcessMayBeRunning(int64_t pid, uint64_t start, const ProcessLookUp& lookUp) {
+std::string ThisPidNamespace() {
+  char name[128];
+  const ssize_t n = readlink("/proc/self/ns/pid", name, sizeof name);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof name) return "";
+  return std::string(name, static_cast<size_t>(n));
+}
+
+bool ProcessMayBeRunning(int64_t pid, uint64_t start, const std::string& pidNamespace,
+                         const std::string& ownNamespace, const ProcessLookUp& lookUp) {
+  if (!pidNamespace.empty() && pidNamespace != ownNamespace) return true;
   const ProcessSeen seen = lookUp(pid);
   if (!seen.Exists) return false;
   if (start != 0 && seen.Start && *seen.Start != start) return false;
   return true;
 }
 
-bool ProcessMayBeRunning(int64_t pid, uint64_t start) {
-  return ProcessMayBeRunning(pid, start, LookUpProcess);
+bool ProcessMayBeRunning(int64_t pid, uint64_t start, const std::string& pidNamespace) {
+  return ProcessMayBeRunning(pid, start, pidNamespace,
+                             pidNamespace.empty() ? std::string() : ThisPidNamespace(),
+                             LookUpProcess);
 }
 
 }  // namespace lentora

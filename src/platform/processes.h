@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace lentora {
 
@@ -16,13 +17,22 @@ struct ProcessSeen {
 };
 ProcessSeen LookUpProcess(int64_t pid);
 
+// The identity of this process's PID namespace, as the kernel names it ("pid:[4026531836]"); empty
+// when it cannot be read. A process id means one process only within its namespace: a sandbox
+// has ids of its own, which name other processes, or none, outside it.
+std::string ThisPidNamespace();
+
 using ProcessLookUp = std::function<ProcessSeen(int64_t pid)>;
 
-// Whether the process pid of this host, started at start (clock ticks after boot; 0 when
-// unknown), may still be running: true unless there is no process of that id, or the one that
-// has it started at another time (the id was given again).
-bool ProcessMayBeRunning(int64_t pid, uint64_t start = 0);
-// The same, with what lookUp tells of the id.
-bool ProcessMayBeRunning(int64_t pid, uint64_t start, const ProcessLookUp& lookUp);
+// Whether the process pid of this host may still be running, from what is known of it: when it
+// started (clock ticks after boot; 0 when unknown) and the identity of its PID namespace (empty
+// when unknown: taken as this process's own). True unless it is known to be gone: in this
+// process's namespace, and no process has its id, or the one that has it started at another
+// time (the id was given again). A process of another namespace cannot be looked up from here:
+// it may always be running.
+bool ProcessMayBeRunning(int64_t pid, uint64_t start = 0, const std::string& pidNamespace = "");
+// The same, seen from the namespace ownNamespace, with what lookUp tells of the id.
+bool ProcessMayBeRunning(int64_t pid, uint64_t start, const std::string& pidNamespace,
+                         const std::string& ownNamespace, const ProcessLookUp& lookUp);
 
 }  // namespace lentora

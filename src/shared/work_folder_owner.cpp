@@ -155,36 +155,48 @@ OwnerStamp ThisProcessStamp(bool locked) {
   s.Pid = getpid();
   s.Start = LookUpProcess(s.Pid).Start.value_or(0);
   s.Locked = locked;
+  s.PidNamespace = OneLine(ThisPidNamespace());
   return s;
 }
 
 std::string FormatOwnerStamp(const OwnerStamp& s) {
   return std::string(kStampHeading) + "\nhost " + s.Host + "\nmachine " + s.Machine + "\nboot " +
          s.Boot + "\npid " + std::to_string(s.Pid) + "\nstart " + std::to_string(s.Start) +
-         "\nlocked " + (s.Locked ? "yes" : "no") + "\n";
+         (s.PidNamespace.empty() ? "" : "\npidns " + s.PidNamespace) + "\nlocked " +
+         (s.Locked ? "yes" : "no") + "\n";
 }
 
 std::optional<OwnerStamp> ParseOwnerStamp(const std::string& text) {
   std::istringstream in(text);
   std::string line;
   if (!std::getline(in, line) || line != kStampHeading) return std::nullopt;
-  const char* keys[] = {"host ", "machine ", "boot ", "pid ", "start ", "locked "};
-  std::string values[6];
-  for (int i = 0; i < 6; ++i) {
-    if (!std::getline(in, line) || line.rfind(keys[i], 0) != 0) return std::nullopt;
+  // The namespace's line comes before the last one, so that a stamp cut short after the lines of
+  // an older holder's (which has none) is still no stamp.
+  const char* keys[] = {"host ", "machine ", "boot ", "pid ", "start ", "pidns ", "locked "};
+  constexpr int kOptional = 5;
+  std::string values[7];
+  bool read = static_cast<bool>(std::getline(in, line));
+  for (int i = 0; i < 7; ++i) {
+    if (!read || line.rfind(keys[i], 0) != 0) {
+      if (i == kOptional) continue;
+      return std::nullopt;
+    }
     values[i] = line.substr(std::string(keys[i]).size());
+    if (i == kOptional && values[i].empty()) return std::nullopt;
+    read = static_cast<bool>(std::getline(in, line));
   }
-  // A stamp is written whole before it is put in place: one cut short is not one.
-  if (!in.eof() && in.peek() != std::char_traits<char>::eof()) return std::nullopt;
-  if (text.empty() || text.back() != '\n') return std::nullopt;
+  // A stamp is written whole before it is put in place: one cut short, or followed by more, is
+  // not one.
+  if (read || text.back() != '\n') return std::nullopt;
   OwnerStamp s;
   s.Host = values[0];
   s.Machine = values[1];
   s.Boot = values[2];
   if (!ParseNumber(values[3], s.Pid) || s.Pid <= 0 || !ParseNumber(values[4], s.Start))
     return std::nullopt;
-  if (values[5] != "yes" && values[5] != "no") return std::nullopt;
-  s.Locked = values[5] == "yes";
+  s.PidNamespace = values[5];
+  if (values[6] != "yes" && values[6] != "no") return std::nullopt;
+  s.Locked = values[6] == "yes";
   return s;
 }
 
@@ -193,7 +205,7 @@ bool OwnerMayBeRunning(const OwnerStamp& stamp, const OwnerStamp& self,
   // A host without a name cannot be told from another one.
   if (stamp.Host.empty() || stamp.Host != self.Host || stamp.Machine != self.Machine) return true;
   if (!stamp.Boot.empty() && !self.Boot.empty() && stamp.Boot != self.Boot) return false;
-  return ProcessMayBeRunning(stamp.Pid, stamp.Start, lookUp);
+  return ProcessMayBeRunning(stamp.Pid, stamp.Start, stamp.PidNamespace, self.PidNamespace, lookUp);
 }
 
 bool OwnerMayBeRunning(const OwnerStamp& stamp) {

@@ -1,6 +1,8 @@
 // The choice of the work folder on the drives, and the emptying of the work folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -482,6 +484,77 @@ TEST(WorkFolder, InstancesStartingAtOnceNeverShareAFolder) {
   EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end());
   EXPECT_EQ(std::count(taken.begin(), taken.end(), "pelutemp"), 1);
   for (const std::string& t : taken) EXPECT_NE(t, "") << "an instance found no folder";
+}
+
+// A sandbox (its own PID namespace and /proc) holds pelutemp; where no lock can be had (the
+// lock-less run of these tests) only its stamp tells it is there: its process id names another
+// process here, or none, and must not be taken for a holder that is gone.
+TEST(WorkFolder, AHolderInAnotherPidNamespaceKeepsItsFolder) {
+  OneDrive d;
+  int ready[2], gate[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(gate), 0);
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    close(gate[1]);
+    auto answer = [&](char c) {
+      if (write(ready[1], &c, 1) != 1) _exit(1);
+    };
+    if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      answer('u');
+      _exit(0);
+    }
+    const pid_t holder = fork();  // the first process of the new namespace
+    if (holder == 0) {
+      if (mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) {
+        answer('m');
+        _exit(0);
+      }
+      WorkFolders w = SetUpWorkFolder(d.drives);
+      test::WriteAll(w.WorkDir + "ly1.gjs", {7});
+      answer(w.WorkDir == d.Folder("pelutemp") && getpid() == 1 ? 'y' : 'n');
+      char c;
+      while (read(gate[0], &c, 1) < 0) {
+      }
+      Quit(w);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(holder, &status, 0);
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 2);
+  }
+  close(ready[1]);
+  close(gate[0]);
+  char answer = 0;
+  const bool answered = read(ready[0], &answer, 1) == 1;
+  close(ready[0]);
+  auto end = [&] {
+    close(gate[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+  };
+  if (answer == 'u' || answer == 'm') {
+    end();
+    GTEST_SKIP() << (answer == 'u' ? "a new PID and mount namespace is refused here"
+                                   : "/proc cannot be mounted in a new PID namespace here");
+  }
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answer, 'y');
+  {
+    WorkFolders second = SetUpWorkFolder(d.drives);
+    EXPECT_EQ(second.WorkDir, d.Folder("pelutemp.2"));
+    EXPECT_EQ(test::ReadAll(d.Folder("pelutemp") + "ly1.gjs"), std::vector<uint8_t>{7});
+    Quit(second);
+  }
+  EXPECT_EQ(test::ReadAll(d.Folder("pelutemp") + "ly1.gjs"), std::vector<uint8_t>{7});
+  const int status = end();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // Its holder quit and let go: the folder is the next one's.
+  EXPECT_EQ(SetUpWorkFolder(d.drives).WorkDir, d.Folder("pelutemp"));
 }
 
 TEST(WorkFolder, AFolderOthersMayWriteInIsMadeThisUsersAloneFirst) {
