@@ -22,8 +22,9 @@ char ChooseWorkDrive(const std::function<int64_t(char letter)>& freeSpace);
 
 // A work folder held by this instance: opened once (never through a link, a folder of this
 // user), claimed against every other holder (another instance, on this host or another one
-// sharing the folder, or another holder in this process) through its owner file for as long as
-// this object lives (shared/work_folder_owner.h), and registered as a held folder, so that every
+// sharing the folder, or another holder in this process) through its owner file, and the
+// folder's own lock where it can be had, for as long as this object lives
+// (shared/work_folder_owner.h), and registered as a held folder, so that every
 // work file in it is made, opened, renamed and removed relative to its descriptor. The owner
 // file goes as the hold ends, and a folder of its own ("pelutemp.2" ...) with it, when empty.
 class HeldWorkFolder {

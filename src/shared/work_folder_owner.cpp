@@ -219,7 +219,10 @@ bool StillNamed(int dirFd, const char* name, int fd) {
          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-ClaimResult ClaimFolder(int dirFd) {
+namespace {
+
+// Claims the folder through its owner file.
+ClaimResult ClaimOwnerFile(int dirFd) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int fd =
         openat(dirFd, kWorkFolderOwnerFile, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -241,6 +244,20 @@ ClaimResult ClaimFolder(int dirFd) {
       return {};
   }
   return {Claim::Busy, -1};
+}
+
+}  // namespace
+
+ClaimResult ClaimFolder(int dirFd) {
+  // The folder's own lock, where it can be had, is what still tells that the folder is held once
+  // a cleaner has removed its holder's owner file. Where it cannot (NFS refuses it on a descriptor
+  // not open for writing; a mount without a lock manager refuses every lock), the owner file alone
+  // tells.
+  const bool folderLocked = LockExclusive(dirFd);
+  if (!folderLocked && errno == EWOULDBLOCK) return {Claim::Busy, -1};
+  const ClaimResult claim = ClaimOwnerFile(dirFd);
+  if (claim.Outcome != Claim::Taken && folderLocked) flock(dirFd, LOCK_UN);
+  return claim;
 }
 
 void ReleaseClaim(int dirFd, int ownerFd) {

@@ -1,12 +1,15 @@
 // Who holds a work folder. The holder keeps a small file ".lentora-owner" in the folder, opened for
 // reading and writing for as long as it holds the folder, and locked with flock where the file
 // system can lock it (on NFS an exclusive lock needs a descriptor open for writing, which is why
-// it is this file that is locked and not the folder). The file names the holder: its host, the
-// host's boot, its process id and the process's start time. Where no lock can be taken at all (a
-// mount without a lock manager), the name decides: a folder whose holder may still be running is
-// never shared, and one whose holder is known to be gone (same host, and that process is no more)
-// is taken over. A holder on another host without locks cannot be known to be gone: its folder is
-// left to it.
+// it is this file that is locked and not the folder). Where the folder itself can be locked too
+// (a local disk), the holder also holds the folder's lock, so that a folder whose owner file was
+// removed under its holder (a cleaner going through a cache) is still found held. The file names
+// the holder: its host, the host's boot, its process id, the process's start time and its PID
+// namespace. Where no lock can be taken at all (a mount without a lock manager), the name
+// decides: a folder whose holder may still be running is never shared, and one whose holder is
+// known to be gone (same host, and that process is no more) is taken over. A holder on another
+// host, or in another PID namespace, without locks cannot be known to be gone: its folder is left
+// to it.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -554,6 +555,32 @@ TEST(WorkFolder, AHolderInAnotherPidNamespaceKeepsItsFolder) {
   const int status = end();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   // Its holder quit and let go: the folder is the next one's.
+  EXPECT_EQ(SetUpWorkFolder(d.drives).WorkDir, d.Folder("pelutemp"));
+}
+
+// A cleaner going through the cache removes the owner file of a running holder.
+TEST(WorkFolder, AFolderWhoseOwnerFileWasRemovedIsStillItsHoldersWhereFoldersLock) {
+  OneDrive d;
+  WorkFolders a = SetUpWorkFolder(d.drives);
+  ASSERT_EQ(a.WorkDir, d.Folder("pelutemp"));
+  {
+    const int probe = open(d.dir.File("g").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool locks = flock(probe, LOCK_EX | LOCK_NB) == 0;
+    const int error = errno;
+    close(probe);
+    if (!locks)
+      GTEST_SKIP() << "a folder cannot be locked here (" << strerror(error)
+                   << "): nothing is left to tell a holder whose owner file is gone";
+  }
+  SaveBmp(Picture(10), LayerFile(a.WorkDir, 1));
+  ASSERT_EQ(unlink((a.WorkDir + kWorkFolderOwnerFile).c_str()), 0);
+  WorkFolders b = SetUpWorkFolder(d.drives);
+  EXPECT_EQ(b.WorkDir, d.Folder("pelutemp.2"));
+  Quit(b);
+  EXPECT_EQ(Listing(a.WorkDir), std::vector<std::string>{"ly1.gjs"});
+  EXPECT_EQ(Pixels(LoadBmp(LayerFile(a.WorkDir, 1))), Pixels(Picture(10)));
+  // Once it quits, the folder is the next one's.
+  Quit(a);
   EXPECT_EQ(SetUpWorkFolder(d.drives).WorkDir, d.Folder("pelutemp"));
 }
 
