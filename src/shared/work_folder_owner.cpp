@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -81,18 +82,66 @@ bool LockExclusive(int fd) {
   }
 }
 
+// A name of this process's own beside the owner file, for a file not yet (or no longer) in place.
+std::string OwnName() {
+  static std::atomic<unsigned> made{0};
+  return std::string(kWorkFolderOwnerFile) + "." + std::to_string(getpid()) + "-" +
+         std::to_string(++made);
+}
+
+// Whether a file was last changed a minute ago or more. A stamp is written in microseconds, and a
+// takeover made and gone as fast: an owner file that cannot be read, or a takeover file, that
+// old was left by a holder, or a takeover, killed while writing.
+bool UnchangedForAMinute(const struct stat& st) {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - st.st_mtim.tv_sec > 60 ||
+         (now.tv_sec - st.st_mtim.tv_sec == 60 && now.tv_nsec >= st.st_mtim.tv_nsec);
+}
+
+// Removes a takeover file left by a killed takeover. It is moved under a name of this process's
+// own first, then removed: if the name was cleared and made again meanwhile (by another process
+// that judged the same file left), the one moved is a newer takeover's, which once it lost its
+// name can never be put in place (TakeOver renames only its own), so its maker ends as busy and
+// this process takes its place. False when a takeover file that may be in use stays.
+bool ClearTakeOverFileLeft(int dirFd) {
+  struct stat left {};
+  if (fstatat(dirFd, kWorkFolderTakeOverFile, &left, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT;
+  if (!S_ISREG(left.st_mode) || left.st_uid != geteuid() || !UnchangedForAMinute(left))
+    return false;
+  const std::string moved = OwnName();
+  if (renameat(dirFd, kWorkFolderTakeOverFile, dirFd, moved.c_str()) != 0) return errno == ENOENT;
+  unlinkat(dirFd, moved.c_str(), 0);
+  return true;
+}
+
 // Replaces the stamp of a holder that is gone (read from ownerFd as seen) by this process's, where
 // no lock can be had. Two processes taking over the one folder at once are kept apart by a file
-// only one of them can make; the one that makes it checks that the stamp is still the one it read.
-Claim TakeOver(int dirFd, int ownerFd, const std::string& seen) {
-  const int guard = openat(dirFd, kWorkFolderTakeOverFile,
-                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (guard < 0) return Claim::Busy;
-  const bool same = StillNamed(dirFd, kWorkFolderOwnerFile, ownerFd) && ReadWhole(ownerFd) == seen;
-  const bool written = same && WriteWhole(ownerFd, FormatOwnerStamp(ThisProcessStamp(false)));
-  unlinkat(dirFd, kWorkFolderTakeOverFile, 0);
+// only one of them can make, the takeover file; the one that makes it writes its stamp in it,
+// checks that the owner file is still the one it read, and renames the takeover file over it, so
+// that a reader of the owner file finds the stamp it replaces or this one, whole, never an empty
+// or half written one. Taken: the new owner file, open.
+ClaimResult TakeOver(int dirFd, int ownerFd, const std::string& seen) {
+  int guard = -1;
+  for (int attempt = 0; attempt < 2 && guard < 0; ++attempt) {
+    guard = openat(dirFd, kWorkFolderTakeOverFile,
+                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (guard < 0 && (errno != EEXIST || !ClearTakeOverFileLeft(dirFd))) break;
+  }
+  if (guard < 0) return {Claim::Busy, -1};
+  bool taken = WriteWhole(guard, FormatOwnerStamp(ThisProcessStamp(false))) &&
+               StillNamed(dirFd, kWorkFolderOwnerFile, ownerFd) && ReadWhole(ownerFd) == seen;
+  // Only a takeover file that still has its name is put in place; over NFS a rename that was made
+  // can still answer with an error: the name tells.
+  if (taken && StillNamed(dirFd, kWorkFolderTakeOverFile, guard))
+    renameat(dirFd, kWorkFolderTakeOverFile, dirFd, kWorkFolderOwnerFile);
+  taken = taken && StillNamed(dirFd, kWorkFolderOwnerFile, guard);
+  if (taken) return {Claim::Taken, guard};
+  if (StillNamed(dirFd, kWorkFolderTakeOverFile, guard))
+    unlinkat(dirFd, kWorkFolderTakeOverFile, 0);
   close(guard);
-  return written ? Claim::Taken : Claim::Busy;
+  return {Claim::Busy, -1};
 }
 
 // Whether the folder of this owner file, now locked by this process, is free: free unless a holder
@@ -102,21 +151,24 @@ bool FreeOnceLocked(int ownerFd) {
   return !stamp || stamp->Locked || !OwnerMayBeRunning(*stamp);
 }
 
-// Claims the existing owner file on fd for this process.
-Claim ClaimExisting(int dirFd, int fd) {
+// Claims the existing owner file on fd for this process. Taken: the owner file to hold, fd itself
+// or, where a takeover replaced it, the new one.
+ClaimResult ClaimExisting(int dirFd, int fd) {
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) return Claim::Failed;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) return {};
   if (LockExclusive(fd)) {
-    if (!StillNamed(dirFd, kWorkFolderOwnerFile, fd)) return Claim::Failed;  // its holder quit
-    if (!FreeOnceLocked(fd)) return Claim::Busy;
-    return WriteWhole(fd, FormatOwnerStamp(ThisProcessStamp(true))) ? Claim::Taken : Claim::Failed;
+    if (!StillNamed(dirFd, kWorkFolderOwnerFile, fd)) return {};  // its holder quit
+    if (!FreeOnceLocked(fd)) return {Claim::Busy, -1};
+    if (!WriteWhole(fd, FormatOwnerStamp(ThisProcessStamp(true)))) return {};
+    return {Claim::Taken, fd};
   }
-  if (errno == EWOULDBLOCK) return Claim::Busy;
+  if (errno == EWOULDBLOCK) return {Claim::Busy, -1};
   // No lock can be had here: the stamp tells whether its holder may still be running. One that
-  // cannot be read (being written, or damaged) is taken as running.
+  // cannot be read (empty or cut short) may be being written by a holder of an older kind, which
+  // wrote it in place, unless it has not changed for a minute.
   const std::string seen = ReadWhole(fd);
   const std::optional<OwnerStamp> stamp = ParseOwnerStamp(seen);
-  if (!stamp || OwnerMayBeRunning(*stamp)) return Claim::Busy;
+  if (stamp ? OwnerMayBeRunning(*stamp) : !UnchangedForAMinute(st)) return {Claim::Busy, -1};
   return TakeOver(dirFd, fd, seen);
 }
 
@@ -124,9 +176,7 @@ Claim ClaimExisting(int dirFd, int fd) {
 // own, locked where that can be done, then linked in place, which fails if another process put
 // one there first. Busy then, so that the caller looks at that one.
 ClaimResult ClaimNew(int dirFd) {
-  static std::atomic<unsigned> made{0};
-  const std::string tmp = std::string(kWorkFolderOwnerFile) + "." + std::to_string(getpid()) + "-" +
-                          std::to_string(++made);
+  const std::string tmp = OwnName();
   const int fd =
       openat(dirFd, tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return {};
@@ -232,10 +282,9 @@ ClaimResult ClaimOwnerFile(int dirFd) {
       if (made.Outcome == Claim::Busy) continue;  // another one was made meanwhile: look at it
       return made;
     }
-    const Claim claim = ClaimExisting(dirFd, fd);
-    if (claim == Claim::Taken) return {Claim::Taken, fd};
-    close(fd);
-    if (claim == Claim::Busy) return {Claim::Busy, -1};
+    const ClaimResult claim = ClaimExisting(dirFd, fd);
+    if (claim.OwnerFd != fd) close(fd);
+    if (claim.Outcome != Claim::Failed) return claim;
     // Failed: its holder removed it as it quit, or it is not a file of this user. The next look
     // tells which.
     struct stat st {};

@@ -9,7 +9,10 @@
 // decides: a folder whose holder may still be running is never shared, and one whose holder is
 // known to be gone (same host, and that process is no more) is taken over. A holder on another
 // host, or in another PID namespace, without locks cannot be known to be gone: its folder is left
-// to it.
+// to it. Where it decides, a stamp is put in place whole (written under another name, then
+// linked or renamed in place), so an owner file that cannot be read (empty, cut short) and a
+// takeover file, each unchanged for a minute, were left by a process killed while writing one:
+// the folder is taken over.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +25,9 @@
 namespace lentora {
 
 constexpr const char* kWorkFolderOwnerFile = ".lentora-owner";
-// Held by a holder while it replaces the name of a holder that is gone, so that two holders taking
-// over one folder at once cannot both have it.
+// Made by a process taking over the folder of a holder that is gone, where no lock can be had, so
+// that two taking over one folder at once cannot both have it: the taker writes its stamp in it
+// and renames it over the owner file.
 constexpr const char* kWorkFolderTakeOverFile = ".lentora-owner.takeover";
 
 struct OwnerStamp {

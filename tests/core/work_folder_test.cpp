@@ -432,14 +432,105 @@ TEST(WorkFolder, AFolderHeldWithoutALockIsLeftToAHolderThatMayBeRunning) {
   }
 }
 
-TEST(WorkFolder, InstancesStartingAtOnceNeverShareAFolder) {
+// Whether a file in folder can be locked here (no lock at all on a mount without a lock manager).
+bool FilesLock(const std::string& folder) {
+  const std::string probe = folder + "lock-probe";
+  const int fd = open(probe.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const bool locks = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (fd >= 0) close(fd);
+  unlink(probe.c_str());
+  return locks;
+}
+
+void SetAge(const std::string& file, int seconds) {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec -= seconds;
+  const struct timespec times[2] = {now, now};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << file;
+}
+
+// What a killed holder or a killed takeover leaves where no lock can be had: an owner file that
+// cannot be read, or a takeover file. Such a file, unchanged for a minute, was left by a holder
+// that is gone (a stamp is written in microseconds); a newer one may be a stamp being written.
+TEST(WorkFolder, AnUnreadableOwnerFileOrATakeoverFileUnchangedForAMinuteIsLeftByTheDead) {
+  WaitingChild gone;
+  OwnerStamp dead = ThisProcessStamp(false);
+  dead.Pid = gone.pid;
+  gone.End();
+  const std::string deadText = FormatOwnerStamp(dead);
+  struct Case {
+    const char* what;
+    std::string owner;  // the owner file's text
+    bool takeOverFile;  // a takeover file beside it
+    int age;            // seconds since both were last changed
+    bool takenWithoutLocks;
+  };
+  const Case cases[] = {
+      {"the stamp of a holder that is gone", deadText, false, 0, true},
+      {"an empty owner file, a minute old", "", false, 61, true},
+      {"an owner file cut short, a minute old", deadText.substr(0, 40), false, 61, true},
+      {"an empty owner file, just written", "", false, 0, false},
+      {"a takeover file of a killed takeover, a minute old", deadText, true, 61, true},
+      {"a takeover file, just made", deadText, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    OneDrive d;
+    const std::string work = d.Folder("pelutemp");
+    fs::create_directories(work);
+    test::WriteAll(work + "ly1.gjs", {1});
+    test::WriteAll(work + kWorkFolderOwnerFile,
+                   std::vector<uint8_t>(c.owner.begin(), c.owner.end()));
+    SetAge(work + kWorkFolderOwnerFile, c.age);
+    if (c.takeOverFile) {
+      test::WriteAll(work + kWorkFolderTakeOverFile, {});
+      SetAge(work + kWorkFolderTakeOverFile, c.age);
+    }
+    // A reader of the stamp that is taken over never sees it emptied or half written: it is
+    // replaced whole.
+    const int reader = open((work + kWorkFolderOwnerFile).c_str(), O_RDONLY | O_CLOEXEC);
+    const bool taken = c.takenWithoutLocks || FilesLock(d.dir.File("g/"));
+    WorkFolders w = SetUpWorkFolder(d.drives);
+    EXPECT_EQ(w.WorkDir, d.Folder(taken ? "pelutemp" : "pelutemp.2")) << c.what;
+    EXPECT_EQ(w.Error, "") << c.what;
+    const std::optional<OwnerStamp> now = ParseOwnerStamp(FileText(work + kWorkFolderOwnerFile));
+    if (taken) {
+      EXPECT_TRUE(now && now->Pid == getpid()) << c.what;
+      EXPECT_TRUE(fs::exists(work + "ly1.gjs")) << c.what;  // taken over with what it holds
+      if (!FilesLock(d.dir.File("g/"))) {
+        EXPECT_FALSE(fs::exists(work + kWorkFolderTakeOverFile)) << c.what;
+        char seen[512];
+        const ssize_t got = pread(reader, seen, sizeof seen, 0);
+        EXPECT_EQ(std::string(seen, static_cast<size_t>(std::max<ssize_t>(got, 0))), c.owner)
+            << c.what;
+      }
+      // The folder is now this holder's: the next one works beside it.
+      WorkFolders next = SetUpWorkFolder(d.drives);
+      EXPECT_EQ(next.WorkDir, d.Folder("pelutemp.2")) << c.what;
+      Quit(next);
+    } else {
+      EXPECT_EQ(FileText(work + kWorkFolderOwnerFile), c.owner) << c.what;
+    }
+    close(reader);
+    Quit(w);
+    // A holder lets go of what it took: the owner file it wrote goes with its hold.
+    EXPECT_EQ(fs::exists(work + kWorkFolderOwnerFile), !taken) << c.what;
+  }
+}
+
+// Six instances start at once, where pelutemp was left by a holder that is gone (and, where
+// takeOverFileLeft, by a takeover killed a minute ago): one of them takes it over, and one only.
+void StartSixAtOnce(bool takeOverFileLeft) {
   OneDrive d;
-  // pelutemp was left by a holder that is gone: one of them takes it over, and one only.
   WaitingChild gone;
   OwnerStamp dead = ThisProcessStamp(false);
   dead.Pid = gone.pid;
   gone.End();
   PlantStamp(d.Folder("pelutemp"), dead);
+  if (takeOverFileLeft) {
+    test::WriteAll(d.Folder("pelutemp") + kWorkFolderTakeOverFile, {});
+    SetAge(d.Folder("pelutemp") + kWorkFolderTakeOverFile, 61);
+  }
 
   constexpr int kInstances = 6;
   int start[2], results[2], hold[2];
@@ -485,6 +576,14 @@ TEST(WorkFolder, InstancesStartingAtOnceNeverShareAFolder) {
   EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end());
   EXPECT_EQ(std::count(taken.begin(), taken.end(), "pelutemp"), 1);
   for (const std::string& t : taken) EXPECT_NE(t, "") << "an instance found no folder";
+}
+
+TEST(WorkFolder, InstancesStartingAtOnceNeverShareAFolder) {
+  StartSixAtOnce(false);
+}
+
+TEST(WorkFolder, InstancesStartingAtOnceClearATakeoverFileLeftAndNeverShareAFolder) {
+  StartSixAtOnce(true);
 }
 
 // A sandbox (its own PID namespace and /proc) holds pelutemp; where no lock can be had (the
