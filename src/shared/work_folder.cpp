@@ -49,21 +49,33 @@ bool IsWorkFolderName(const std::string& name) {
   return false;
 }
 
+struct OpenFolder {
+  int Fd = -1;        // -1 when it cannot be made or opened, or is refused
+  bool Made = false;  // made by this call
+  int Error = 0;      // Fd -1: the system's reason, where the system refused a step
+};
+
 // Opens the folder dir, creating it when it is missing (one level only, so a drive root that is
-// gone is not made up). Returns the descriptor, or -1 when it cannot be made or opened; a folder
-// that exists but is refused is also -1, with the reason in *refusal.
-int OpenWorkFolder(const std::string& dir, std::string* refusal) {
-  if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+// gone is not made up). A folder that exists but is refused is not opened, with the reason in
+// *refusal.
+OpenFolder OpenWorkFolder(const std::string& dir, std::string* refusal) {
+  OpenFolder out;
+  out.Made = mkdir(dir.c_str(), 0777) == 0;
+  if (!out.Made && errno != EEXIST) {
+    out.Error = errno;
+    return out;
+  }
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat st {};
   if (fd < 0) {
+    out.Error = errno;
     if (lstat(dir.c_str(), &st) == 0) *refusal = RefusalOf(st, dir);
-    return -1;
+    return out;
   }
   *refusal = fstat(fd, &st) == 0 ? RefusalOf(st, dir) : "";
   if (!refusal->empty()) {
     close(fd);
-    return -1;
+    return out;
   }
   // A folder others may write in could have its work files, or its holder's owner file, removed
   // or replaced under the program: it is made this user's alone first, or not used.
@@ -73,22 +85,46 @@ int OpenWorkFolder(const std::string& dir, std::string* refusal) {
                "\" can be written by other users, and that cannot be changed: it is not used "
                "and nothing in it is touched.";
     close(fd);
-    return -1;
+    return out;
   }
-  return fd;
+  out.Fd = fd;
+  return out;
+}
+
+// Removes the folder dir, open on fd, when its name still leads to it and it is empty (rmdir
+// takes an empty folder only: one that another instance has claimed meanwhile holds that one's
+// owner file and stays).
+void RemoveEmptyFolder(const std::string& dir, int fd) {
+  const fs::path path(dir);
+  const int parent = open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent < 0) return;
+  if (StillNamed(parent, path.filename().c_str(), fd))
+    unlinkat(parent, path.filename().c_str(), AT_REMOVEDIR);
+  close(parent);
+}
+
+std::string NoRoomText(const std::string& dir, int error) {
+  return "The work folder \"" + dir +
+         "\" cannot be created: " + std::generic_category().message(error) + ".";
 }
 
 // Takes the work folder in root: "pelutemp", or when another instance holds it, the first free
 // "pelutemp.<n>". Null when there is none; a "pelutemp" that exists but is refused leaves its
-// reason in *refusal.
+// reason in *refusal, and so does a file system that takes nothing more, which ends the search
+// at once: every other name would fail alike.
 std::unique_ptr<HeldWorkFolder> TakeWorkFolder(const std::string& root, std::string* refusal) {
   if (root.empty()) return nullptr;
   for (int n = 1; n <= kMaxWorkFolders; ++n) {
     const std::string dir = (fs::path(root) / WorkFolderName(n)).string();
     for (int attempt = 0; attempt < 3; ++attempt) {
       std::string why;
-      const int fd = OpenWorkFolder(dir, &why);
+      const OpenFolder folder = OpenWorkFolder(dir, &why);
+      const int fd = folder.Fd;
       if (fd < 0) {
+        if (NoRoomToWrite(folder.Error)) {
+          *refusal = NoRoomText(dir, folder.Error);
+          return nullptr;
+        }
         if (n == 1) {
           *refusal = why;
           return nullptr;
@@ -100,7 +136,13 @@ std::unique_ptr<HeldWorkFolder> TakeWorkFolder(const std::string& root, std::str
         return std::make_unique<HeldWorkFolder>(dir, fd, claim.OwnerFd, n > 1);
       ReleaseClaim(fd, claim.OwnerFd);
       const bool gone = !StillNamed(AT_FDCWD, dir.c_str(), fd);
+      // A folder this start made and could not have is not left behind.
+      if (folder.Made && !gone) RemoveEmptyFolder(dir, fd);
       close(fd);
+      if (claim.Outcome == Claim::Failed && NoRoomToWrite(claim.Error)) {
+        *refusal = NoRoomText(dir, claim.Error);
+        return nullptr;
+      }
       if (!gone) break;  // held by another instance, or not to be had: the next name
     }
   }
@@ -125,17 +167,9 @@ HeldWorkFolder::HeldWorkFolder(std::string dir, int fd, int ownerFd, bool ownFol
 }
 
 HeldWorkFolder::~HeldWorkFolder() {
-  // The owner file goes first, still locked; then a folder of its own, only when the name still
-  // leads to it (rmdir takes an empty folder only: one that another instance has claimed
-  // meanwhile holds that one's owner file and stays).
+  // The owner file goes first, still locked; then a folder of its own, when empty.
   ReleaseClaim(fd_, ownerFd_);
-  if (ownFolder_) {
-    const fs::path dir(dir_);
-    const int parent = open(dir.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent >= 0 && StillNamed(parent, dir.filename().c_str(), fd_))
-      unlinkat(parent, dir.filename().c_str(), AT_REMOVEDIR);
-    if (parent >= 0) close(parent);
-  }
+  if (ownFolder_) RemoveEmptyFolder(dir_, fd_);
   ReleaseFolder(fd_);
   close(fd_);
 }

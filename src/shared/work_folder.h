@@ -59,7 +59,10 @@ struct WorkFolders {
 // write permission) loses that permission before it is used. A "pelutemp" held by another
 // instance that may be running is passed over for the first of "pelutemp.2", "pelutemp.3", ...
 // beside it that is free (made like "pelutemp"; a refused one is skipped silently); a folder
-// whose instance died is free again, and taken over with whatever it holds.
+// whose instance died is free again, and taken over with whatever it holds. A folder this start
+// made and could not have is removed again. A file system that takes nothing more (full, over
+// quota, read-only) ends the search on its drive at once, and Error says why in the system's
+// words.
 WorkFolders SetUpWorkFolder(const Drives& drives);
 
 // Deletes every regular file and symbolic link directly in workDir, whatever its name, but the

@@ -124,14 +124,18 @@ bool ClearTakeOverFileLeft(int dirFd) {
 // or half written one. Taken: the new owner file, open.
 ClaimResult TakeOver(int dirFd, int ownerFd, const std::string& seen) {
   int guard = -1;
+  int made = 0;  // the system's reason when the takeover file cannot be made
   for (int attempt = 0; attempt < 2 && guard < 0; ++attempt) {
     guard = openat(dirFd, kWorkFolderTakeOverFile,
                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (guard < 0 && (errno != EEXIST || !ClearTakeOverFileLeft(dirFd))) break;
+    made = guard < 0 ? errno : 0;
+    if (guard < 0 && (made != EEXIST || !ClearTakeOverFileLeft(dirFd))) break;
   }
-  if (guard < 0) return {Claim::Busy, -1};
-  bool taken = WriteWhole(guard, FormatOwnerStamp(ThisProcessStamp(false))) &&
-               StillNamed(dirFd, kWorkFolderOwnerFile, ownerFd) && ReadWhole(ownerFd) == seen;
+  if (guard < 0) return {NoRoomToWrite(made) ? Claim::Failed : Claim::Busy, -1, made};
+  const bool written = WriteWhole(guard, FormatOwnerStamp(ThisProcessStamp(false)));
+  const int error = written ? 0 : errno;
+  bool taken =
+      written && StillNamed(dirFd, kWorkFolderOwnerFile, ownerFd) && ReadWhole(ownerFd) == seen;
   // Only a takeover file that still has its name is put in place; over NFS a rename that was made
   // can still answer with an error: the name tells.
   if (taken && StillNamed(dirFd, kWorkFolderTakeOverFile, guard))
@@ -141,6 +145,7 @@ ClaimResult TakeOver(int dirFd, int ownerFd, const std::string& seen) {
   if (StillNamed(dirFd, kWorkFolderTakeOverFile, guard))
     unlinkat(dirFd, kWorkFolderTakeOverFile, 0);
   close(guard);
+  if (NoRoomToWrite(error)) return {Claim::Failed, -1, error};
   return {Claim::Busy, -1};
 }
 
@@ -159,7 +164,8 @@ ClaimResult ClaimExisting(int dirFd, int fd) {
   if (LockExclusive(fd)) {
     if (!StillNamed(dirFd, kWorkFolderOwnerFile, fd)) return {};  // its holder quit
     if (!FreeOnceLocked(fd)) return {Claim::Busy, -1};
-    if (!WriteWhole(fd, FormatOwnerStamp(ThisProcessStamp(true)))) return {};
+    if (!WriteWhole(fd, FormatOwnerStamp(ThisProcessStamp(true))))
+      return {Claim::Failed, -1, errno};
     return {Claim::Taken, fd};
   }
   if (errno == EWOULDBLOCK) return {Claim::Busy, -1};
@@ -179,20 +185,21 @@ ClaimResult ClaimNew(int dirFd) {
   const std::string tmp = OwnName();
   const int fd =
       openat(dirFd, tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return {};
+  if (fd < 0) return {Claim::Failed, -1, errno};
   const bool locked = LockExclusive(fd);
   bool placed = WriteWhole(fd, FormatOwnerStamp(ThisProcessStamp(locked)));
-  int linkError = 0;
+  int error = placed ? 0 : errno;
   if (placed && linkat(dirFd, tmp.c_str(), dirFd, kWorkFolderOwnerFile, 0) != 0) {
-    linkError = errno;
+    error = errno;
     // Over NFS a link that was made can still answer with an error: the count of names tells.
     struct stat st {};
-    placed = linkError != EEXIST && fstat(fd, &st) == 0 && st.st_nlink == 2;
+    placed = error != EEXIST && fstat(fd, &st) == 0 && st.st_nlink == 2;
   }
   unlinkat(dirFd, tmp.c_str(), 0);
   if (placed) return {Claim::Taken, fd};
   close(fd);
-  return {linkError == EEXIST ? Claim::Busy : Claim::Failed, -1};
+  if (error == EEXIST) return {Claim::Busy, -1};
+  return {Claim::Failed, -1, error};
 }
 
 }  // namespace
@@ -277,14 +284,15 @@ ClaimResult ClaimOwnerFile(int dirFd) {
     const int fd =
         openat(dirFd, kWorkFolderOwnerFile, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-      if (errno != ENOENT) return {};  // a link or something else in the owner file's place
+      // A link or something else in the owner file's place, or a file system that takes nothing.
+      if (errno != ENOENT) return {Claim::Failed, -1, errno};
       const ClaimResult made = ClaimNew(dirFd);
       if (made.Outcome == Claim::Busy) continue;  // another one was made meanwhile: look at it
       return made;
     }
     const ClaimResult claim = ClaimExisting(dirFd, fd);
     if (claim.OwnerFd != fd) close(fd);
-    if (claim.Outcome != Claim::Failed) return claim;
+    if (claim.Outcome != Claim::Failed || claim.Error != 0) return claim;
     // Failed: its holder removed it as it quit, or it is not a file of this user. The next look
     // tells which.
     struct stat st {};
@@ -296,6 +304,10 @@ ClaimResult ClaimOwnerFile(int dirFd) {
 }
 
 }  // namespace
+
+bool NoRoomToWrite(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EROFS;
+}
 
 ClaimResult ClaimFolder(int dirFd) {
   // The folder's own lock, where it can be had, is what still tells that the folder is held once

@@ -65,7 +65,12 @@ enum class Claim { Taken, Busy, Failed };
 struct ClaimResult {
   Claim Outcome = Claim::Failed;
   int OwnerFd = -1;  // Taken: the owner file, open for as long as the folder is held
+  int Error = 0;     // Failed: the system's reason (errno) where the system refused a step
 };
+
+// Whether the system's reason error says that the file system takes nothing more: full, over
+// the user's quota, or read-only. No other folder on it can be had either.
+bool NoRoomToWrite(int error);
 
 // Claims the open folder dirFd for this process: through its owner file, locked where the file
 // system can lock it, else decided by the stamp of the holder it names.

@@ -683,6 +683,81 @@ TEST(WorkFolder, AFolderWhoseOwnerFileWasRemovedIsStillItsHoldersWhereFoldersLoc
   EXPECT_EQ(SetUpWorkFolder(d.drives).WorkDir, d.Folder("pelutemp"));
 }
 
+// A drive G: that is a small file system of its own (tmpfs), mounted with options; unmounted
+// with the fixture. Mounted stays false where mounting is refused.
+struct SmallDrive {
+  test::TempDir dir;
+  Drives drives;
+  const std::string root = dir.File("g");
+  bool mounted = false;
+  std::string why;
+  explicit SmallDrive(const char* options) {
+    fs::create_directories(root);
+    mounted = mount("tmpfs", root.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0;
+    if (!mounted) why = strerror(errno);
+    drives.Map('C', dir.File("c"));  // missing: nothing to fall back on
+    drives.Map('G', root);
+    drives.SetFreeSpaceProbe([this](const std::string& f) { return f == root ? kTen + 1 : -1; });
+  }
+  ~SmallDrive() {
+    if (mounted) umount2(root.c_str(), MNT_DETACH);
+  }
+};
+
+// Fills the file system at folder: with one file until no byte is left, or with empty files
+// until no file can be made.
+void Fill(const std::string& folder, bool bytes) {
+  if (bytes) {
+    const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::vector<char> block(4096, 'x');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    close(fd);
+    return;
+  }
+  for (int i = 0;; ++i) {
+    const int fd =
+        open((folder + "/f" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) break;
+    close(fd);
+    ASSERT_LT(i, 100000);
+  }
+}
+
+TEST(WorkFolder, AFullDiskEndsTheSearchAtOnceSaysWhyAndLeavesNoFolderBehind) {
+  struct Case {
+    const char* what;
+    const char* options;
+    int fill;   // 0: nothing, 1: bytes (a folder can be made, no stamp written), 2: files
+    bool held;  // pelutemp held by another holder, made before the disk was full
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no byte left", "size=64k,nr_inodes=64", 1, false, "No space left on device"},
+      {"no file left", "size=1m,nr_inodes=16", 2, false, "No space left on device"},
+      {"read-only", "ro,size=64k", 0, false, "Read-only file system"},
+      {"pelutemp held, no byte left", "size=64k,nr_inodes=64", 1, true, "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SmallDrive d(c.options);
+    if (!d.mounted) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << d.why;
+    WorkFolders first;
+    if (c.held) first = SetUpWorkFolder(d.drives);
+    if (c.fill) Fill(d.root, c.fill == 1);
+    const std::vector<std::string> before = Listing(d.root);
+    const WorkFolders w = SetUpWorkFolder(d.drives);
+    EXPECT_EQ(w.WorkDir, "") << c.what;
+    EXPECT_EQ(Listing(d.root), before) << c.what;
+    const std::string name = c.held ? "/pelutemp.2" : "/pelutemp";
+    EXPECT_NE(w.Error.find("\"" + d.root + name + "\" cannot be created: " + c.reason),
+              std::string::npos)
+        << c.what << ": " << w.Error;
+    EXPECT_NE(w.Error.find("cannot be imported"), std::string::npos) << c.what << ": " << w.Error;
+    first.Held.reset();
+  }
+}
+
 TEST(WorkFolder, AFolderOthersMayWriteInIsMadeThisUsersAloneFirst) {
   for (const mode_t mode : {0777, 0775, 0757}) {
     OneDrive d;
