@@ -2,11 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -51,21 +49,33 @@ bool IsWorkFolderName(const std::string& name) {
   return false;
 }
 
+struct OpenFolder {
+  int Fd = -1;        // -1 when it cannot be made or opened, or is refused
+  bool Made = false;  // made by this call
+  int Error = 0;      // Fd -1: the system's reason, where the system refused a step
+};
+
 // Opens the folder dir, creating it when it is missing (one level only, so a drive root that is
-// gone is not made up). Returns the descriptor, or -1 when it cannot be made or opened; a folder
-// that exists but is refused is also -1, with the reason in *refusal.
-int OpenWorkFolder(const std::string& dir, std::string* refusal) {
-  if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+// gone is not made up). A folder that exists but is refused is not opened, with the reason in
+// *refusal.
+OpenFolder OpenWorkFolder(const std::string& dir, std::string* refusal) {
+  OpenFolder out;
+  out.Made = mkdir(dir.c_str(), 0777) == 0;
+  if (!out.Made && errno != EEXIST) {
+    out.Error = errno;
+    return out;
+  }
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat st {};
   if (fd < 0) {
+    out.Error = errno;
     if (lstat(dir.c_str(), &st) == 0) *refusal = RefusalOf(st, dir);
-    return -1;
+    return out;
   }
   *refusal = fstat(fd, &st) == 0 ? RefusalOf(st, dir) : "";
   if (!refusal->empty()) {
     close(fd);
-    return -1;
+    return out;
   }
   // A folder others may write in could have its work files, or its holder's owner file, removed
   // or replaced under the program: it is made this user's alone first, or not used.
@@ -75,173 +85,46 @@ int OpenWorkFolder(const std::string& dir, std::string* refusal) {
                "\" can be written by other users, and that cannot be changed: it is not used "
                "and nothing in it is touched.";
     close(fd);
-    return -1;
+    return out;
   }
-  return fd;
+  out.Fd = fd;
+  return out;
 }
 
-// ---- Holding a folder: its owner file
-
-std::string ReadWhole(int fd) {
-  std::string text;
-  char buf[512];
-  off_t at = 0;
-  for (;;) {
-    const ssize_t got = pread(fd, buf, sizeof buf, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || text.size() > 4096) break;
-    text.append(buf, static_cast<size_t>(got));
-    at += got;
-  }
-  return text;
+// Removes the folder dir, open on fd, when its name still leads to it and it is empty (rmdir
+// takes an empty folder only: one that another instance has claimed meanwhile holds that one's
+// owner file and stays).
+void RemoveEmptyFolder(const std::string& dir, int fd) {
+  const fs::path path(dir);
+  const int parent = open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent < 0) return;
+  if (StillNamed(parent, path.filename().c_str(), fd))
+    unlinkat(parent, path.filename().c_str(), AT_REMOVEDIR);
+  close(parent);
 }
 
-bool WriteWhole(int fd, const std::string& text) {
-  if (ftruncate(fd, 0) != 0) return false;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t put =
-        pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
-}
-
-// Whether name in dirFd (AT_FDCWD: a path) still leads to the file or folder open on fd, not
-// through a link: a holder that quits removes its owner file, and a folder of its own.
-bool StillNamed(int dirFd, const char* name, int fd) {
-  struct stat open {};
-  struct stat named {};
-  return fstat(fd, &open) == 0 && fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
-// flock, again when a signal interrupted it; errno tells why it failed.
-bool LockExclusive(int fd) {
-  for (;;) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EINTR) return false;
-  }
-}
-
-enum class Claim { Taken, Busy, Failed };
-
-struct ClaimResult {
-  Claim Outcome = Claim::Failed;
-  int OwnerFd = -1;  // Taken: the owner file, open for as long as the folder is held
-};
-
-// Replaces the stamp of a holder that is gone (read from ownerFd as seen) by this process's, where
-// no lock can be had. Two processes taking over the one folder at once are kept apart by a file
-// only one of them can make; the one that makes it checks that the stamp is still the one it read.
-Claim TakeOver(int dirFd, int ownerFd, const std::string& seen) {
-  const int guard = openat(dirFd, kWorkFolderTakeOverFile,
-                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (guard < 0) return Claim::Busy;
-  const bool same = StillNamed(dirFd, kWorkFolderOwnerFile, ownerFd) && ReadWhole(ownerFd) == seen;
-  const bool written = same && WriteWhole(ownerFd, FormatOwnerStamp(ThisProcessStamp(false)));
-  unlinkat(dirFd, kWorkFolderTakeOverFile, 0);
-  close(guard);
-  return written ? Claim::Taken : Claim::Busy;
-}
-
-// Whether the folder of this owner file, now locked by this process, is free: free unless a holder
-// that took it without a lock (another host without a lock manager) may still be running.
-bool FreeOnceLocked(int ownerFd) {
-  const std::optional<OwnerStamp> stamp = ParseOwnerStamp(ReadWhole(ownerFd));
-  return !stamp || stamp->Locked || !OwnerMayBeRunning(*stamp);
-}
-
-// Claims the existing owner file on fd for this process.
-Claim ClaimExisting(int dirFd, int fd) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) return Claim::Failed;
-  if (LockExclusive(fd)) {
-    if (!StillNamed(dirFd, kWorkFolderOwnerFile, fd)) return Claim::Failed;  // its holder quit
-    if (!FreeOnceLocked(fd)) return Claim::Busy;
-    return WriteWhole(fd, FormatOwnerStamp(ThisProcessStamp(true))) ? Claim::Taken : Claim::Failed;
-  }
-  if (errno == EWOULDBLOCK) return Claim::Busy;
-  // No lock can be had here: the stamp tells whether its holder may still be running. One that
-  // cannot be read (being written, or damaged) is taken as running.
-  const std::string seen = ReadWhole(fd);
-  const std::optional<OwnerStamp> stamp = ParseOwnerStamp(seen);
-  if (!stamp || OwnerMayBeRunning(*stamp)) return Claim::Busy;
-  return TakeOver(dirFd, fd, seen);
-}
-
-// Makes the owner file of a folder that has none: written whole under a name of this process's
-// own, locked where that can be done, then linked in place, which fails if another process put
-// one there first. Busy then, so that the caller looks at that one.
-ClaimResult ClaimNew(int dirFd) {
-  static std::atomic<unsigned> made{0};
-  const std::string tmp = std::string(kWorkFolderOwnerFile) + "." + std::to_string(getpid()) + "-" +
-                          std::to_string(++made);
-  const int fd =
-      openat(dirFd, tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return {};
-  const bool locked = LockExclusive(fd);
-  bool placed = WriteWhole(fd, FormatOwnerStamp(ThisProcessStamp(locked)));
-  int linkError = 0;
-  if (placed && linkat(dirFd, tmp.c_str(), dirFd, kWorkFolderOwnerFile, 0) != 0) {
-    linkError = errno;
-    // Over NFS a link that was made can still answer with an error: the count of names tells.
-    struct stat st {};
-    placed = linkError != EEXIST && fstat(fd, &st) == 0 && st.st_nlink == 2;
-  }
-  unlinkat(dirFd, tmp.c_str(), 0);
-  if (placed) return {Claim::Taken, fd};
-  close(fd);
-  return {linkError == EEXIST ? Claim::Busy : Claim::Failed, -1};
-}
-
-// Claims the open folder dirFd for this process: through its owner file, locked where the file
-// system can lock it, else decided by the stamp of the holder it names.
-ClaimResult ClaimFolder(int dirFd) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const int fd =
-        openat(dirFd, kWorkFolderOwnerFile, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-      if (errno != ENOENT) return {};  // a link or something else in the owner file's place
-      const ClaimResult made = ClaimNew(dirFd);
-      if (made.Outcome == Claim::Busy) continue;  // another one was made meanwhile: look at it
-      return made;
-    }
-    const Claim claim = ClaimExisting(dirFd, fd);
-    if (claim == Claim::Taken) return {Claim::Taken, fd};
-    close(fd);
-    if (claim == Claim::Busy) return {Claim::Busy, -1};
-    // Failed: its holder removed it as it quit, or it is not a file of this user. The next look
-    // tells which.
-    struct stat st {};
-    if (fstatat(dirFd, kWorkFolderOwnerFile, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        (!S_ISREG(st.st_mode) || st.st_uid != geteuid()))
-      return {};
-  }
-  return {Claim::Busy, -1};
-}
-
-// Lets go of a held folder: the owner file goes while it is still locked, so that no one finds
-// a stamp of a holder that quit.
-void ReleaseClaim(int dirFd, int ownerFd) {
-  if (ownerFd < 0) return;
-  if (StillNamed(dirFd, kWorkFolderOwnerFile, ownerFd)) unlinkat(dirFd, kWorkFolderOwnerFile, 0);
-  close(ownerFd);
+std::string NoRoomText(const std::string& dir, int error) {
+  return "The work folder \"" + dir +
+         "\" cannot be created: " + std::generic_category().message(error) + ".";
 }
 
 // Takes the work folder in root: "pelutemp", or when another instance holds it, the first free
 // "pelutemp.<n>". Null when there is none; a "pelutemp" that exists but is refused leaves its
-// reason in *refusal.
+// reason in *refusal, and so does a file system that takes nothing more, which ends the search
+// at once: every other name would fail alike.
 std::unique_ptr<HeldWorkFolder> TakeWorkFolder(const std::string& root, std::string* refusal) {
   if (root.empty()) return nullptr;
   for (int n = 1; n <= kMaxWorkFolders; ++n) {
     const std::string dir = (fs::path(root) / WorkFolderName(n)).string();
     for (int attempt = 0; attempt < 3; ++attempt) {
       std::string why;
-      const int fd = OpenWorkFolder(dir, &why);
+      const OpenFolder folder = OpenWorkFolder(dir, &why);
+      const int fd = folder.Fd;
       if (fd < 0) {
+        if (NoRoomToWrite(folder.Error)) {
+          *refusal = NoRoomText(dir, folder.Error);
+          return nullptr;
+        }
         if (n == 1) {
           *refusal = why;
           return nullptr;
@@ -253,7 +136,13 @@ std::unique_ptr<HeldWorkFolder> TakeWorkFolder(const std::string& root, std::str
         return std::make_unique<HeldWorkFolder>(dir, fd, claim.OwnerFd, n > 1);
       ReleaseClaim(fd, claim.OwnerFd);
       const bool gone = !StillNamed(AT_FDCWD, dir.c_str(), fd);
+      // A folder this start made and could not have is not left behind.
+      if (folder.Made && !gone) RemoveEmptyFolder(dir, fd);
       close(fd);
+      if (claim.Outcome == Claim::Failed && NoRoomToWrite(claim.Error)) {
+        *refusal = NoRoomText(dir, claim.Error);
+        return nullptr;
+      }
       if (!gone) break;  // held by another instance, or not to be had: the next name
     }
   }
@@ -278,17 +167,9 @@ HeldWorkFolder::HeldWorkFolder(std::string dir, int fd, int ownerFd, bool ownFol
 }
 
 HeldWorkFolder::~HeldWorkFolder() {
-  // The owner file goes first, still locked; then a folder of its own, only when the name still
-  // leads to it (rmdir takes an empty folder only: one that another instance has claimed
-  // meanwhile holds that one's owner file and stays).
+  // The owner file goes first, still locked; then a folder of its own, when empty.
   ReleaseClaim(fd_, ownerFd_);
-  if (ownFolder_) {
-    const fs::path dir(dir_);
-    const int parent = open(dir.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent >= 0 && StillNamed(parent, dir.filename().c_str(), fd_))
-      unlinkat(parent, dir.filename().c_str(), AT_REMOVEDIR);
-    if (parent >= 0) close(parent);
-  }
+  if (ownFolder_) RemoveEmptyFolder(dir_, fd_);
   ReleaseFolder(fd_);
   close(fd_);
 }

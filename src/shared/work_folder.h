@@ -22,8 +22,9 @@ char ChooseWorkDrive(const std::function<int64_t(char letter)>& freeSpace);
 
 // A work folder held by this instance: opened once (never through a link, a folder of this
 // user), claimed against every other holder (another instance, on this host or another one
-// sharing the folder, or another holder in this process) through its owner file for as long as
-// this object lives (shared/work_folder_owner.h), and registered as a held folder, so that every
+// sharing the folder, or another holder in this process) through its owner file, and the
+// folder's own lock where it can be had, for as long as this object lives
+// (shared/work_folder_owner.h), and registered as a held folder, so that every
 // work file in it is made, opened, renamed and removed relative to its descriptor. The owner
 // file goes as the hold ends, and a folder of its own ("pelutemp.2" ...) with it, when empty.
 class HeldWorkFolder {
@@ -58,7 +59,10 @@ struct WorkFolders {
 // write permission) loses that permission before it is used. A "pelutemp" held by another
 // instance that may be running is passed over for the first of "pelutemp.2", "pelutemp.3", ...
 // beside it that is free (made like "pelutemp"; a refused one is skipped silently); a folder
-// whose instance died is free again, and taken over with whatever it holds.
+// whose instance died is free again, and taken over with whatever it holds. A folder this start
+// made and could not have is removed again. A file system that takes nothing more (full, over
+// quota, read-only) ends the search on its drive at once, and Error says why in the system's
+// words.
 WorkFolders SetUpWorkFolder(const Drives& drives);
 
 // Deletes every regular file and symbolic link directly in workDir, whatever its name, but the

@@ -16,6 +16,7 @@ OwnerStamp Here() {
   s.Boot = "0f6c0c6e-5b1a-4c49-9a53-3b8e4c0d2a11";
   s.Pid = 4242;
   s.Start = 123456;
+  s.PidNamespace = "pid:[4026531836]";
   return s;
 }
 
@@ -41,6 +42,22 @@ TEST(WorkFolderOwner, AStampReadsBackAsWrittenAndNothingElseReadsAsOne) {
   for (const std::string& text : broken) EXPECT_FALSE(ParseOwnerStamp(text)) << text;
 }
 
+TEST(WorkFolderOwner, AStampOfAnOlderHolderWithoutItsNamespaceStillReads) {
+  const std::string older =
+      "Lentora work folder holder\nhost studio-3\nmachine 8f14e45fceea167a5a36dedd4bea2543\n"
+      "boot 0f6c0c6e-5b1a-4c49-9a53-3b8e4c0d2a11\npid 4242\nstart 123456\nlocked no\n";
+  OwnerStamp expected = Here();
+  expected.PidNamespace = "";
+  EXPECT_EQ(ParseOwnerStamp(older), expected);
+  EXPECT_EQ(FormatOwnerStamp(expected), older);
+  const std::string whole = FormatOwnerStamp(Here());
+  EXPECT_EQ(whole, older.substr(0, older.size() - 10) + "pidns pid:[4026531836]\nlocked no\n");
+  EXPECT_FALSE(ParseOwnerStamp(older + "pidns pid:[4026531836]\n"));
+  // A stamp cut short, or its namespace's line empty, is none.
+  EXPECT_FALSE(ParseOwnerStamp(whole.substr(0, whole.size() - 10)));
+  EXPECT_FALSE(ParseOwnerStamp(older.substr(0, older.size() - 10) + "pidns \nlocked no\n"));
+}
+
 TEST(WorkFolderOwner, OnlyAHolderKnownToBeGoneIsGone) {
   struct Case {
     const char* what;
@@ -60,6 +77,23 @@ TEST(WorkFolderOwner, OnlyAHolderKnownToBeGoneIsGone) {
       {"another host", [](OwnerStamp& s) { s.Host = "studio-4"; }, none, true},
       {"a host of the same name elsewhere", [](OwnerStamp& s) { s.Machine = "other"; }, none, true},
       {"a host without a name", [](OwnerStamp& s) { s.Host = ""; }, none, true},
+      // A sandbox's own process ids name other processes here, or none.
+      {"another PID namespace, its id another process's here",
+       [](OwnerStamp& s) { s.PidNamespace = "pid:[4026532174]"; },
+       {true, 999999},
+       true},
+      {"another PID namespace, its id free here",
+       [](OwnerStamp& s) { s.PidNamespace = "pid:[4026532174]"; }, none, true},
+      {"another PID namespace before this host last started",
+       [](OwnerStamp& s) {
+         s.PidNamespace = "pid:[4026532174]";
+         s.Boot = "11111111-2222-3333-4444-555555555555";
+       },
+       running, false},
+      // An older holder did not name its namespace: judged as it was then, in this one.
+      {"an older holder, no such process here", [](OwnerStamp& s) { s.PidNamespace = ""; }, none,
+       false},
+      {"an older holder running here", [](OwnerStamp& s) { s.PidNamespace = ""; }, running, true},
   };
   for (const Case& c : cases) {
     OwnerStamp stamp = Here();
@@ -77,6 +111,7 @@ TEST(WorkFolderOwner, ThisProcessIsRunningAndOneThatEndedIsNotEvenBeforeItIsWait
   EXPECT_EQ(self.Pid, getpid());
   EXPECT_NE(self.Start, 0u);
   EXPECT_FALSE(self.Host.empty());
+  EXPECT_EQ(self.PidNamespace.rfind("pid:[", 0), 0u) << self.PidNamespace;
   EXPECT_EQ(ParseOwnerStamp(FormatOwnerStamp(self)), self);
   EXPECT_TRUE(OwnerMayBeRunning(self));
 

@@ -1,6 +1,9 @@
 // The choice of the work folder on the drives, and the emptying of the work folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -429,14 +432,105 @@ TEST(WorkFolder, AFolderHeldWithoutALockIsLeftToAHolderThatMayBeRunning) {
   }
 }
 
-TEST(WorkFolder, InstancesStartingAtOnceNeverShareAFolder) {
+// Whether a file in folder can be locked here (no lock at all on a mount without a lock manager).
+bool FilesLock(const std::string& folder) {
+  const std::string probe = folder + "lock-probe";
+  const int fd = open(probe.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const bool locks = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (fd >= 0) close(fd);
+  unlink(probe.c_str());
+  return locks;
+}
+
+void SetAge(const std::string& file, int seconds) {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec -= seconds;
+  const struct timespec times[2] = {now, now};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << file;
+}
+
+// What a killed holder or a killed takeover leaves where no lock can be had: an owner file that
+// cannot be read, or a takeover file. Such a file, unchanged for a minute, was left by a holder
+// that is gone (a stamp is written in microseconds); a newer one may be a stamp being written.
+TEST(WorkFolder, AnUnreadableOwnerFileOrATakeoverFileUnchangedForAMinuteIsLeftByTheDead) {
+  WaitingChild gone;
+  OwnerStamp dead = ThisProcessStamp(false);
+  dead.Pid = gone.pid;
+  gone.End();
+  const std::string deadText = FormatOwnerStamp(dead);
+  struct Case {
+    const char* what;
+    std::string owner;  // the owner file's text
+    bool takeOverFile;  // a takeover file beside it
+    int age;            // seconds since both were last changed
+    bool takenWithoutLocks;
+  };
+  const Case cases[] = {
+      {"the stamp of a holder that is gone", deadText, false, 0, true},
+      {"an empty owner file, a minute old", "", false, 61, true},
+      {"an owner file cut short, a minute old", deadText.substr(0, 40), false, 61, true},
+      {"an empty owner file, just written", "", false, 0, false},
+      {"a takeover file of a killed takeover, a minute old", deadText, true, 61, true},
+      {"a takeover file, just made", deadText, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    OneDrive d;
+    const std::string work = d.Folder("pelutemp");
+    fs::create_directories(work);
+    test::WriteAll(work + "ly1.gjs", {1});
+    test::WriteAll(work + kWorkFolderOwnerFile,
+                   std::vector<uint8_t>(c.owner.begin(), c.owner.end()));
+    SetAge(work + kWorkFolderOwnerFile, c.age);
+    if (c.takeOverFile) {
+      test::WriteAll(work + kWorkFolderTakeOverFile, {});
+      SetAge(work + kWorkFolderTakeOverFile, c.age);
+    }
+    // A reader of the stamp that is taken over never sees it emptied or half written: it is
+    // replaced whole.
+    const int reader = open((work + kWorkFolderOwnerFile).c_str(), O_RDONLY | O_CLOEXEC);
+    const bool taken = c.takenWithoutLocks || FilesLock(d.dir.File("g/"));
+    WorkFolders w = SetUpWorkFolder(d.drives);
+    EXPECT_EQ(w.WorkDir, d.Folder(taken ? "pelutemp" : "pelutemp.2")) << c.what;
+    EXPECT_EQ(w.Error, "") << c.what;
+    const std::optional<OwnerStamp> now = ParseOwnerStamp(FileText(work + kWorkFolderOwnerFile));
+    if (taken) {
+      EXPECT_TRUE(now && now->Pid == getpid()) << c.what;
+      EXPECT_TRUE(fs::exists(work + "ly1.gjs")) << c.what;  // taken over with what it holds
+      if (!FilesLock(d.dir.File("g/"))) {
+        EXPECT_FALSE(fs::exists(work + kWorkFolderTakeOverFile)) << c.what;
+        char seen[512];
+        const ssize_t got = pread(reader, seen, sizeof seen, 0);
+        EXPECT_EQ(std::string(seen, static_cast<size_t>(std::max<ssize_t>(got, 0))), c.owner)
+            << c.what;
+      }
+      // The folder is now this holder's: the next one works beside it.
+      WorkFolders next = SetUpWorkFolder(d.drives);
+      EXPECT_EQ(next.WorkDir, d.Folder("pelutemp.2")) << c.what;
+      Quit(next);
+    } else {
+      EXPECT_EQ(FileText(work + kWorkFolderOwnerFile), c.owner) << c.what;
+    }
+    close(reader);
+    Quit(w);
+    // A holder lets go of what it took: the owner file it wrote goes with its hold.
+    EXPECT_EQ(fs::exists(work + kWorkFolderOwnerFile), !taken) << c.what;
+  }
+}
+
+// Six instances start at once, where pelutemp was left by a holder that is gone (and, where
+// takeOverFileLeft, by a takeover killed a minute ago): one of them takes it over, and one only.
+void StartSixAtOnce(bool takeOverFileLeft) {
   OneDrive d;
-  // pelutemp was left by a holder that is gone: one of them takes it over, and one only.
   WaitingChild gone;
   OwnerStamp dead = ThisProcessStamp(false);
   dead.Pid = gone.pid;
   gone.End();
   PlantStamp(d.Folder("pelutemp"), dead);
+  if (takeOverFileLeft) {
+    test::WriteAll(d.Folder("pelutemp") + kWorkFolderTakeOverFile, {});
+    SetAge(d.Folder("pelutemp") + kWorkFolderTakeOverFile, 61);
+  }
 
   constexpr int kInstances = 6;
   int start[2], results[2], hold[2];
@@ -482,6 +576,186 @@ TEST(WorkFolder, InstancesStartingAtOnceNeverShareAFolder) {
   EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end());
   EXPECT_EQ(std::count(taken.begin(), taken.end(), "pelutemp"), 1);
   for (const std::string& t : taken) EXPECT_NE(t, "") << "an instance found no folder";
+}
+
+TEST(WorkFolder, InstancesStartingAtOnceNeverShareAFolder) {
+  StartSixAtOnce(false);
+}
+
+TEST(WorkFolder, InstancesStartingAtOnceClearATakeoverFileLeftAndNeverShareAFolder) {
+  StartSixAtOnce(true);
+}
+
+// A sandbox (its own PID namespace and /proc) holds pelutemp; where no lock can be had (the
+// lock-less run of these tests) only its stamp tells it is there: its process id names another
+// process here, or none, and must not be taken for a holder that is gone.
+TEST(WorkFolder, AHolderInAnotherPidNamespaceKeepsItsFolder) {
+  OneDrive d;
+  int ready[2], gate[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(gate), 0);
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    close(gate[1]);
+    auto answer = [&](char c) {
+      if (write(ready[1], &c, 1) != 1) _exit(1);
+    };
+    if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      answer('u');
+      _exit(0);
+    }
+    const pid_t holder = fork();  // the first process of the new namespace
+    if (holder == 0) {
+      if (mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) {
+        answer('m');
+        _exit(0);
+      }
+      WorkFolders w = SetUpWorkFolder(d.drives);
+      test::WriteAll(w.WorkDir + "ly1.gjs", {7});
+      answer(w.WorkDir == d.Folder("pelutemp") && getpid() == 1 ? 'y' : 'n');
+      char c;
+      while (read(gate[0], &c, 1) < 0) {
+      }
+      Quit(w);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(holder, &status, 0);
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 2);
+  }
+  close(ready[1]);
+  close(gate[0]);
+  char answer = 0;
+  const bool answered = read(ready[0], &answer, 1) == 1;
+  close(ready[0]);
+  auto end = [&] {
+    close(gate[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+  };
+  if (answer == 'u' || answer == 'm') {
+    end();
+    GTEST_SKIP() << (answer == 'u' ? "a new PID and mount namespace is refused here"
+                                   : "/proc cannot be mounted in a new PID namespace here");
+  }
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answer, 'y');
+  {
+    WorkFolders second = SetUpWorkFolder(d.drives);
+    EXPECT_EQ(second.WorkDir, d.Folder("pelutemp.2"));
+    EXPECT_EQ(test::ReadAll(d.Folder("pelutemp") + "ly1.gjs"), std::vector<uint8_t>{7});
+    Quit(second);
+  }
+  EXPECT_EQ(test::ReadAll(d.Folder("pelutemp") + "ly1.gjs"), std::vector<uint8_t>{7});
+  const int status = end();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // Its holder quit and let go: the folder is the next one's.
+  EXPECT_EQ(SetUpWorkFolder(d.drives).WorkDir, d.Folder("pelutemp"));
+}
+
+// A cleaner going through the cache removes the owner file of a running holder.
+TEST(WorkFolder, AFolderWhoseOwnerFileWasRemovedIsStillItsHoldersWhereFoldersLock) {
+  OneDrive d;
+  WorkFolders a = SetUpWorkFolder(d.drives);
+  ASSERT_EQ(a.WorkDir, d.Folder("pelutemp"));
+  {
+    const int probe = open(d.dir.File("g").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool locks = flock(probe, LOCK_EX | LOCK_NB) == 0;
+    const int error = errno;
+    close(probe);
+    if (!locks)
+      GTEST_SKIP() << "a folder cannot be locked here (" << strerror(error)
+                   << "): nothing is left to tell a holder whose owner file is gone";
+  }
+  SaveBmp(Picture(10), LayerFile(a.WorkDir, 1));
+  ASSERT_EQ(unlink((a.WorkDir + kWorkFolderOwnerFile).c_str()), 0);
+  WorkFolders b = SetUpWorkFolder(d.drives);
+  EXPECT_EQ(b.WorkDir, d.Folder("pelutemp.2"));
+  Quit(b);
+  EXPECT_EQ(Listing(a.WorkDir), std::vector<std::string>{"ly1.gjs"});
+  EXPECT_EQ(Pixels(LoadBmp(LayerFile(a.WorkDir, 1))), Pixels(Picture(10)));
+  // Once it quits, the folder is the next one's.
+  Quit(a);
+  EXPECT_EQ(SetUpWorkFolder(d.drives).WorkDir, d.Folder("pelutemp"));
+}
+
+// A drive G: that is a small file system of its own (tmpfs), mounted with options; unmounted
+// with the fixture. Mounted stays false where mounting is refused.
+struct SmallDrive {
+  test::TempDir dir;
+  Drives drives;
+  const std::string root = dir.File("g");
+  bool mounted = false;
+  std::string why;
+  explicit SmallDrive(const char* options) {
+    fs::create_directories(root);
+    mounted = mount("tmpfs", root.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0;
+    if (!mounted) why = strerror(errno);
+    drives.Map('C', dir.File("c"));  // missing: nothing to fall back on
+    drives.Map('G', root);
+    drives.SetFreeSpaceProbe([this](const std::string& f) { return f == root ? kTen + 1 : -1; });
+  }
+  ~SmallDrive() {
+    if (mounted) umount2(root.c_str(), MNT_DETACH);
+  }
+};
+
+// Fills the file system at folder: with one file until no byte is left, or with empty files
+// until no file can be made.
+void Fill(const std::string& folder, bool bytes) {
+  if (bytes) {
+    const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::vector<char> block(4096, 'x');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    close(fd);
+    return;
+  }
+  for (int i = 0;; ++i) {
+    const int fd =
+        open((folder + "/f" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) break;
+    close(fd);
+    ASSERT_LT(i, 100000);
+  }
+}
+
+TEST(WorkFolder, AFullDiskEndsTheSearchAtOnceSaysWhyAndLeavesNoFolderBehind) {
+  struct Case {
+    const char* what;
+    const char* options;
+    int fill;   // 0: nothing, 1: bytes (a folder can be made, no stamp written), 2: files
+    bool held;  // pelutemp held by another holder, made before the disk was full
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no byte left", "size=64k,nr_inodes=64", 1, false, "No space left on device"},
+      {"no file left", "size=1m,nr_inodes=16", 2, false, "No space left on device"},
+      {"read-only", "ro,size=64k", 0, false, "Read-only file system"},
+      {"pelutemp held, no byte left", "size=64k,nr_inodes=64", 1, true, "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SmallDrive d(c.options);
+    if (!d.mounted) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << d.why;
+    WorkFolders first;
+    if (c.held) first = SetUpWorkFolder(d.drives);
+    if (c.fill) Fill(d.root, c.fill == 1);
+    const std::vector<std::string> before = Listing(d.root);
+    const WorkFolders w = SetUpWorkFolder(d.drives);
+    EXPECT_EQ(w.WorkDir, "") << c.what;
+    EXPECT_EQ(Listing(d.root), before) << c.what;
+    const std::string name = c.held ? "/pelutemp.2" : "/pelutemp";
+    EXPECT_NE(w.Error.find("\"" + d.root + name + "\" cannot be created: " + c.reason),
+              std::string::npos)
+        << c.what << ": " << w.Error;
+    EXPECT_NE(w.Error.find("cannot be imported"), std::string::npos) << c.what << ": " << w.Error;
+    first.Held.reset();
+  }
 }
 
 TEST(WorkFolder, AFolderOthersMayWriteInIsMadeThisUsersAloneFirst) {
