@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/file_names.h"
 #include "platform/held_folder.h"
+#include "platform/processes.h"
 
 namespace lentora {
 
@@ -117,9 +117,12 @@ pid_t TemporaryOwner(const std::string& name) {
   return pid;
 }
 
-// True when the process pid, which named a temporary, no longer runs.
+// True when the process pid, which named a temporary, is known to be gone: judged as a work
+// folder's holder is, so that one that has ended but not been waited for counts as gone. A
+// temporary of another PID namespace's process that happens to share the id is still kept by
+// its lock.
 bool OwnerIsGone(pid_t pid) {
-  return kill(pid, 0) != 0 && errno == ESRCH;
+  return !ProcessMayBeRunning(pid);
 }
 
 // Removes the temporary files of atomic saves killed before they ended: regular files named as

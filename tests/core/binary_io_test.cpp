@@ -272,6 +272,33 @@ TEST(AtomicWriter, TheNextSaveRemovesTheTemporaryOfAKilledSaveOnly) {
   waitpid(live, nullptr, 0);
 }
 
+// A save killed whose process has ended but not yet been waited for (its parent is busy, or
+// gone wrong) holds nothing any more: its temporary is removed as any dead save's is, as the
+// work folder's stamps judge such a process gone too.
+TEST(AtomicWriter, TheTemporaryOfASaveWhoseProcessEndedUnwaitedIsRemoved) {
+  NamedTemporaries force;
+  test::TempDir dir;
+  fflush(nullptr);
+  const pid_t ended = fork();
+  if (ended == 0) {
+    FileWriter out(dir.File("lines.tif"), true);
+    out.Zeros(100);
+    _exit(0);
+  }
+  // Waits until the child has ended, leaving it unreaped.
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(ended), &info, WEXITED | WNOWAIT), 0);
+  ASSERT_EQ(kill(ended, 0), 0);  // still there for kill()
+  const std::vector<std::string> left = Listing(dir.Path());
+  ASSERT_EQ(left.size(), 1u);
+
+  FileWriter next(dir.File("other.psd"), true);
+  next.U8(1);
+  next.Commit();
+  EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"other.psd"});
+  waitpid(ended, nullptr, 0);
+}
+
 // ---- What the user set on the file a save replaces
 
 // Sets the process's umask for as long as it lives.
