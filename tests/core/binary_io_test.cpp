@@ -539,15 +539,27 @@ std::vector<std::pair<const char*, std::function<void()>>> EverySave(
   };
 }
 
+// The RGB fixture imported into a work folder of its own, with its camera groups: what every
+// save of EverySave needs.
+struct ImportedForEverySave {
+  ImportedForEverySave() {
+    doc.WorkDir = dir.Path();
+    ReadPsdFile(test::DataFile("im_rgb_rle.psd"), dir.Path(), doc);
+    groups = BuildCameraGroups(doc.Layers, doc.LayerCount);
+  }
+  test::TempDir dir;
+  Document doc;
+  CameraGroups groups;
+};
+
 // A target whose own name is longer than its folder takes is refused with its name and the
 // limit, before any of the work that would have gone into it: no view is composed or written,
 // no input read.
 TEST(AtomicWriter, EverySaveRefusesANameOverTheLimitBeforeItsWork) {
-  test::TempDir dir;
-  Document doc;
-  doc.WorkDir = dir.Path();
-  ReadPsdFile(test::DataFile("im_rgb_rle.psd"), dir.Path(), doc);
-  const CameraGroups groups = BuildCameraGroups(doc.Layers, doc.LayerCount);
+  ImportedForEverySave imported;
+  test::TempDir& dir = imported.dir;
+  const Document& doc = imported.doc;
+  const CameraGroups& groups = imported.groups;
   test::TempDir empty;  // a work folder without views: the PSD and GIF exports would fail on it
   int steps = 0;
   const std::string tooLong = dir.File(LongName(256, ".tif"));
@@ -571,11 +583,9 @@ TEST(AtomicWriter, EverySaveRefusesANameOverTheLimitBeforeItsWork) {
 // kernel's own rule does not spare either), and a named pipe at the target: every save refuses
 // before its work, and the link, the file behind it and the pipe stay as they were.
 TEST(AtomicWriter, EverySaveRefusesAnotherUsersLinkOrAPipeBeforeItsWork) {
-  test::TempDir dir;
-  Document doc;
-  doc.WorkDir = dir.Path();
-  ReadPsdFile(test::DataFile("im_rgb_rle.psd"), dir.Path(), doc);
-  const CameraGroups groups = BuildCameraGroups(doc.Layers, doc.LayerCount);
+  ImportedForEverySave imported;
+  const Document& doc = imported.doc;
+  const CameraGroups& groups = imported.groups;
   test::TempDir empty, shared;
   const std::string real = empty.File("precious.txt"), pipe = shared.File("pipe.tif");
   test::WriteAll(real, {7});
