@@ -117,14 +117,6 @@ pid_t TemporaryOwner(const std::string& name) {
   return pid;
 }
 
-// True when the process pid, which named a temporary, is known to be gone: judged as a work
-// folder's holder is, so that one that has ended but not been waited for counts as gone. A
-// temporary of another PID namespace's process that happens to share the id is still kept by
-// its lock.
-bool OwnerIsGone(pid_t pid) {
-  return !ProcessMayBeRunning(pid);
-}
-
 // Removes the temporary files of atomic saves killed before they ended: regular files named as
 // TemporaryName names them whose process is gone. A live process's file stays, and so does one
 // still locked (its owner runs on another machine sharing the folder); links are never followed.
@@ -138,7 +130,9 @@ void RemoveDeadTemporaries(int dirFd) {
   }
   while (const dirent* entry = readdir(listing)) {
     const pid_t pid = TemporaryOwner(entry->d_name);
-    if (pid <= 0 || pid == getpid() || !OwnerIsGone(pid)) continue;
+    // Judged gone as a work folder's holder is (one that ended unwaited-for is gone); a
+    // temporary of another PID namespace's process that shares the id is still kept by its lock.
+    if (pid <= 0 || pid == getpid() || ProcessMayBeRunning(pid)) continue;
     // Open for writing: on NFS an exclusive lock needs it (a temporary is this user's own).
     const int fd = ::openat(dirFd, entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;

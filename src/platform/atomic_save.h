@@ -12,7 +12,7 @@
 //   it behind, and linked in place at the end; elsewhere named ".<name>.lentora-<pid>-XXXXXX"
 //   beside the target, shortened to the folder's limit of name length, and renamed onto it;
 // - the sweep: a named temporary whose process is gone (a killed save) is removed by the next
-//   atomic save into that folder (RemoveDeadTemporaries, which asks OwnerIsGone).
+//   atomic save into that folder (RemoveDeadTemporaries, judged by platform/processes.h).
 // A file that cannot be made is reported with the system's reason ("Read-only file system").
 // A work file in a held folder (platform/held_folder.h) is the exception: it is made 0644 and
 // never through a link.

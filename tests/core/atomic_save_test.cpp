@@ -29,11 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Listing;
-
-struct NamedTemporaries {
-  NamedTemporaries() { ForceNamedTemporaryFiles(true); }
-  ~NamedTemporaries() { ForceNamedTemporaryFiles(false); }
-};
+using test::NamedTemporaries;
 
 // Saves one byte to path; the error text, or empty when it was saved.
 std::string SaveByte(const std::string& path, uint8_t byte) {

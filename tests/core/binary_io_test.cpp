@@ -36,6 +36,7 @@ namespace lentora {
 namespace {
 
 using test::Listing;
+using test::NamedTemporaries;
 namespace fs = std::filesystem;
 
 TEST(FileReading, EveryReaderRefusesANamedPipeAtOnceAndNamesIt) {
@@ -169,12 +170,6 @@ TEST(AtomicWriter, ASaveThroughARelativePathLandsInTheWorkingFolder) {
 }
 
 // ---- The named temporary file, where the file system has no O_TMPFILE
-
-// Forces the named temporary file for as long as it lives.
-struct NamedTemporaries {
-  NamedTemporaries() { ForceNamedTemporaryFiles(true); }
-  ~NamedTemporaries() { ForceNamedTemporaryFiles(false); }
-};
 
 // Runs body in a child process and returns the child's id once it is gone. To die as a killed
 // export does (no destructor, no Commit), body ends the child with _exit itself.

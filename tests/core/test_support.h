@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "output/tiff_export.h"
+#include "platform/atomic_save.h"
 #include "shared/document.h"
 
 namespace lentora::test {
@@ -35,6 +36,15 @@ std::string DataFile(const std::string& name);  // tests/data/name
 // raised ("(no error)" when none). A reader that waits on the pipe fails the test instead of
 // hanging it: after five seconds a writer opens the pipe and closes it, which ends the wait.
 std::string ErrorOnFifo(const std::string& fifo, const std::function<void()>& read);
+
+// Forces atomic saves onto the named temporary file, as on file systems without O_TMPFILE, for as
+// long as it lives.
+struct NamedTemporaries {
+  NamedTemporaries() { ForceNamedTemporaryFiles(true); }
+  ~NamedTemporaries() { ForceNamedTemporaryFiles(false); }
+  NamedTemporaries(const NamedTemporaries&) = delete;
+  NamedTemporaries& operator=(const NamedTemporaries&) = delete;
+};
 
 // Every layer at offset 0, one inch square at 50 LPI: a small export of the whole road.
 TiffExportJob OneInchFlatJob(const Document& doc, const std::string& outFile);
