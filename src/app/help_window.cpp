@@ -33,8 +33,10 @@ const QStringList& HelpText() {
       "1. Import the PSD file (File, Import *.psd, Ctrl+I).",
       "2. Adjust the layer offsets in the layer table, and the depth and the other settings on "
       "the \"3DSets\" and \"Output Sets\" pages. This step may be skipped.",
-      "3. Draw depth paths on a single layer on the \"DrawLine\" page, from near to far. Close "
-      "each path with a double click. This step may be skipped.",
+      "3. Draw depth paths on a single layer on the \"DrawLine\" page, from near to far: begin "
+      "a path (Edit, Begin draw line, Ctrl+B), place its corners with left clicks and the last "
+      "one with a right click, which closes the path at the level chosen under \"Order\". This "
+      "step may be skipped.",
       "4. Preview the single layer with the \"Preview\" button of the \"DrawLine\" page, and "
       "stop it with \"Stop\".",
       "5. Save the picture: preview the 3D animation (F9), then export the interlaced picture "

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/help_window.h"
 #include "app/widgets.h"
 #include "app_fixture.h"
 #include "editor/path_model.h"
@@ -322,6 +324,34 @@ class DrawLineTest : public QObject {
     QCOMPARE(w.Editor.OrderLevel, uint8_t{14});
     QCOMPARE(w.orderChoice->ItemIndex(), 14);
     QCOMPARE(w.orderMarker->y(), 352);
+  }
+
+  // The help's step on depth paths says how one is drawn: in the Draw Line tool a double click
+  // is no end of the path, only clicks that place vertices; the right click places the last one
+  // and closes the path.
+  void theHelpSaysHowAPathIsDrawn() {
+    const QStringList step = HelpText().filter(QRegularExpression("^3\\. "));
+    QCOMPARE(step.size(), 1);
+    QVERIFY2(step[0].contains("right click") && !step[0].contains("double click"),
+             qPrintable(step[0]));
+    AppFixture fx;
+    MainWindow& w = Prepared(fx);
+    EnterTab(w);
+    w.orderChoice->SetItemIndex(2);
+    BeginLine(w);
+    ClickPicture(w, {50, 50});
+    QTest::mouseMove(w.pictureView, {150, 50});
+    // A double click as the user makes it: a click, the double-click press and its release.
+    ClickPicture(w, {150, 50});
+    QTest::mouseDClick(w.pictureView, Qt::LeftButton, {}, {150, 50});
+    QTest::mouseRelease(w.pictureView, Qt::LeftButton, {}, {150, 50});
+    QCOMPARE(w.Editor.PathTool, uint8_t{kToolDrawLine});
+    QVERIFY(Level(w, kTreeLayer, 2).empty());
+    ClickPicture(w, {100, 150}, Qt::RightButton);
+    QCOMPARE(Level(w, kTreeLayer, 2).size(), size_t{1});
+    QCOMPARE(Level(w, kTreeLayer, 2)[0].front(), (PicturePoint{100, 100}));
+    QCOMPARE(Level(w, kTreeLayer, 2)[0].back(), (PicturePoint{200, 300}));
+    QCOMPARE(w.Editor.DrawPointCount, 0);  // ended: the next click begins the next path
   }
 
   // Draw, move, scale, add and delete a vertex with the mouse; the stored coordinates are the
