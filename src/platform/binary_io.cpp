@@ -37,10 +37,9 @@ std::string WhatIsThere(int dir, const char* name) {
 // removal's errno).
 FileError InTheWayError(const std::string& path, const std::string& what, int error) {
   if (error == ENOTEMPTY || error == EEXIST)
-    return FileError("Cannot create file \"" + path +
-                     "\": a folder that is not empty is in its place.");
-  return FileError("Cannot create file \"" + path + "\": " + what +
-                   " is in its place and cannot be removed (" + std::strerror(error) + ").");
+    return FileError(CannotCreateText(path, "a folder that is not empty is in its place"));
+  return FileError(CannotCreateText(
+      path, what + " is in its place and cannot be removed (" + std::strerror(error) + ")"));
 }
 
 // An empty folder in a work file's place (nothing makes one there, and the work folder's
@@ -299,9 +298,10 @@ void FileWriter::StartWriteBack(uint64_t from, uint64_t to) {
 void FileWriter::Commit() {
   if (!f_) return;
   bool ok = std::fflush(f_) == 0;
-  if (ok && save_) ok = fdatasync(fileno(f_)) == 0;
-  // The unnamed file is linked while its descriptor is still open.
-  const bool placed = ok && save_ && save_->PlaceUnnamed(fileno(f_));
+  if (ok && save_ && !save_->WritesInPlace()) ok = fdatasync(fileno(f_)) == 0;
+  // The unnamed file is linked, or the content copied into the file it replaces, while its
+  // descriptor is still open.
+  const bool placed = ok && save_ && save_->PlaceOpen(fileno(f_));
   ok = (std::fclose(f_) == 0) && ok;
   f_ = nullptr;
   if (placed) return;  // synced and in place: closing it can lose nothing

@@ -77,10 +77,11 @@ class FileReader {
 // Writes a file. With atomic set, the bytes go to a temporary file beside the target, which
 // replaces the target only at Commit(), so a failed save never leaves a half-written file in
 // place of a good one. Without Commit() the temporary file is removed. The save keeps what the
-// user set on the file it replaces (its permission bits; a symbolic link stays a link and the
-// file at the end of its chain is replaced); platform/atomic_save.h says how. A target the save
-// would refuse (CheckSaveTarget: a name over the folder's limit, another user's link in a folder
-// others may write in, a device, pipe, socket or folder) is refused at once. A work file in a held
+// user set on the file it replaces (its permission bits, owner and group, where need be by
+// writing the content into it at Commit(); a symbolic link stays a link and the file at the end of
+// its chain is replaced); platform/atomic_save.h says how. A target the save would refuse
+// (CheckSaveTarget: a name over the folder's limit, another user's link or file in a folder others
+// may write in, a device, pipe, socket or folder) is refused at once. A work file in a held
 // folder is the exception: it is made 0644 and never through a link (a link in its place is
 // replaced), and an empty folder in its place is removed.
 class FileWriter {

@@ -19,9 +19,13 @@ std::string CannotCreateText(const std::string& path) {
   return "Cannot create file \"" + path + "\".";
 }
 
+std::string CannotCreateText(const std::string& path, const std::string& why) {
+  return "Cannot create file \"" + path + "\": " + why + ".";
+}
+
 std::string CannotCreateText(const std::string& path, int error) {
   if (error == 0) return CannotCreateText(path);
-  return "Cannot create file \"" + path + "\": " + std::generic_category().message(error) + ".";
+  return CannotCreateText(path, std::generic_category().message(error));
 }
 
 std::string ReadBeyondEndText(const std::string& path) {

@@ -41,7 +41,10 @@ class ConvertError : public PlatformError {
 // Standard texts, so every reader words the same failure the same way.
 std::string FileNotFoundText(const std::string& path);
 std::string NotRegularFileText(const std::string& path);
+// Every message of a file that cannot be made: "Cannot create file "x"." alone, or followed by
+// why (a sentence without its full stop): "Cannot create file "x": it is a device, ....".
 std::string CannotCreateText(const std::string& path);
+std::string CannotCreateText(const std::string& path, const std::string& why);
 // The same with the system's reason for error (an errno value): "Cannot create file "x":
 // Read-only file system."; without a reason (0) as above.
 std::string CannotCreateText(const std::string& path, int error);

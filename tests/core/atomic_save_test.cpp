@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,55 @@ std::string SaveByte(const std::string& path, uint8_t byte) {
   }
 }
 
-// ---- Links another user planted
+// A user a save runs as, made by setuid in a child process: no entry in the user database is
+// needed.
+struct User {
+  uid_t Uid;
+  gid_t Gid;
+  std::vector<gid_t> Groups = {};  // supplementary groups
+};
+
+// Runs work as user in a child process and returns the text of the FileError it raised, empty
+// when none.
+std::string RunAsUser(const User& user, const std::function<void()>& work) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "(no pipe)";
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    std::string error = "(could not become the user)";
+    if (setgroups(user.Groups.size(), user.Groups.data()) == 0 && setgid(user.Gid) == 0 &&
+        setuid(user.Uid) == 0) {
+      try {
+        work();
+        error = "";
+      } catch (const FileError& e) {
+        error = e.what();
+      }
+    }
+    const ssize_t written = write(pipeFds[1], error.data(), error.size());
+    _exit(written == static_cast<ssize_t>(error.size()) ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string error;
+  char buffer[512];
+  ssize_t n = 0;
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) error.append(buffer, n);
+  close(pipeFds[0]);
+  waitpid(child, nullptr, 0);
+  return error;
+}
+
+// The save of byte to path as user; its error text, empty when it saved.
+std::string SaveAsUser(const std::string& path, const User& user, uint8_t byte = 1) {
+  return RunAsUser(user, [&] {
+    const std::string error = SaveByte(path, byte);
+    if (!error.empty()) throw FileError(error);
+  });
+}
+
+// ---- Another user's link or file in a shared folder
 
 constexpr uid_t kOtherUser = 4321;
 constexpr uid_t kFolderOwner = 1234;
@@ -107,11 +156,196 @@ TEST(AtomicWriter, ALinkIsFollowedOnlyWhereTheRuleForStickyFoldersLetsThisUserFo
         continue;
       }
       EXPECT_EQ(test::ReadAll(real), std::vector<uint8_t>{1}) << what;
-      const std::string link = c.chained ? dir.File("mine/../shared/pic.rimo2") : planted;
-      EXPECT_EQ(error, "Cannot create file \"" + saved + "\": the symbolic link \"" + link +
-                           "\" belongs to another user and lies in a folder where others may "
-                           "write, so it is not followed.")
+      // The link is named where it is not the file saved to.
+      const std::string said =
+          c.chained ? "the symbolic link \"" + dir.File("mine/../shared/pic.rimo2") + "\" belongs"
+                    : "it is a symbolic link that belongs";
+      EXPECT_EQ(error, "Cannot create file \"" + saved + "\": " + said +
+                           " to another user and lies in a folder where others may write, so it "
+                           "is not followed.")
           << what;
+    }
+  }
+}
+
+// Another user's file in a sticky folder that others may write in is not replaced, by the same
+// rule the kernel keeps for creating files there (fs.protected_regular), whatever the system's
+// setting and for root too: only this user's own file there, or the folder owner's. The save is
+// refused before anything is made, and the file stays as it was. The rows run as root (the save
+// of another user's file is then allowed by the system itself) and as a user of their own.
+TEST(AtomicWriter, AnotherUsersFileInAStickyFolderOthersMayWriteInIsNotReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user (chown) needs root";
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t fileOwner;
+    uid_t saver;       // 0: this process (root)
+    bool throughLink;  // saved through the saver's own link in a private folder
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"another's file, sticky folder all may write in", 01777, 0, kOtherUser, 0, false, false},
+      {"another's file, sticky folder, saved by a user", 01777, 0, kOtherUser, kFolderOwner + 1,
+       false, false},
+      {"another's file behind the saver's own link", 01777, 0, kOtherUser, 0, true, false},
+      {"the folder owner's file, sticky folder", 01777, kFolderOwner, kFolderOwner, 0, false, true},
+      {"the saver's own file, sticky folder", 01777, 0, kFolderOwner + 1, kFolderOwner + 1, false,
+       true},
+      {"another's file, folder all may write in, not sticky", 0777, 0, kOtherUser, 0, false, true},
+      {"another's file, sticky folder only the group may write in", 01775, 0, kOtherUser, 0, false,
+       true},
+  };
+  for (const bool named : {false, true}) {
+    std::optional<NamedTemporaries> force;
+    if (named) force.emplace();
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (named ? ", named" : ", unnamed");
+      test::TempDir dir;
+      ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+      fs::create_directories(dir.File("shared"));
+      fs::create_directories(dir.File("mine"));
+      const std::string file = dir.File("shared/pic.tif");
+      test::WriteAll(file, {1});
+      ASSERT_EQ(chown(file.c_str(), c.fileOwner, c.fileOwner), 0) << std::strerror(errno);
+      ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+      ASSERT_EQ(chown(dir.File("shared").c_str(), c.folderOwner, c.folderOwner), 0);
+      ASSERT_EQ(chmod(dir.File("shared").c_str(), c.folderMode), 0);
+      std::string saved = file;
+      if (c.throughLink) {
+        saved = dir.File("mine/pic.tif");
+        fs::create_symlink("../shared/pic.tif", saved);
+      }
+      const std::string error =
+          c.saver == 0 ? SaveByte(saved, 2) : SaveAsUser(saved, {c.saver, c.saver}, 2);
+      EXPECT_EQ(Listing(dir.File("shared")), std::vector<std::string>{"pic.tif"}) << what;
+      struct stat st {};
+      ASSERT_EQ(stat(file.c_str(), &st), 0) << what;
+      if (c.replaced) {
+        EXPECT_EQ(error, "") << what;
+        EXPECT_EQ(test::ReadAll(file), std::vector<uint8_t>{2}) << what;
+        continue;
+      }
+      EXPECT_EQ(test::ReadAll(file), std::vector<uint8_t>{1}) << what;
+      EXPECT_EQ(st.st_uid, c.fileOwner) << what;
+      const std::string said =
+          c.throughLink
+              ? "its link leads to \"" + dir.File("mine/../shared/pic.tif") + "\", which belongs"
+              : "it belongs";
+      EXPECT_EQ(error, "Cannot create file \"" + saved + "\": " + said +
+                           " to another user and lies in a folder where others may write, so it "
+                           "is not replaced.")
+          << what;
+    }
+  }
+}
+
+// ---- What the new file keeps of the one it replaces
+
+// The file a save replaces keeps its owner and group wherever this user may give them (root
+// always; a user a group the user is in); where the user may not, the new content is written
+// into the existing file, which keeps its owner, group, mode and other names (a hard link shows
+// the new content); a file the user may neither give away nor write is refused and stays. The
+// old file is longer than the new one: what is written in place is cut to the new length.
+TEST(AtomicWriter, TheReplacedFileKeepsItsOwnerAndGroupOrIsWrittenInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of other users and users of their own need root";
+  constexpr uid_t kA = 1234, kB = 1235;
+  constexpr gid_t kTeam = 2000, kOtherTeam = 3000;
+  struct Case {
+    const char* what;
+    User saver;  // uid 0: this process, root
+    mode_t folderMode;
+    uid_t folderOwner;
+    gid_t folderGroup;
+    uid_t fileOwner;
+    gid_t fileGroup;
+    mode_t fileMode;
+    bool inPlace;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"root saves a user's private file", {0, 0}, 0700, kA, kA, kA, kA, 0600, false, false},
+      {"a user saves another's file in a group folder",
+       {kA, kA, {kTeam}},
+       02775,
+       0,
+       kTeam,
+       kB,
+       kTeam,
+       0664,
+       true,
+       false},
+      {"a user's own file of a group the user is in",
+       {kA, kA, {kTeam}},
+       0755,
+       kA,
+       kA,
+       kA,
+       kTeam,
+       0640,
+       false,
+       false},
+      {"a user's own file of a group the user is not in",
+       {kA, kA, {kTeam}},
+       0755,
+       kA,
+       kA,
+       kA,
+       kOtherTeam,
+       0664,
+       true,
+       false},
+      {"another's file the user may not write, in a group folder",
+       {kA, kA, {kTeam}},
+       02775,
+       0,
+       kTeam,
+       kB,
+       kTeam,
+       0644,
+       false,
+       true},
+  };
+  const std::vector<uint8_t> old = {9, 9, 9, 9, 9};
+  for (const bool named : {false, true}) {
+    std::optional<NamedTemporaries> force;
+    if (named) force.emplace();
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (named ? ", named" : ", unnamed");
+      test::TempDir dir;
+      ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+      const std::string folder = dir.File("folder");
+      fs::create_directories(folder);
+      ASSERT_EQ(chown(folder.c_str(), c.folderOwner, c.folderGroup), 0);
+      ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+      const std::string file = folder + "/pic.rimo2", other = folder + "/copy.rimo2";
+      test::WriteAll(file, old);
+      ASSERT_EQ(chown(file.c_str(), c.fileOwner, c.fileGroup), 0);
+      ASSERT_EQ(chmod(file.c_str(), c.fileMode), 0);
+      fs::create_hard_link(file, other);
+      struct stat before {};
+      ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+      const std::string error = c.saver.Uid == 0 ? SaveByte(file, 2) : SaveAsUser(file, c.saver, 2);
+
+      struct stat after {};
+      ASSERT_EQ(stat(file.c_str(), &after), 0) << what;
+      EXPECT_EQ(after.st_uid, c.fileOwner) << what;
+      EXPECT_EQ(after.st_gid, c.fileGroup) << what;
+      EXPECT_EQ(after.st_mode & 07777, c.fileMode) << what;
+      EXPECT_EQ(Listing(folder), (std::vector<std::string>{"copy.rimo2", "pic.rimo2"})) << what;
+      if (c.refused) {
+        const std::string refusal = "Cannot create file \"" + file + "\": Permission denied.";
+        EXPECT_EQ(error, refusal) << what;
+        // The exports ask before their work.
+        EXPECT_EQ(RunAsUser(c.saver, [&] { CheckSaveTarget(file); }), refusal) << what;
+        EXPECT_EQ(test::ReadAll(file), old) << what;
+        continue;
+      }
+      EXPECT_EQ(error, "") << what;
+      EXPECT_EQ(test::ReadAll(file), std::vector<uint8_t>{2}) << what;
+      EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace) << what;
+      EXPECT_EQ(test::ReadAll(other), c.inPlace ? std::vector<uint8_t>{2} : old) << what;
     }
   }
 }
@@ -197,30 +431,6 @@ class TmpfsMount {
   bool mounted_ = false;
 };
 
-// Runs the save of path as user uid in a child process and returns its error text.
-std::string SaveAsUser(const std::string& path, uid_t uid) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return "(no pipe)";
-  fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeFds[0]);
-    std::string error = "(could not become the user)";
-    if (setgroups(0, nullptr) == 0 && setgid(uid) == 0 && setuid(uid) == 0)
-      error = SaveByte(path, 1);
-    const ssize_t written = write(pipeFds[1], error.data(), error.size());
-    _exit(written == static_cast<ssize_t>(error.size()) ? 0 : 1);
-  }
-  close(pipeFds[1]);
-  std::string error;
-  char buffer[512];
-  ssize_t n = 0;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) error.append(buffer, n);
-  close(pipeFds[0]);
-  waitpid(child, nullptr, 0);
-  return error;
-}
-
 // A save the system refuses says why, in the system's words, with either temporary: a folder on
 // a file system mounted read-only, a full one (no file can be made on it), and one this user may
 // not write in.
@@ -254,7 +464,8 @@ TEST(AtomicWriter, ASaveThatCannotMakeItsFileSaysWhy) {
     }
     ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);  // others may go through, not write in
     const std::string path = dir.File("pic.rimo2");
-    EXPECT_EQ(SaveAsUser(path, 65534), "Cannot create file \"" + path + "\": Permission denied.")
+    EXPECT_EQ(SaveAsUser(path, {65534, 65534}),
+              "Cannot create file \"" + path + "\": Permission denied.")
         << how;
     EXPECT_FALSE(fs::exists(path)) << how;
   }

@@ -574,9 +574,10 @@ TEST(AtomicWriter, EverySaveRefusesANameOverTheLimitBeforeItsWork) {
   for (int k = 1; k <= 7; ++k) EXPECT_FALSE(fs::exists(FullViewFile(doc.WorkDir, k))) << k;
 }
 
-// So is a link another user planted in a folder where others may write (as root, which the
-// kernel's own rule does not spare either), and a named pipe at the target: every save refuses
-// before its work, and the link, the file behind it and the pipe stay as they were.
+// So is a link another user planted in a folder where others may write, or another user's file
+// there (as root, which the kernel's own rule does not spare either), and a named pipe at the
+// target: every save refuses before its work, and the link, the file behind it, the other user's
+// file and the pipe stay as they were.
 TEST(AtomicWriter, EverySaveRefusesAnotherUsersLinkOrAPipeBeforeItsWork) {
   ImportedForEverySave imported;
   const Document& doc = imported.doc;
@@ -586,13 +587,18 @@ TEST(AtomicWriter, EverySaveRefusesAnotherUsersLinkOrAPipeBeforeItsWork) {
   test::WriteAll(real, {7});
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   std::vector<std::pair<std::string, std::string>> targets = {{pipe, "a named pipe"}};
-  const std::string planted = shared.File("pic.tif");
+  const std::string planted = shared.File("pic.tif"), theirs = shared.File("theirs.tif");
   fs::create_symlink(real, planted);
+  test::WriteAll(theirs, {8});
+  chmod(theirs.c_str(), 0666);
   if (geteuid() == 0 && lchown(planted.c_str(), 4321, 4321) == 0 &&
-      chmod(shared.Path().c_str(), 01777) == 0)
+      chown(theirs.c_str(), 4321, 4321) == 0 && chmod(shared.Path().c_str(), 01777) == 0) {
     targets.push_back({planted, "belongs to another user"});
-  else
-    std::cout << "(the link of another user is left out: giving a link away needs root)\n";
+    targets.push_back({theirs, "it belongs to another user"});
+  } else {
+    std::cout << "(the link and the file of another user are left out: giving them away needs "
+                 "root)\n";
+  }
   int steps = 0;
   for (const auto& [target, said] : targets) {
     for (const auto& [what, save] : EverySave(target, doc, groups, empty.Path(), steps)) {
@@ -613,7 +619,9 @@ TEST(AtomicWriter, EverySaveRefusesAnotherUsersLinkOrAPipeBeforeItsWork) {
   EXPECT_EQ(fs::read_symlink(planted).string(), real);
   EXPECT_TRUE(fs::is_fifo(pipe));
   EXPECT_EQ(Listing(empty.Path()), std::vector<std::string>{"precious.txt"});
-  EXPECT_EQ(Listing(shared.Path()), (std::vector<std::string>{"pic.tif", "pipe.tif"}));
+  EXPECT_EQ(test::ReadAll(theirs), std::vector<uint8_t>{8});
+  EXPECT_EQ(Listing(shared.Path()),
+            (std::vector<std::string>{"pic.tif", "pipe.tif", "theirs.tif"}));
 }
 
 }  // namespace
