@@ -102,6 +102,61 @@ QStringList EnabledControls(MainWindow& w) {
   return out;
 }
 
+// A window that imported the five-layer document copied to "work", changed it (MakeChanges),
+// saved its project, opened that project by Ctrl+O and previewed it up to its first frame:
+// Export tiff is then on, which an import and a change of the depth both switch off.
+MainWindow& OpenedAndPreviewed(AppFixture& fx) {
+  const std::string psd = CopyFiveLayers(fx, "work");
+  MainWindow& w = ImportedWithChanges(fx, psd);
+  fx.ShowActive();
+  SaveProject(w);
+  fx.Dialogs.YesNoAnswers.push_back(true);
+  fx.Dialogs.FileAnswers.push_back(fx.Root() + "/work/pic.rimo2");
+  QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+  QObject watch;
+  QObject::connect(w.frameTimer, &QTimer::timeout, &watch, [&] {
+    if (w.stopButton->isEnabled()) Stop(w, Via::ToolBar);
+  });
+  Preview(w);
+  return w;
+}
+
+// Everything of the window a project reading may change, one line per item.
+QStringList WindowState(AppFixture& fx, MainWindow& w) {
+  QStringList out{
+      "PSD " + QString::fromStdString(w.Doc.PsdFileName),
+      "caption " + w.windowTitle(),
+      "rows " + Column(w, 0).join('|'),
+      "marks " + Column(w, 1).join('|'),
+      "offsets " + Column(w, 2).join('|'),
+      "LPI " + w.lpiField->text(),
+      "views " + w.anglesField->text(),
+      "focus " + w.focusLayerField->text(),
+      "depth " + w.depthField->text() + " in use " + QString::number(w.Params.GlobalDepth),
+      "output " + w.outputDpiBox->currentText() + " " + w.outputWidthField->text() + " x " +
+          w.outputHeightField->text() + " colour " +
+          QString::number(w.colourModeBox->currentIndex()) + " compression " +
+          w.verticalScaleField->text(),
+      "settings changed " + QString::number(w.Ctl.SettingsChanged),
+      "beeps " + QString::number(fx.Dialogs.Beeps),
+      "enabled " + EnabledControls(w).join(' '),
+  };
+  for (const Layer& l : w.Doc.Layers)
+    out << QString("layer base %1 smooth %2 depth %3 kind %4")
+               .arg(l.BaseLevel)
+               .arg(l.Smooth)
+               .arg(l.Depth)
+               .arg(l.Kind);
+  for (size_t a = 0; a < w.Doc.PathsByLayer.size(); ++a)
+    for (size_t b = 0; b < w.Doc.PathsByLayer[a].size(); ++b)
+      for (const DepthPath& path : w.Doc.PathsByLayer[a][b]) {
+        QString line = QString("path of layer %1 level %2:").arg(a).arg(b);
+        for (const PicturePoint& p : path) line += QString(" %1,%2").arg(p.x).arg(p.y);
+        out << line;
+      }
+  return out;
+}
+
 // A project file without its line 7, the time it was saved.
 std::string WithoutSavingTime(const std::string& s) {
   size_t at = 0;
@@ -477,214 +532,121 @@ class ProjectTest : public QObject {
     QCOMPARE(ReadFile(project), old);
   }
 
-  // A project cut short inside its records: reported by name, and the window stays as it was.
-  void aProjectCutShortChangesNothing() {
-    AppFixture fx;
-    MainWindow& w = fx.MakeWindow();
-    const std::string psd = CopyFiveLayers(fx, "work");
-    Import(fx, psd);
-    const std::string project = fx.Root() + "/work/pic.rimo2";
-    WriteFile(project, ProjectHead(psd, 5) + "1\r\n2\r\n3\r\n4\r\n5\r\n7 5  1.0\r\n7 5\r\n");
-    w.depthField->setText("3.5");
-    const QStringList offsets = Column(w, 2);
-    const QString lpi = w.lpiField->text();
-    const Fixed depth = w.Params.GlobalDepth;
-    w.Doc.Layers[0].BaseLevel = 3;
-    ImportDefaultSettings(w);
-    QCOMPARE(
-        fx.Dialogs.Errors(),
-        std::vector<std::string>{"The project file \"" + project +
-                                 "\" is damaged: it ends inside the depth settings of layer 2."});
-    QVERIFY(fx.Dialogs.Messages().empty());
-    QCOMPARE(Column(w, 2), offsets);
-    QCOMPARE(w.lpiField->text(), lpi);
-    QCOMPARE(w.depthField->text(), QString("3.5"));
-    QCOMPARE(w.Params.GlobalDepth, depth);
-    QCOMPARE(int(w.Doc.Layers[0].BaseLevel), 3);  // the first layer line is not taken either
-  }
-
-  // Import settings (Ctrl+Alt+I) of a project whose offset of layer 5 is "hello": the message
-  // names the file and the window keeps its offsets, parameters, depth settings and paths, so
-  // that Save project then keeps the paths too. Open project of it changes nothing either: the
-  // project is refused before its PSD would replace the document.
-  void aDamagedProjectChangesNothing() {
-    AppFixture fx;
-    const std::string psd = CopyFiveLayers(fx, "work");
-    MainWindow& w = ImportedWithChanges(fx, psd);
-    fx.ShowActive();
-    w.layerTable->SetCells(1, 4, "+");
-    const std::string damaged = fx.Root() + "/work/damaged.rimo2";
-    std::filesystem::copy_file(Data("damaged_layer5_offset.rimo2"), damaged);
-    const QString title = w.windowTitle();
-    const std::vector<Layer> layers = w.Doc.Layers;
-
-    fx.Dialogs.FileAnswers.push_back(damaged);
-    QTest::keyClick(&w, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
-    QCOMPARE(fx.Dialogs.Log.back().kind, ScriptedDialogs::Kind::Error);
-    QCOMPARE(fx.Dialogs.Errors(),
-             std::vector<std::string>{"The project file \"" + damaged +
-                                      "\" is damaged: Invalid numeric input: 'hello'"});
-    QCOMPARE(Column(w, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
-    QCOMPARE(Column(w, 1), (QStringList{"", "", "", "+", ""}));
-    QCOMPARE(w.lpiField->text(), QString("50"));
-    QCOMPARE(w.depthField->text(), QString("1.5"));
-    QCOMPARE(w.outputHeightField->text(), QString("14.25"));
-    QCOMPARE(w.verticalScaleField->text(), QString("3"));
-    QCOMPARE(w.colourModeBox->currentIndex(), 1);
-    for (size_t i = 0; i < layers.size(); ++i) {
-      QCOMPARE(w.Doc.Layers[i].BaseLevel, layers[i].BaseLevel);
-      QCOMPARE(w.Doc.Layers[i].Smooth, layers[i].Smooth);
-      QCOMPARE(w.Doc.Layers[i].Depth, layers[i].Depth);
-      QCOMPARE(w.Doc.Layers[i].Kind, layers[i].Kind);
-    }
-    QVERIFY(w.Doc.PathsByLayer == SomePaths());
-    QCOMPARE(w.windowTitle(), title);
-
-    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    ProjectReadResult saved;
-    ReadProjectFile(fx.Root() + "/work/pic.rimo2", 5, 1600, saved);
-    QVERIFY(saved.PathsByLayer[1] == SomePaths()[1]);
-    QVERIFY(saved.PathsByLayer[3] == SomePaths()[3]);
-
-    // Open project: the same message, and the document is not replaced.
-    fx.Dialogs.YesNoAnswers.push_back(true);
-    fx.Dialogs.FileAnswers.push_back(damaged);
-    OpenProject(w);
-    QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
-    QCOMPARE(fx.Dialogs.Errors().back(), fx.Dialogs.Errors().front());
-    QCOMPARE(Column(w, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
-    QCOMPARE(Column(w, 1), (QStringList{"", "", "", "+", ""}));
-    QCOMPARE(w.lpiField->text(), QString("50"));  // not the project's 60
-    QVERIFY(w.Doc.PathsByLayer == SomePaths());
-  }
-
-  // Open project (Ctrl+O) of a project whose offset of layer 5 is "hello", its PSD beside it,
-  // over a document opened from a project and previewed: the message names the file, nothing is
-  // imported, and the window keeps its offsets, marks, paths, depth, caption and enabled
-  // commands, so that Ctrl+S then saves the paths it had.
-  void openingADamagedProjectKeepsTheWindow() {
-    AppFixture fx;
-    const std::string psd = CopyFiveLayers(fx, "work");
-    MainWindow& w = ImportedWithChanges(fx, psd);
-    fx.ShowActive();
-    SaveProject(w);
-    const std::string project = fx.Root() + "/work/pic.rimo2";
-    fx.Dialogs.YesNoAnswers.push_back(true);
-    fx.Dialogs.FileAnswers.push_back(project);
-    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
-    QVERIFY(fx.Dialogs.Errors().empty());
-    // A preview stopped at its first frame: Export tiff is on, which an import and a change of
-    // the depth both switch off.
-    {
-      QObject watch;
-      QObject::connect(w.frameTimer, &QTimer::timeout, &watch, [&] {
-        if (w.stopButton->isEnabled()) Stop(w, Via::ToolBar);
-      });
-      Preview(w);
-    }
-    QVERIFY(w.exportTiffButton->isEnabled());
-    QCOMPARE(w.Ctl.SettingsChanged, 0);
-
-    const QStringList offsets = Column(w, 2), marks = Column(w, 1), rows = Column(w, 0);
-    QCOMPARE(offsets, (QStringList{"-80", "-40", "0", "45", "90"}));
-    QCOMPARE(marks, (QStringList{"", "+", "", "+", ""}));
-    const QString title = w.windowTitle();
-    QCOMPARE(title, QString("Lentora 10.1.3    pic.psd    pic.rimo2"));
-    const QStringList enabled = EnabledControls(w);
-    const std::vector<Layer> layers = w.Doc.Layers;
-    const DocumentPaths paths = w.Doc.PathsByLayer;
-    QVERIFY(paths[1] == SomePaths()[1] && paths[3] == SomePaths()[3]);
-    const int beeps = fx.Dialogs.Beeps;
-    const std::string damaged = fx.Root() + "/work/damaged.rimo2";
-    std::filesystem::copy_file(Data("damaged_layer5_offset.rimo2"), damaged);
-
-    fx.Dialogs.YesNoAnswers.push_back(true);
-    fx.Dialogs.FileAnswers.push_back(damaged);
-    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(fx.Dialogs.Errors(),
-             std::vector<std::string>{"The project file \"" + damaged +
-                                      "\" is damaged: Invalid numeric input: 'hello'"});
-    QCOMPARE(w.Doc.PsdFileName, psd);
-    QCOMPARE(Column(w, 2), offsets);
-    QCOMPARE(Column(w, 1), marks);
-    QCOMPARE(Column(w, 0), rows);
-    QVERIFY(w.Doc.PathsByLayer == paths);
-    for (size_t i = 0; i < layers.size(); ++i) {
-      QCOMPARE(w.Doc.Layers[i].Kind, layers[i].Kind);
-      QCOMPARE(w.Doc.Layers[i].Depth, layers[i].Depth);
-    }
-    QCOMPARE(w.windowTitle(), title);
-    QCOMPARE(w.depthField->text(), QString("1.5"));
-    QCOMPARE(w.Params.GlobalDepth, Fixed{15000});
-    QCOMPARE(w.Ctl.SettingsChanged, 0);
-    QCOMPARE(EnabledControls(w), enabled);
-    QCOMPARE(fx.Dialogs.Beeps, beeps);
-
-    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    ProjectReadResult saved;
-    ReadProjectFile(project, 5, 1600, saved);
-    QVERIFY(saved.PathsByLayer == paths);
-    for (int i = 0; i < 5; ++i)
-      QCOMPARE(saved.Offsets[i], std::optional<int32_t>(offsets[4 - i].toInt()));
-  }
-
-  // Open project failing before its PSD is imported: the message, and the window as it was,
-  // its depth field included.
-  void anOpenProjectThatFailsKeepsTheDepth_data() {
-    QTest::addColumn<QString>("psd");  // what lies beside the project as pic.psd
-    QTest::addColumn<bool>("writeProject");
-    QTest::addColumn<QString>("shown");  // "<fixed text>" with {dir} for the project's folder
-    QTest::newRow("PSD missing") << "" << true
+  // A project reading that fails leaves the window as it was. The window, opened from its
+  // project and previewed (so that Export tiff is on and nothing waits for a preview), is taken
+  // down before and after the command: the PSD, the caption, the layer table, the parameter and
+  // output fields, every layer's depth settings and kind, the paths, the enabled commands and
+  // the beeps. Ctrl+S then saves the offsets, depth settings and paths the window kept.
+  void aProjectReadThatFailsKeepsTheWindow_data() {
+    QTest::addColumn<QString>("command");  // "default" (Ctrl+F12), "import" (Ctrl+Alt+I), "open"
+    QTest::addColumn<QString>("project");  // <folder>/<name> under the test's root
+    QTest::addColumn<QString>("content");  // "cut short", "damaged", "good", or "" for none
+    QTest::addColumn<QString>("psd");      // beside the project in "other": "psd", "text", "link"
+    QTest::addColumn<bool>("error");       // shown as an error, else as a message
+    QTest::addColumn<QString>("shown");    // with {project} and {dir} for the project's folder
+    const QString cutShort =
+        "The project file \"{project}\" is damaged: it ends inside the depth settings of layer 2.";
+    const QString damaged =
+        "The project file \"{project}\" is damaged: Invalid numeric input: 'hello'";
+    QTest::newRow("cut short, Import default settings") << "default"
+                                                        << "work/pic.rimo2"
+                                                        << "cut short"
+                                                        << "" << true << cutShort;
+    QTest::newRow("damaged, Import settings") << "import"
+                                              << "work/damaged.rimo2"
+                                              << "damaged"
+                                              << "" << true << damaged;
+    QTest::newRow("damaged, Open project") << "open"
+                                           << "work/damaged.rimo2"
+                                           << "damaged"
+                                           << "" << true << damaged;
+    QTest::newRow("PSD missing") << "open"
+                                 << "other/pic.rimo2"
+                                 << "good"
+                                 << "" << false
                                  << "Can not found the specified psd file!\n{dir}/pic.psd";
     QTest::newRow("project missing")
-        << "psd" << false
+        << "open"
+        << "other/pic.rimo2"
+        << ""
+        << "psd" << true
         << "Cannot open file \"{dir}/pic.rimo2\". The file was not found or cannot be read.";
-    QTest::newRow("not a PSD") << "text" << true
+    QTest::newRow("not a PSD") << "open"
+                               << "other/pic.rimo2"
+                               << "good"
+                               << "text" << true
                                << "\"{dir}/pic.psd\" cannot be imported: it is not a Photoshop "
                                   "document.";
-    QTest::newRow("PSD a link") << "link" << true
+    QTest::newRow("PSD a link") << "open"
+                                << "other/pic.rimo2"
+                                << "good"
+                                << "link" << true
                                 << "The Photoshop document \"{dir}/pic.psd\" beside the project is "
                                    "a symbolic link: a project opens only a document that is a "
                                    "file in its own folder.";
   }
-  void anOpenProjectThatFailsKeepsTheDepth() {
+  void aProjectReadThatFailsKeepsTheWindow() {
+    QFETCH(QString, command);
+    QFETCH(QString, project);
+    QFETCH(QString, content);
     QFETCH(QString, psd);
-    QFETCH(bool, writeProject);
+    QFETCH(bool, error);
     QFETCH(QString, shown);
     AppFixture fx;
-    MainWindow& w = fx.MakeWindow();
-    const std::string imported = CopyFiveLayers(fx, "work");
-    Import(fx, imported);
-    w.depthField->setText("2.5");
-    w.layerTable->SetCells(2, 2, "33");
-    const QString title = w.windowTitle();
-    const QStringList offsets = Column(w, 2);
-    const int beeps = fx.Dialogs.Beeps;
-
-    const std::string dir = fx.Root() + "/other";
+    MainWindow& w = OpenedAndPreviewed(fx);
+    const std::string imported = w.Doc.PsdFileName;
+    const std::string path = fx.Root() + "/" + project.toStdString();
+    const std::string dir = std::filesystem::path(path).parent_path().string();
     std::filesystem::create_directories(dir);
+    if (content == "cut short")
+      WriteFile(path, ProjectHead(imported, 5) + "1\r\n2\r\n3\r\n4\r\n5\r\n9 8  2.0\r\n7 5\r\n");
+    if (content == "damaged") std::filesystem::copy_file(Data("damaged_layer5_offset.rimo2"), path);
+    if (content == "good") {
+      std::string text = ProjectHead("pic.psd", 5);
+      for (int i = 0; i < 5; ++i) text += "7\r\n";
+      WriteFile(path, text);
+    }
     if (psd == "psd") std::filesystem::copy_file(Data("im_five_layers_1600.psd"), dir + "/pic.psd");
     if (psd == "text") WriteFile(dir + "/pic.psd", "not a picture\n");
     if (psd == "link") std::filesystem::create_symlink(imported, dir + "/pic.psd");
-    if (writeProject) {
-      std::string text = ProjectHead("pic.psd", 5);
-      for (int i = 0; i < 5; ++i) text += "7\r\n";
-      WriteFile(dir + "/pic.rimo2", text);
+    const QStringList before = WindowState(fx, w);
+    const size_t logged = fx.Dialogs.Log.size();
+
+    fx.Dialogs.FileAnswers.push_back(path);
+    if (command == "default") QTest::keyClick(&w, Qt::Key_F12, Qt::ControlModifier);
+    if (command == "import") QTest::keyClick(&w, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    if (command == "open") {
+      fx.Dialogs.YesNoAnswers.push_back(true);
+      QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     }
-    fx.Dialogs.YesNoAnswers.push_back(true);
-    fx.Dialogs.FileAnswers.push_back(dir + "/pic.rimo2");
-    OpenProject(w);
-    const auto& last = fx.Dialogs.Log.back();
-    QCOMPARE(QString::fromStdString(last.text),
-             QString(shown).replace("{dir}", QString::fromStdString(dir)));
-    QCOMPARE(w.depthField->text(), QString("2.5"));
-    QCOMPARE(w.Params.GlobalDepth, Fixed{25000});
-    QCOMPARE(w.Doc.PsdFileName, imported);
-    QCOMPARE(Column(w, 2), offsets);
-    QCOMPARE(w.windowTitle(), title);
-    QCOMPARE(fx.Dialogs.Beeps, beeps);
+    QStringList told;
+    for (size_t i = logged; i < fx.Dialogs.Log.size(); ++i) {
+      const ScriptedDialogs::Shown& s = fx.Dialogs.Log[i];
+      if (s.kind == ScriptedDialogs::Kind::Error || s.kind == ScriptedDialogs::Kind::Message)
+        told << QString(s.kind == ScriptedDialogs::Kind::Error ? "error: " : "message: ") +
+                    QString::fromStdString(s.text);
+    }
+    const QString want =
+        (error ? "error: " : "message: ") + QString(shown)
+                                                .replace("{project}", QString::fromStdString(path))
+                                                .replace("{dir}", QString::fromStdString(dir));
+    QCOMPARE(told, QStringList{want});
+    QCOMPARE(WindowState(fx, w), before);
+
+    const size_t afterCommand = fx.Dialogs.Log.size();
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fx.Dialogs.Log.size(), afterCommand);
+    ProjectReadResult saved;
+    ReadProjectFile(fx.Root() + "/work/pic.rimo2", 5, 1600, saved);
+    QVERIFY(saved.PathsByLayer == w.Doc.PathsByLayer);
+    QVERIFY(saved.PathsByLayer[1] == SomePaths()[1] && saved.PathsByLayer[3] == SomePaths()[3]);
+    const QStringList offsets = Column(w, 2);
+    for (int i = 0; i < 5; ++i) {
+      QCOMPARE(saved.Offsets[i], std::optional<int32_t>(offsets[4 - i].toInt()));
+      const Layer& l = w.Doc.Layers[i];
+      QCOMPARE(saved.LayerSettings[i],
+               std::optional<ProjectLayerSettings>({l.BaseLevel, l.Smooth, l.Depth}));
+    }
   }
 
   // A project whose offset of layer 1 is a number of 20,000,000 digits: Import settings and
