@@ -157,6 +157,18 @@ QStringList WindowState(AppFixture& fx, MainWindow& w) {
   return out;
 }
 
+// Writes to a PSD made by ImageMagick from the layered PSD from, edited as edit says (its frame
+// 0 is the merged picture, the layers follow, bottom first). False when convert cannot.
+bool ConvertPsd(const std::string& from, const std::string& edit, const std::string& to) {
+  const std::string command = "/usr/bin/convert '" + from + "' " + edit + " '" + to + "' 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// The lines of a project file, each without its CR LF.
+QStringList Lines(const std::string& text) {
+  return QString::fromStdString(text).split("\r\n", Qt::SkipEmptyParts);
+}
+
 // A project file without its line 7, the time it was saved.
 std::string WithoutSavingTime(const std::string& s) {
   size_t at = 0;
@@ -494,16 +506,23 @@ class ProjectTest : public QObject {
     const QString title = w.windowTitle();
     const std::string project = fx.Root() + "/work/pic.rimo2";
 
-    // A stored layer count other than the document's: the message, then the file is read.
+    // A stored layer count other than the document's: the message, then the file is read by
+    // its own count; row 1, the layer it holds no line for, keeps its offset.
+    const QString top = Column(w, 2)[0];
+    QVERIFY(top != "5");
     std::string text = ProjectHead(psd, 4);
-    for (int i = 0; i < 5; ++i) text += "5\r\n";
+    for (int i = 0; i < 4; ++i) text += "5\r\n";
+    for (int i = 0; i < 4; ++i) text += "7 5  1.0\r\n";
     WriteFile(project, text);
     ImportDefaultSettings(w);
-    QCOMPARE(fx.Dialogs.Messages().back(),
-             std::string("The total number of layers is wrong! The project was saved for 4 "
-                         "layers, the document has 5."));
+    QCOMPARE(fx.Dialogs.Messages(),
+             std::vector<std::string>{
+                 "The total number of layers is wrong! The project was saved for 4 layers, the "
+                 "document has 5. Its settings go to the bottom 4 layers (rows 2 to 5), counted "
+                 "from the bottom; row 1 keeps its own offset and depth settings."});
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(Column(w, 2), (QStringList{"5", "5", "5", "5", "5"}));
+    const QStringList read{top, "5", "5", "5", "5"};
+    QCOMPARE(Column(w, 2), read);
 
     // Text that is not a number: the platform's error, naming the file; nothing of the file is
     // taken (neither its LPI of 75 nor its first offsets), the caption stays.
@@ -515,7 +534,7 @@ class ProjectTest : public QObject {
     QCOMPARE(fx.Dialogs.Errors(),
              std::vector<std::string>{"The project file \"" + project +
                                       "\" is damaged: Invalid numeric input: 'x'"});
-    QCOMPARE(Column(w, 2), (QStringList{"5", "5", "5", "5", "5"}));
+    QCOMPARE(Column(w, 2), read);
     QCOMPARE(w.lpiField->text(), QString("60"));
     QCOMPARE(w.windowTitle(), title);
 
@@ -540,7 +559,8 @@ class ProjectTest : public QObject {
   void aProjectReadThatFailsKeepsTheWindow_data() {
     QTest::addColumn<QString>("command");  // "default" (Ctrl+F12), "import" (Ctrl+Alt+I), "open"
     QTest::addColumn<QString>("project");  // <folder>/<name> under the test's root
-    QTest::addColumn<QString>("content");  // "cut short", "damaged", "good", or "" for none
+    QTest::addColumn<QString>("content");  // "cut short", "damaged", "wrong count" (saved for 4
+                                           // layers, then cut short), "good", or "" for none
     QTest::addColumn<QString>("psd");      // beside the project in "other": "psd", "text", "link"
     QTest::addColumn<bool>("error");       // shown as an error, else as a message
     QTest::addColumn<QString>("shown");    // with {project} and {dir} for the project's folder
@@ -560,6 +580,18 @@ class ProjectTest : public QObject {
                                            << "work/damaged.rimo2"
                                            << "damaged"
                                            << "" << true << damaged;
+    const QString countFirst =
+        "The total number of layers is wrong! The project was saved for 4 layers, the document "
+        "has 5.\nThe project file \"{project}\" is damaged: it ends inside the depth settings of "
+        "layer 3.";
+    QTest::newRow("wrong count, cut short, Import settings") << "import"
+                                                             << "work/fewer.rimo2"
+                                                             << "wrong count"
+                                                             << "" << true << countFirst;
+    QTest::newRow("wrong count, cut short, Open project") << "open"
+                                                          << "work/fewer.rimo2"
+                                                          << "wrong count"
+                                                          << "" << true << countFirst;
     QTest::newRow("PSD missing") << "open"
                                  << "other/pic.rimo2"
                                  << "good"
@@ -600,6 +632,8 @@ class ProjectTest : public QObject {
     std::filesystem::create_directories(dir);
     if (content == "cut short")
       WriteFile(path, ProjectHead(imported, 5) + "1\r\n2\r\n3\r\n4\r\n5\r\n9 8  2.0\r\n7 5\r\n");
+    if (content == "wrong count")
+      WriteFile(path, ProjectHead(imported, 4) + "1\r\n2\r\n3\r\n4\r\n9 8  2.0\r\n9 8  2.0\r\n");
     if (content == "damaged") std::filesystem::copy_file(Data("damaged_layer5_offset.rimo2"), path);
     if (content == "good") {
       std::string text = ProjectHead("pic.psd", 5);
@@ -686,40 +720,50 @@ class ProjectTest : public QObject {
     QCOMPARE(w.windowTitle(), title);
   }
 
-  // The PSD beside a project gained or lost a layer since the project was saved: the reading
-  // with the document's count then fails on numbers from the wrong lines. The one message says
-  // first that the count is wrong, with both counts, then what failed; the window stays.
+  // The PSD beside a project gained or lost a layer at the top since the project was saved. The
+  // one message says first that the count is wrong, with both counts, then which rows take the
+  // project's settings; the file is read by its own count and its layers go to the document's,
+  // counted from the bottom. The layer it holds no line for keeps its offset and depth settings.
   void aPsdThatGainedOrLostALayerIsToldFirst_data() {
     QTest::addColumn<int>("layers");        // of the PSD now beside the project
     QTest::addColumn<bool>("openProject");  // else Import settings into that PSD
-    QTest::addColumn<QString>("failure");   // after the project's name
-    const QString ends = "is damaged: it ends inside the depth settings of layer 5.";
-    const QString notANumber = "is damaged: Invalid numeric input: '1.00000000000000E+0000'";
-    QTest::newRow("gained, Open project") << 6 << true << ends;
-    QTest::newRow("gained, Import settings") << 6 << false << ends;
-    QTest::newRow("lost, Open project") << 4 << true << notANumber;
-    QTest::newRow("lost, Import settings") << 4 << false << notANumber;
+    QTest::addColumn<QString>("told");
+    const QString gained =
+        "The total number of layers is wrong! The project was saved for 5 layers, the document "
+        "has 6. Its settings go to the bottom 5 layers (rows 2 to 6), counted from the bottom; "
+        "row 1 keeps its own offset and depth settings.";
+    const QString lost =
+        "The total number of layers is wrong! The project was saved for 5 layers, the document "
+        "has 4. The settings of its bottom 4 layers go to the document's layers, counted from "
+        "the bottom; what it stored for its top layer is dropped.";
+    QTest::newRow("gained, Open project") << 6 << true << gained;
+    QTest::newRow("gained, Import settings") << 6 << false << gained;
+    QTest::newRow("lost, Open project") << 4 << true << lost;
+    QTest::newRow("lost, Import settings") << 4 << false << lost;
   }
   void aPsdThatGainedOrLostALayerIsToldFirst() {
     QFETCH(int, layers);
     QFETCH(bool, openProject);
-    QFETCH(QString, failure);
+    QFETCH(QString, told);
     AppFixture fx;
-    MainWindow& w = fx.MakeWindow();
     const std::string psd = CopyFiveLayers(fx, "work");
-    Import(fx, psd);
+    MainWindow& w = ImportedWithChanges(fx, psd);
     SaveProject(w);
     const std::string project = fx.Root() + "/work/pic.rimo2";
     // ImageMagick reads the merged picture as frame 0 and the layers after it.
     const std::string edit = layers == 4 ? "-delete 5" : "\\( -clone 5 \\)";
-    const std::string command = "/usr/bin/convert '" + Data("im_five_layers_1600.psd") + "' " +
-                                edit + " '" + psd + "' 2>&1";
-    if (std::system(command.c_str()) != 0) QSKIP("ImageMagick's convert cannot write the PSD");
-    if (!openProject) Import(fx, psd);
-    QCOMPARE(int(w.Doc.LayerCount), openProject ? 5 : layers);
-    w.layerTable->SetCells(2, 1, "33");
-    const QStringList offsets = Column(w, 2);
-    const QString title = w.windowTitle();
+    if (!ConvertPsd(Data("im_five_layers_1600.psd"), edit, psd))
+      QSKIP("ImageMagick's convert cannot write the PSD");
+    // The top row as the import of the new PSD gives it; Import settings reads into a window
+    // whose top row was edited since.
+    Import(fx, psd);
+    QString top = Column(w, 2)[0];
+    if (openProject) {
+      Import(fx, Data("im_five_layers_1600.psd"));
+    } else {
+      top = "33";
+      w.layerTable->SetCells(2, 1, top);
+    }
     const size_t messages = fx.Dialogs.Messages().size();
 
     fx.Dialogs.FileAnswers.push_back(project);
@@ -729,16 +773,88 @@ class ProjectTest : public QObject {
     } else {
       ImportSettings(w);
     }
-    const std::string want =
-        "The total number of layers is wrong! The project was saved for 5 "
-        "layers, the document has " +
-        std::to_string(layers) + ".\nThe project file \"" + project + "\" " + failure.toStdString();
-    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    QCOMPARE(QString::fromStdString(fx.Dialogs.Errors()[0]), QString::fromStdString(want));
-    QCOMPARE(fx.Dialogs.Messages().size(), messages);
-    QCOMPARE(int(w.Doc.LayerCount), openProject ? 5 : layers);
-    QCOMPARE(Column(w, 2), offsets);
-    QCOMPARE(w.windowTitle(), title);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(fx.Dialogs.Messages().size(), messages + 1);
+    QCOMPARE(QString::fromStdString(fx.Dialogs.Messages().back()), told);
+    QCOMPARE(int(w.Doc.LayerCount), layers);
+    const QStringList stored{"-80", "-40", "0", "45", "90"};
+    if (layers == 6) {
+      QCOMPARE(Column(w, 2), QStringList{top} + stored);
+      QCOMPARE(Column(w, 1), (QStringList{"", "", "+", "", "+", ""}));
+      QCOMPARE(int(w.Doc.Layers[5].BaseLevel), 7);
+      QCOMPARE(int(w.Doc.Layers[5].Smooth), 5);
+      QCOMPARE(w.Doc.Layers[5].Depth, kFixedOne);
+      QVERIFY(w.Doc.PathsByLayer[5] == LayerPaths(kDepthLevels));
+    } else {
+      QCOMPARE(Column(w, 2), stored.mid(1));
+      QCOMPARE(Column(w, 1), (QStringList{"+", "", "+", ""}));
+    }
+    QCOMPARE(int(w.Doc.Layers[1].BaseLevel), 3);
+    QCOMPARE(int(w.Doc.Layers[3].Smooth), 2);
+    QCOMPARE(w.Doc.Layers[3].Depth, Fixed{-5000});
+    QVERIFY(w.Doc.PathsByLayer[1] == SomePaths()[1]);
+    QVERIFY(w.Doc.PathsByLayer[3] == SomePaths()[3]);
+    QCOMPARE(w.windowTitle(), QString("Lentora 10.1.3    pic.psd    pic.rimo2"));
+  }
+
+  // The sample scene of 9 layers made into a PSD by ImageMagick, its project saved with offsets,
+  // depth settings and two paths of its own (one on the top layer); then the PSD gains a copy
+  // of its top layer at the top. Open project tells the counts and which rows take the
+  // settings, and Ctrl+S then saves every offset, layer line and path the project stored, line
+  // for line, the new top layer's offset and depth settings as the import gave them.
+  void aProjectOpenedBesideAPsdThatGainedALayerKeepsEveryValue() {
+    AppFixture fx;
+    MainWindow& w = fx.MakeWindow();
+    fx.ShowActive();
+    const std::string dir = fx.Root() + "/scene";
+    std::filesystem::create_directories(dir);
+    const std::string sample = std::string(LENTORA_SAMPLE_DIR) + "/landscape.psd";
+    const std::string psd = dir + "/pic.psd", project = dir + "/pic.rimo2";
+    if (!ConvertPsd(sample, "", psd)) QSKIP("ImageMagick's convert cannot write the PSD");
+    Import(fx, psd);
+    QCOMPARE(int(w.Doc.LayerCount), 9);
+    for (int row = 1; row <= 9; ++row)
+      w.layerTable->SetCells(2, row, QString::number(11 * row - 50));
+    w.Doc.Layers[0].BaseLevel = 2;
+    w.Doc.Layers[0].Smooth = 3;
+    w.Doc.Layers[0].Depth = 5000;
+    w.Doc.Layers[4].BaseLevel = 14;
+    w.Doc.Layers[4].Depth = 30000;
+    w.Doc.Layers[8].BaseLevel = 11;
+    w.Doc.Layers[8].Smooth = 8;
+    w.Doc.Layers[8].Depth = -25000;
+    w.Doc.PathsByLayer.assign(9, LayerPaths(kDepthLevels));
+    w.Doc.PathsByLayer[2][12] = {{{5, 5}, {900, 5}, {900, 200}, {5, 200}}};
+    w.Doc.PathsByLayer[8][3] = {{{100, 100}, {300, 120}, {200, 400}}};
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    // Lines 1 to 8 but 7, the offsets, the layer lines, two path records.
+    const QStringList saved = Lines(WithoutSavingTime(ReadFile(project)));
+    QCOMPARE(saved[2], QString("99100 9 1500 1000"));
+    QCOMPARE(saved.size(), 7 + 9 + 9 + 4);
+
+    if (!ConvertPsd(sample, "\\( -clone 9 \\)", psd))
+      QSKIP("ImageMagick's convert cannot write the PSD");
+    fx.Dialogs.YesNoAnswers.push_back(true);
+    fx.Dialogs.FileAnswers.push_back(project);
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(fx.Dialogs.Messages(),
+             std::vector<std::string>{
+                 "The total number of layers is wrong! The project was saved for 9 layers, the "
+                 "document has 10. Its settings go to the bottom 9 layers (rows 2 to 10), "
+                 "counted from the bottom; row 1 keeps its own offset and depth settings."});
+    QCOMPARE(int(w.Doc.LayerCount), 10);
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    const QStringList resaved = Lines(WithoutSavingTime(ReadFile(project)));
+
+    Import(fx, psd);  // the new top layer's offset as the import gives it
+    QStringList want = saved;
+    want[2] = "99100 10 1500 1000";
+    want[6] = resaved[6];  // the output line: its height is read back at four decimals
+    want.insert(7 + 9, Column(w, 2)[0]);
+    want.insert(7 + 10 + 9, "7 5  1.00000000000000E+0000");
+    QCOMPARE(resaved, want);
   }
 
   // Import settings given a named pipe: the file exists, so the message names it and says what
