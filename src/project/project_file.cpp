@@ -19,6 +19,15 @@ constexpr const char* kMakerLines[3] = {
     "https://lentora.example/",
 };
 
+// "layer" for one, else "9 layers"; "rows 2 to 10" or "row 1": the layer table's rows.
+std::string LayersText(int64_t count) {
+  return count == 1 ? "layer" : std::to_string(count) + " layers";
+}
+std::string RowsText(int first, int last) {
+  if (first == last) return "row " + std::to_string(first);
+  return "rows " + std::to_string(first) + " to " + std::to_string(last);
+}
+
 int32_t Clamp32(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
@@ -120,11 +129,11 @@ class ProjectReader {
  private:
   enum class Coordinates { Scaled, TwelveSevenths };
 
-  // A reading that failed after a wrong layer count most likely failed because of it: the count
-  // is told first.
+  // A reading that failed after a wrong layer count may have failed because of it: the counts
+  // are told first, and nothing of where the settings would have gone, as none were taken.
   std::string CountFirst(const std::string& failure) const {
     if (!countWrong_) return failure;
-    return LayerCountWrongText(storedCount_, n_) + "\n" + failure;
+    return LayerCountsText(storedCount_, n_) + "\n" + failure;
   }
 
   std::string FileLabel() const {
@@ -183,19 +192,7 @@ class ProjectReader {
     r_.Tag = tag;
     switch (tag) {
       case kProjectTag:
-        r_.StoredLayerCount = a;
-        if (a != 0 && a != n_) {
-          r_.LayerCountWrong = countWrong_ = true;
-          storedCount_ = a;
-        }
-        r_.Scale = ProjectCoordinateScale(width_, b);
-        for (int i = 0; i < 4; ++i) in_.SkipLine();
-        ReadOutputLine();
-        // A file written for no layers ends after its output line; what it leaves out reads as 0.
-        if (a == 0 && in_.AtEnd()) Lenient();
-        ReadOffsets(0, r_.Scale);
-        ReadLayerRecords();
-        ReadPathRecords(Coordinates::Scaled);
+        Read99100(a, b);
         break;
       case kProjectTag39550:
         in_.SkipLine();
@@ -204,8 +201,8 @@ class ProjectReader {
         Real();
         in_.SkipLine();
         ReadOutputLine();
-        ReadOffsets(0, kFixedOne);
-        ReadLayerRecords();
+        ReadOffsets(0, n_, kFixedOne);
+        ReadLayerRecords(n_);
         ReadPathRecords(Coordinates::Scaled);
         break;
       case kProjectTag3099:
@@ -213,9 +210,9 @@ class ProjectReader {
         const int32_t first[3] = {a, b, c};
         for (int i = 0; i < 3; ++i)
           if (i < n_) r_.Offsets[i] = first[i];
-        ReadOffsets(3, kFixedOne);
+        ReadOffsets(3, n_, kFixedOne);
         if (tag == kProjectTag3099) {
-          ReadLayerRecords();
+          ReadLayerRecords(n_);
           ReadPathRecords(Coordinates::Scaled);
         } else {
           ReadPathRecords(Coordinates::TwelveSevenths);
@@ -229,6 +226,30 @@ class ProjectReader {
         ReadPathRecords(Coordinates::Scaled);
         break;
     }
+  }
+
+  // The layout written today, after line 3 of stored layers and a picture storedWidth wide. The
+  // file holds an offset line and a layer line for each layer it stores (for the document's
+  // count when it stores 0), and all are read; those of layers beyond the document are dropped,
+  // and a layer of the document beyond the stored ones is given none.
+  void Read99100(int32_t stored, int32_t storedWidth) {
+    if (stored < 0)
+      throw FormatError(FileLabel() + " is damaged: its layer count is " + std::to_string(stored) +
+                        ".");
+    r_.StoredLayerCount = stored;
+    if (stored != 0 && stored != n_) {
+      r_.LayerCountWrong = countWrong_ = true;
+      storedCount_ = stored;
+    }
+    r_.Scale = ProjectCoordinateScale(width_, storedWidth);
+    for (int i = 0; i < 4; ++i) in_.SkipLine();
+    ReadOutputLine();
+    // A file written for no layers ends after its output line; what it leaves out reads as 0.
+    if (stored == 0 && in_.AtEnd()) Lenient();
+    const int count = stored == 0 ? n_ : stored;
+    ReadOffsets(0, count, r_.Scale);
+    ReadLayerRecords(count);
+    ReadPathRecords(Coordinates::Scaled);
   }
 
   void ReadParameters() {
@@ -259,27 +280,30 @@ class ProjectReader {
     r_.HasOutput = true;
   }
 
-  void ReadOffsets(int from, Fixed scale) {
-    for (int i = from; i < n_; ++i) {
+  // The offset lines of layers from up to count, layer 0 first; those of the document's layers
+  // are kept.
+  void ReadOffsets(int from, int count, Fixed scale) {
+    for (int i = from; i < count; ++i) {
       if (strict_) Record("the offset of layer " + std::to_string(i + 1));
       const int32_t v = Int();
       in_.SkipLine();
-      r_.Offsets[i] = ScaleProjectValue(v, scale);
+      if (i < n_) r_.Offsets[i] = ScaleProjectValue(v, scale);
     }
     // A file may end after its offsets, as one of layout 39300 does; what a later layout adds
     // then reads as 0.
     if (in_.AtEnd()) Lenient();
   }
 
-  void ReadLayerRecords() {
-    for (int i = 0; i < n_; ++i) {
+  // The layer lines of count layers, layer 0 first; those of the document's layers are kept.
+  void ReadLayerRecords(int count) {
+    for (int i = 0; i < count; ++i) {
       if (strict_) Record("the depth settings of layer " + std::to_string(i + 1));
       ProjectLayerSettings s;
       s.BaseLevel = Byte();
       s.Smooth = Byte();
       s.Depth = Real();
       in_.SkipLine();
-      r_.LayerSettings[i] = s;
+      if (i < n_) r_.LayerSettings[i] = s;
     }
   }
 
@@ -415,10 +439,29 @@ void ReadProjectFile(const std::string& path, const std::string& text, int layer
   ProjectReader(in, layerCount, imageWidth, path, result).Read();
 }
 
-std::string LayerCountWrongText(int32_t storedCount, int documentCount) {
+std::string LayerCountsText(int32_t storedCount, int documentCount) {
   return "The total number of layers is wrong! The project was saved for " +
          std::to_string(storedCount) + (storedCount == 1 ? " layer" : " layers") +
          ", the document has " + std::to_string(documentCount) + ".";
+}
+
+std::string LayerCountWrongText(int32_t storedCount, int documentCount) {
+  const std::string counts = LayerCountsText(storedCount, documentCount);
+  if (storedCount <= 0 || storedCount == documentCount) return counts;
+  if (documentCount <= 0)
+    return counts + " What it stored for its " + LayersText(storedCount) + " is dropped.";
+  if (storedCount < documentCount) {
+    const int kept = documentCount - storedCount;
+    return counts + " Its settings go to the bottom " + LayersText(storedCount) + " (" +
+           RowsText(kept + 1, documentCount) + ")" +
+           (storedCount == 1 ? "" : ", counted from the bottom") + "; " + RowsText(1, kept) +
+           (kept == 1 ? " keeps its" : " keep their") + " own offset and depth settings.";
+  }
+  return counts + " The settings of its bottom " + LayersText(documentCount) +
+         " go to the document's " +
+         (documentCount == 1 ? "layer" : "layers, counted from the bottom") +
+         "; what it stored for its top " + LayersText(int64_t{storedCount} - documentCount) +
+         " is dropped.";
 }
 
 int32_t PreviewWidthOf(int32_t w) {

@@ -15,6 +15,13 @@
 //   then     path records to the end: a header "layer level index h" (h = vertices - 1) and a
 //            vertex line "x y x y ... " ended by CR then CR LF; h = -1 for a path without vertices.
 //
+// On reading, the stored count m of line 3 says how many offset lines and layer lines follow (the
+// document's count when m is 0), and all of them are read. A PSD that gained or lost layers since
+// its project was saved thus gets the values of the layers both have, counted from the bottom: a
+// layer of the document beyond m is given no offset and no depth settings (it keeps its own), and
+// what the file stores for a layer beyond the document, path records included, is dropped; the
+// window says so first (LayerCountWrongText). A negative m makes the file damaged.
+//
 // The reader also takes the older layouts 39550, 3099 and 39300 and a file without a header
 // (line 3 is then the first path record). Numbers are taken wherever they stand: blanks and line
 // ends between them are skipped. A file may end only where a layout ends: after line 2 (a file
@@ -112,17 +119,22 @@ struct ProjectReadResult {
   std::vector<uint8_t> DrawnLayers;
 };
 
-// What the user is told first when a project's stored layer count is not the document's: a PSD
-// that gained or lost layers since the project was saved is read with the document's count, and
-// numbers then come from the wrong lines. "The total number of layers is wrong! The project was
-// saved for 6 layers, the document has 7."
+// Both counts, when a project's stored layer count is neither 0 nor the document's: "The total
+// number of layers is wrong! The project was saved for 6 layers, the document has 7."
+std::string LayerCountsText(int32_t storedCount, int documentCount);
+// What the user is told first after such a project was read: LayerCountsText, then which layers
+// took its settings, named as rows of the layer table (row 1 the top layer). "... the document
+// has 7. Its settings go to the bottom 6 layers (rows 2 to 7), counted from the bottom; row 1
+// keeps its own offset and depth settings." or, with more stored than the document has, "The
+// settings of its bottom 6 layers go to the document's layers, counted from the bottom; what it
+// stored for its top layer is dropped."
 std::string LayerCountWrongText(int32_t storedCount, int documentCount);
 
 // Reads a project file's text for a document of layerCount layers whose picture is imageWidth
 // pixels wide. Raises ConvertError on a field that is not a number of the expected kind,
 // FormatError on a path record too long to be real and ReadBeyondEndError on a file cut short;
 // result then holds nothing. When the stored layer count was wrong, the error's text begins with
-// LayerCountWrongText, the likely cause, on a line of its own.
+// LayerCountsText, a likely cause, on a line of its own.
 void ReadProjectText(const std::string& text, int layerCount, int32_t imageWidth,
                      ProjectReadResult& result);
 // The same from a file, every error naming the file (the reader's own text kept in it); raises

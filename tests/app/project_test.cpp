@@ -102,6 +102,73 @@ QStringList EnabledControls(MainWindow& w) {
   return out;
 }
 
+// A window that imported the five-layer document copied to "work", changed it (MakeChanges),
+// saved its project, opened that project by Ctrl+O and previewed it up to its first frame:
+// Export tiff is then on, which an import and a change of the depth both switch off.
+MainWindow& OpenedAndPreviewed(AppFixture& fx) {
+  const std::string psd = CopyFiveLayers(fx, "work");
+  MainWindow& w = ImportedWithChanges(fx, psd);
+  fx.ShowActive();
+  SaveProject(w);
+  fx.Dialogs.YesNoAnswers.push_back(true);
+  fx.Dialogs.FileAnswers.push_back(fx.Root() + "/work/pic.rimo2");
+  QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+  QObject watch;
+  QObject::connect(w.frameTimer, &QTimer::timeout, &watch, [&] {
+    if (w.stopButton->isEnabled()) Stop(w, Via::ToolBar);
+  });
+  Preview(w);
+  return w;
+}
+
+// Everything of the window a project reading may change, one line per item.
+QStringList WindowState(AppFixture& fx, MainWindow& w) {
+  QStringList out{
+      "PSD " + QString::fromStdString(w.Doc.PsdFileName),
+      "caption " + w.windowTitle(),
+      "rows " + Column(w, 0).join('|'),
+      "marks " + Column(w, 1).join('|'),
+      "offsets " + Column(w, 2).join('|'),
+      "LPI " + w.lpiField->text(),
+      "views " + w.anglesField->text(),
+      "focus " + w.focusLayerField->text(),
+      "depth " + w.depthField->text() + " in use " + QString::number(w.Params.GlobalDepth),
+      "output " + w.outputDpiBox->currentText() + " " + w.outputWidthField->text() + " x " +
+          w.outputHeightField->text() + " colour " +
+          QString::number(w.colourModeBox->currentIndex()) + " compression " +
+          w.verticalScaleField->text(),
+      "settings changed " + QString::number(w.Ctl.SettingsChanged),
+      "beeps " + QString::number(fx.Dialogs.Beeps),
+      "enabled " + EnabledControls(w).join(' '),
+  };
+  for (const Layer& l : w.Doc.Layers)
+    out << QString("layer base %1 smooth %2 depth %3 kind %4")
+               .arg(l.BaseLevel)
+               .arg(l.Smooth)
+               .arg(l.Depth)
+               .arg(l.Kind);
+  for (size_t a = 0; a < w.Doc.PathsByLayer.size(); ++a)
+    for (size_t b = 0; b < w.Doc.PathsByLayer[a].size(); ++b)
+      for (const DepthPath& path : w.Doc.PathsByLayer[a][b]) {
+        QString line = QString("path of layer %1 level %2:").arg(a).arg(b);
+        for (const PicturePoint& p : path) line += QString(" %1,%2").arg(p.x).arg(p.y);
+        out << line;
+      }
+  return out;
+}
+
+// Writes to a PSD made by ImageMagick from the layered PSD from, edited as edit says (its frame
+// 0 is the merged picture, the layers follow, bottom first). False when convert cannot.
+bool ConvertPsd(const std::string& from, const std::string& edit, const std::string& to) {
+  const std::string command = "/usr/bin/convert '" + from + "' " + edit + " '" + to + "' 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// The lines of a project file, each without its CR LF.
+QStringList Lines(const std::string& text) {
+  return QString::fromStdString(text).split("\r\n", Qt::SkipEmptyParts);
+}
+
 // A project file without its line 7, the time it was saved.
 std::string WithoutSavingTime(const std::string& s) {
   size_t at = 0;
@@ -439,16 +506,23 @@ class ProjectTest : public QObject {
     const QString title = w.windowTitle();
     const std::string project = fx.Root() + "/work/pic.rimo2";
 
-    // A stored layer count other than the document's: the message, then the file is read.
+    // A stored layer count other than the document's: the message, then the file is read by
+    // its own count; row 1, the layer it holds no line for, keeps its offset.
+    const QString top = Column(w, 2)[0];
+    QVERIFY(top != "5");
     std::string text = ProjectHead(psd, 4);
-    for (int i = 0; i < 5; ++i) text += "5\r\n";
+    for (int i = 0; i < 4; ++i) text += "5\r\n";
+    for (int i = 0; i < 4; ++i) text += "7 5  1.0\r\n";
     WriteFile(project, text);
     ImportDefaultSettings(w);
-    QCOMPARE(fx.Dialogs.Messages().back(),
-             std::string("The total number of layers is wrong! The project was saved for 4 "
-                         "layers, the document has 5."));
+    QCOMPARE(fx.Dialogs.Messages(),
+             std::vector<std::string>{
+                 "The total number of layers is wrong! The project was saved for 4 layers, the "
+                 "document has 5. Its settings go to the bottom 4 layers (rows 2 to 5), counted "
+                 "from the bottom; row 1 keeps its own offset and depth settings."});
     QVERIFY(fx.Dialogs.Errors().empty());
-    QCOMPARE(Column(w, 2), (QStringList{"5", "5", "5", "5", "5"}));
+    const QStringList read{top, "5", "5", "5", "5"};
+    QCOMPARE(Column(w, 2), read);
 
     // Text that is not a number: the platform's error, naming the file; nothing of the file is
     // taken (neither its LPI of 75 nor its first offsets), the caption stays.
@@ -460,7 +534,7 @@ class ProjectTest : public QObject {
     QCOMPARE(fx.Dialogs.Errors(),
              std::vector<std::string>{"The project file \"" + project +
                                       "\" is damaged: Invalid numeric input: 'x'"});
-    QCOMPARE(Column(w, 2), (QStringList{"5", "5", "5", "5", "5"}));
+    QCOMPARE(Column(w, 2), read);
     QCOMPARE(w.lpiField->text(), QString("60"));
     QCOMPARE(w.windowTitle(), title);
 
@@ -477,214 +551,136 @@ class ProjectTest : public QObject {
     QCOMPARE(ReadFile(project), old);
   }
 
-  // A project cut short inside its records: reported by name, and the window stays as it was.
-  void aProjectCutShortChangesNothing() {
-    AppFixture fx;
-    MainWindow& w = fx.MakeWindow();
-    const std::string psd = CopyFiveLayers(fx, "work");
-    Import(fx, psd);
-    const std::string project = fx.Root() + "/work/pic.rimo2";
-    WriteFile(project, ProjectHead(psd, 5) + "1\r\n2\r\n3\r\n4\r\n5\r\n7 5  1.0\r\n7 5\r\n");
-    w.depthField->setText("3.5");
-    const QStringList offsets = Column(w, 2);
-    const QString lpi = w.lpiField->text();
-    const Fixed depth = w.Params.GlobalDepth;
-    w.Doc.Layers[0].BaseLevel = 3;
-    ImportDefaultSettings(w);
-    QCOMPARE(
-        fx.Dialogs.Errors(),
-        std::vector<std::string>{"The project file \"" + project +
-                                 "\" is damaged: it ends inside the depth settings of layer 2."});
-    QVERIFY(fx.Dialogs.Messages().empty());
-    QCOMPARE(Column(w, 2), offsets);
-    QCOMPARE(w.lpiField->text(), lpi);
-    QCOMPARE(w.depthField->text(), QString("3.5"));
-    QCOMPARE(w.Params.GlobalDepth, depth);
-    QCOMPARE(int(w.Doc.Layers[0].BaseLevel), 3);  // the first layer line is not taken either
-  }
-
-  // Import settings (Ctrl+Alt+I) of a project whose offset of layer 5 is "hello": the message
-  // names the file and the window keeps its offsets, parameters, depth settings and paths, so
-  // that Save project then keeps the paths too. Open project of it changes nothing either: the
-  // project is refused before its PSD would replace the document.
-  void aDamagedProjectChangesNothing() {
-    AppFixture fx;
-    const std::string psd = CopyFiveLayers(fx, "work");
-    MainWindow& w = ImportedWithChanges(fx, psd);
-    fx.ShowActive();
-    w.layerTable->SetCells(1, 4, "+");
-    const std::string damaged = fx.Root() + "/work/damaged.rimo2";
-    std::filesystem::copy_file(Data("damaged_layer5_offset.rimo2"), damaged);
-    const QString title = w.windowTitle();
-    const std::vector<Layer> layers = w.Doc.Layers;
-
-    fx.Dialogs.FileAnswers.push_back(damaged);
-    QTest::keyClick(&w, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
-    QCOMPARE(fx.Dialogs.Log.back().kind, ScriptedDialogs::Kind::Error);
-    QCOMPARE(fx.Dialogs.Errors(),
-             std::vector<std::string>{"The project file \"" + damaged +
-                                      "\" is damaged: Invalid numeric input: 'hello'"});
-    QCOMPARE(Column(w, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
-    QCOMPARE(Column(w, 1), (QStringList{"", "", "", "+", ""}));
-    QCOMPARE(w.lpiField->text(), QString("50"));
-    QCOMPARE(w.depthField->text(), QString("1.5"));
-    QCOMPARE(w.outputHeightField->text(), QString("14.25"));
-    QCOMPARE(w.verticalScaleField->text(), QString("3"));
-    QCOMPARE(w.colourModeBox->currentIndex(), 1);
-    for (size_t i = 0; i < layers.size(); ++i) {
-      QCOMPARE(w.Doc.Layers[i].BaseLevel, layers[i].BaseLevel);
-      QCOMPARE(w.Doc.Layers[i].Smooth, layers[i].Smooth);
-      QCOMPARE(w.Doc.Layers[i].Depth, layers[i].Depth);
-      QCOMPARE(w.Doc.Layers[i].Kind, layers[i].Kind);
-    }
-    QVERIFY(w.Doc.PathsByLayer == SomePaths());
-    QCOMPARE(w.windowTitle(), title);
-
-    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    ProjectReadResult saved;
-    ReadProjectFile(fx.Root() + "/work/pic.rimo2", 5, 1600, saved);
-    QVERIFY(saved.PathsByLayer[1] == SomePaths()[1]);
-    QVERIFY(saved.PathsByLayer[3] == SomePaths()[3]);
-
-    // Open project: the same message, and the document is not replaced.
-    fx.Dialogs.YesNoAnswers.push_back(true);
-    fx.Dialogs.FileAnswers.push_back(damaged);
-    OpenProject(w);
-    QCOMPARE(fx.Dialogs.Errors().size(), size_t{2});
-    QCOMPARE(fx.Dialogs.Errors().back(), fx.Dialogs.Errors().front());
-    QCOMPARE(Column(w, 2), (QStringList{"-80", "-40", "0", "45", "90"}));
-    QCOMPARE(Column(w, 1), (QStringList{"", "", "", "+", ""}));
-    QCOMPARE(w.lpiField->text(), QString("50"));  // not the project's 60
-    QVERIFY(w.Doc.PathsByLayer == SomePaths());
-  }
-
-  // Open project (Ctrl+O) of a project whose offset of layer 5 is "hello", its PSD beside it,
-  // over a document opened from a project and previewed: the message names the file, nothing is
-  // imported, and the window keeps its offsets, marks, paths, depth, caption and enabled
-  // commands, so that Ctrl+S then saves the paths it had.
-  void openingADamagedProjectKeepsTheWindow() {
-    AppFixture fx;
-    const std::string psd = CopyFiveLayers(fx, "work");
-    MainWindow& w = ImportedWithChanges(fx, psd);
-    fx.ShowActive();
-    SaveProject(w);
-    const std::string project = fx.Root() + "/work/pic.rimo2";
-    fx.Dialogs.YesNoAnswers.push_back(true);
-    fx.Dialogs.FileAnswers.push_back(project);
-    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
-    QVERIFY(fx.Dialogs.Errors().empty());
-    // A preview stopped at its first frame: Export tiff is on, which an import and a change of
-    // the depth both switch off.
-    {
-      QObject watch;
-      QObject::connect(w.frameTimer, &QTimer::timeout, &watch, [&] {
-        if (w.stopButton->isEnabled()) Stop(w, Via::ToolBar);
-      });
-      Preview(w);
-    }
-    QVERIFY(w.exportTiffButton->isEnabled());
-    QCOMPARE(w.Ctl.SettingsChanged, 0);
-
-    const QStringList offsets = Column(w, 2), marks = Column(w, 1), rows = Column(w, 0);
-    QCOMPARE(offsets, (QStringList{"-80", "-40", "0", "45", "90"}));
-    QCOMPARE(marks, (QStringList{"", "+", "", "+", ""}));
-    const QString title = w.windowTitle();
-    QCOMPARE(title, QString("Lentora 10.1.3    pic.psd    pic.rimo2"));
-    const QStringList enabled = EnabledControls(w);
-    const std::vector<Layer> layers = w.Doc.Layers;
-    const DocumentPaths paths = w.Doc.PathsByLayer;
-    QVERIFY(paths[1] == SomePaths()[1] && paths[3] == SomePaths()[3]);
-    const int beeps = fx.Dialogs.Beeps;
-    const std::string damaged = fx.Root() + "/work/damaged.rimo2";
-    std::filesystem::copy_file(Data("damaged_layer5_offset.rimo2"), damaged);
-
-    fx.Dialogs.YesNoAnswers.push_back(true);
-    fx.Dialogs.FileAnswers.push_back(damaged);
-    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(fx.Dialogs.Errors(),
-             std::vector<std::string>{"The project file \"" + damaged +
-                                      "\" is damaged: Invalid numeric input: 'hello'"});
-    QCOMPARE(w.Doc.PsdFileName, psd);
-    QCOMPARE(Column(w, 2), offsets);
-    QCOMPARE(Column(w, 1), marks);
-    QCOMPARE(Column(w, 0), rows);
-    QVERIFY(w.Doc.PathsByLayer == paths);
-    for (size_t i = 0; i < layers.size(); ++i) {
-      QCOMPARE(w.Doc.Layers[i].Kind, layers[i].Kind);
-      QCOMPARE(w.Doc.Layers[i].Depth, layers[i].Depth);
-    }
-    QCOMPARE(w.windowTitle(), title);
-    QCOMPARE(w.depthField->text(), QString("1.5"));
-    QCOMPARE(w.Params.GlobalDepth, Fixed{15000});
-    QCOMPARE(w.Ctl.SettingsChanged, 0);
-    QCOMPARE(EnabledControls(w), enabled);
-    QCOMPARE(fx.Dialogs.Beeps, beeps);
-
-    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    ProjectReadResult saved;
-    ReadProjectFile(project, 5, 1600, saved);
-    QVERIFY(saved.PathsByLayer == paths);
-    for (int i = 0; i < 5; ++i)
-      QCOMPARE(saved.Offsets[i], std::optional<int32_t>(offsets[4 - i].toInt()));
-  }
-
-  // Open project failing before its PSD is imported: the message, and the window as it was,
-  // its depth field included.
-  void anOpenProjectThatFailsKeepsTheDepth_data() {
-    QTest::addColumn<QString>("psd");  // what lies beside the project as pic.psd
-    QTest::addColumn<bool>("writeProject");
-    QTest::addColumn<QString>("shown");  // "<fixed text>" with {dir} for the project's folder
-    QTest::newRow("PSD missing") << "" << true
+  // A project reading that fails leaves the window as it was. The window, opened from its
+  // project and previewed (so that Export tiff is on and nothing waits for a preview), is taken
+  // down before and after the command: the PSD, the caption, the layer table, the parameter and
+  // output fields, every layer's depth settings and kind, the paths, the enabled commands and
+  // the beeps. Ctrl+S then saves the offsets, depth settings and paths the window kept.
+  void aProjectReadThatFailsKeepsTheWindow_data() {
+    QTest::addColumn<QString>("command");  // "default" (Ctrl+F12), "import" (Ctrl+Alt+I), "open"
+    QTest::addColumn<QString>("project");  // <folder>/<name> under the test's root
+    QTest::addColumn<QString>("content");  // "cut short", "damaged", "wrong count" (saved for 4
+                                           // layers, then cut short), "good", or "" for none
+    QTest::addColumn<QString>("psd");      // beside the project in "other": "psd", "text", "link"
+    QTest::addColumn<bool>("error");       // shown as an error, else as a message
+    QTest::addColumn<QString>("shown");    // with {project} and {dir} for the project's folder
+    const QString cutShort =
+        "The project file \"{project}\" is damaged: it ends inside the depth settings of layer 2.";
+    const QString damaged =
+        "The project file \"{project}\" is damaged: Invalid numeric input: 'hello'";
+    QTest::newRow("cut short, Import default settings") << "default"
+                                                        << "work/pic.rimo2"
+                                                        << "cut short"
+                                                        << "" << true << cutShort;
+    QTest::newRow("damaged, Import settings") << "import"
+                                              << "work/damaged.rimo2"
+                                              << "damaged"
+                                              << "" << true << damaged;
+    QTest::newRow("damaged, Open project") << "open"
+                                           << "work/damaged.rimo2"
+                                           << "damaged"
+                                           << "" << true << damaged;
+    const QString countFirst =
+        "The total number of layers is wrong! The project was saved for 4 layers, the document "
+        "has 5.\nThe project file \"{project}\" is damaged: it ends inside the depth settings of "
+        "layer 3.";
+    QTest::newRow("wrong count, cut short, Import settings") << "import"
+                                                             << "work/fewer.rimo2"
+                                                             << "wrong count"
+                                                             << "" << true << countFirst;
+    QTest::newRow("wrong count, cut short, Open project") << "open"
+                                                          << "work/fewer.rimo2"
+                                                          << "wrong count"
+                                                          << "" << true << countFirst;
+    QTest::newRow("PSD missing") << "open"
+                                 << "other/pic.rimo2"
+                                 << "good"
+                                 << "" << false
                                  << "Can not found the specified psd file!\n{dir}/pic.psd";
     QTest::newRow("project missing")
-        << "psd" << false
+        << "open"
+        << "other/pic.rimo2"
+        << ""
+        << "psd" << true
         << "Cannot open file \"{dir}/pic.rimo2\". The file was not found or cannot be read.";
-    QTest::newRow("not a PSD") << "text" << true
+    QTest::newRow("not a PSD") << "open"
+                               << "other/pic.rimo2"
+                               << "good"
+                               << "text" << true
                                << "\"{dir}/pic.psd\" cannot be imported: it is not a Photoshop "
                                   "document.";
-    QTest::newRow("PSD a link") << "link" << true
+    QTest::newRow("PSD a link") << "open"
+                                << "other/pic.rimo2"
+                                << "good"
+                                << "link" << true
                                 << "The Photoshop document \"{dir}/pic.psd\" beside the project is "
                                    "a symbolic link: a project opens only a document that is a "
                                    "file in its own folder.";
   }
-  void anOpenProjectThatFailsKeepsTheDepth() {
+  void aProjectReadThatFailsKeepsTheWindow() {
+    QFETCH(QString, command);
+    QFETCH(QString, project);
+    QFETCH(QString, content);
     QFETCH(QString, psd);
-    QFETCH(bool, writeProject);
+    QFETCH(bool, error);
     QFETCH(QString, shown);
     AppFixture fx;
-    MainWindow& w = fx.MakeWindow();
-    const std::string imported = CopyFiveLayers(fx, "work");
-    Import(fx, imported);
-    w.depthField->setText("2.5");
-    w.layerTable->SetCells(2, 2, "33");
-    const QString title = w.windowTitle();
-    const QStringList offsets = Column(w, 2);
-    const int beeps = fx.Dialogs.Beeps;
-
-    const std::string dir = fx.Root() + "/other";
+    MainWindow& w = OpenedAndPreviewed(fx);
+    const std::string imported = w.Doc.PsdFileName;
+    const std::string path = fx.Root() + "/" + project.toStdString();
+    const std::string dir = std::filesystem::path(path).parent_path().string();
     std::filesystem::create_directories(dir);
+    if (content == "cut short")
+      WriteFile(path, ProjectHead(imported, 5) + "1\r\n2\r\n3\r\n4\r\n5\r\n9 8  2.0\r\n7 5\r\n");
+    if (content == "wrong count")
+      WriteFile(path, ProjectHead(imported, 4) + "1\r\n2\r\n3\r\n4\r\n9 8  2.0\r\n9 8  2.0\r\n");
+    if (content == "damaged") std::filesystem::copy_file(Data("damaged_layer5_offset.rimo2"), path);
+    if (content == "good") {
+      std::string text = ProjectHead("pic.psd", 5);
+      for (int i = 0; i < 5; ++i) text += "7\r\n";
+      WriteFile(path, text);
+    }
     if (psd == "psd") std::filesystem::copy_file(Data("im_five_layers_1600.psd"), dir + "/pic.psd");
     if (psd == "text") WriteFile(dir + "/pic.psd", "not a picture\n");
     if (psd == "link") std::filesystem::create_symlink(imported, dir + "/pic.psd");
-    if (writeProject) {
-      std::string text = ProjectHead("pic.psd", 5);
-      for (int i = 0; i < 5; ++i) text += "7\r\n";
-      WriteFile(dir + "/pic.rimo2", text);
+    const QStringList before = WindowState(fx, w);
+    const size_t logged = fx.Dialogs.Log.size();
+
+    fx.Dialogs.FileAnswers.push_back(path);
+    if (command == "default") QTest::keyClick(&w, Qt::Key_F12, Qt::ControlModifier);
+    if (command == "import") QTest::keyClick(&w, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    if (command == "open") {
+      fx.Dialogs.YesNoAnswers.push_back(true);
+      QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     }
-    fx.Dialogs.YesNoAnswers.push_back(true);
-    fx.Dialogs.FileAnswers.push_back(dir + "/pic.rimo2");
-    OpenProject(w);
-    const auto& last = fx.Dialogs.Log.back();
-    QCOMPARE(QString::fromStdString(last.text),
-             QString(shown).replace("{dir}", QString::fromStdString(dir)));
-    QCOMPARE(w.depthField->text(), QString("2.5"));
-    QCOMPARE(w.Params.GlobalDepth, Fixed{25000});
-    QCOMPARE(w.Doc.PsdFileName, imported);
-    QCOMPARE(Column(w, 2), offsets);
-    QCOMPARE(w.windowTitle(), title);
-    QCOMPARE(fx.Dialogs.Beeps, beeps);
+    QStringList told;
+    for (size_t i = logged; i < fx.Dialogs.Log.size(); ++i) {
+      const ScriptedDialogs::Shown& s = fx.Dialogs.Log[i];
+      if (s.kind == ScriptedDialogs::Kind::Error || s.kind == ScriptedDialogs::Kind::Message)
+        told << QString(s.kind == ScriptedDialogs::Kind::Error ? "error: " : "message: ") +
+                    QString::fromStdString(s.text);
+    }
+    const QString want =
+        (error ? "error: " : "message: ") + QString(shown)
+                                                .replace("{project}", QString::fromStdString(path))
+                                                .replace("{dir}", QString::fromStdString(dir));
+    QCOMPARE(told, QStringList{want});
+    QCOMPARE(WindowState(fx, w), before);
+
+    const size_t afterCommand = fx.Dialogs.Log.size();
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fx.Dialogs.Log.size(), afterCommand);
+    ProjectReadResult saved;
+    ReadProjectFile(fx.Root() + "/work/pic.rimo2", 5, 1600, saved);
+    QVERIFY(saved.PathsByLayer == w.Doc.PathsByLayer);
+    QVERIFY(saved.PathsByLayer[1] == SomePaths()[1] && saved.PathsByLayer[3] == SomePaths()[3]);
+    const QStringList offsets = Column(w, 2);
+    for (int i = 0; i < 5; ++i) {
+      QCOMPARE(saved.Offsets[i], std::optional<int32_t>(offsets[4 - i].toInt()));
+      const Layer& l = w.Doc.Layers[i];
+      QCOMPARE(saved.LayerSettings[i],
+               std::optional<ProjectLayerSettings>({l.BaseLevel, l.Smooth, l.Depth}));
+    }
   }
 
   // A project whose offset of layer 1 is a number of 20,000,000 digits: Import settings and
@@ -724,40 +720,50 @@ class ProjectTest : public QObject {
     QCOMPARE(w.windowTitle(), title);
   }
 
-  // The PSD beside a project gained or lost a layer since the project was saved: the reading
-  // with the document's count then fails on numbers from the wrong lines. The one message says
-  // first that the count is wrong, with both counts, then what failed; the window stays.
+  // The PSD beside a project gained or lost a layer at the top since the project was saved. The
+  // one message says first that the count is wrong, with both counts, then which rows take the
+  // project's settings; the file is read by its own count and its layers go to the document's,
+  // counted from the bottom. The layer it holds no line for keeps its offset and depth settings.
   void aPsdThatGainedOrLostALayerIsToldFirst_data() {
     QTest::addColumn<int>("layers");        // of the PSD now beside the project
     QTest::addColumn<bool>("openProject");  // else Import settings into that PSD
-    QTest::addColumn<QString>("failure");   // after the project's name
-    const QString ends = "is damaged: it ends inside the depth settings of layer 5.";
-    const QString notANumber = "is damaged: Invalid numeric input: '1.00000000000000E+0000'";
-    QTest::newRow("gained, Open project") << 6 << true << ends;
-    QTest::newRow("gained, Import settings") << 6 << false << ends;
-    QTest::newRow("lost, Open project") << 4 << true << notANumber;
-    QTest::newRow("lost, Import settings") << 4 << false << notANumber;
+    QTest::addColumn<QString>("told");
+    const QString gained =
+        "The total number of layers is wrong! The project was saved for 5 layers, the document "
+        "has 6. Its settings go to the bottom 5 layers (rows 2 to 6), counted from the bottom; "
+        "row 1 keeps its own offset and depth settings.";
+    const QString lost =
+        "The total number of layers is wrong! The project was saved for 5 layers, the document "
+        "has 4. The settings of its bottom 4 layers go to the document's layers, counted from "
+        "the bottom; what it stored for its top layer is dropped.";
+    QTest::newRow("gained, Open project") << 6 << true << gained;
+    QTest::newRow("gained, Import settings") << 6 << false << gained;
+    QTest::newRow("lost, Open project") << 4 << true << lost;
+    QTest::newRow("lost, Import settings") << 4 << false << lost;
   }
   void aPsdThatGainedOrLostALayerIsToldFirst() {
     QFETCH(int, layers);
     QFETCH(bool, openProject);
-    QFETCH(QString, failure);
+    QFETCH(QString, told);
     AppFixture fx;
-    MainWindow& w = fx.MakeWindow();
     const std::string psd = CopyFiveLayers(fx, "work");
-    Import(fx, psd);
+    MainWindow& w = ImportedWithChanges(fx, psd);
     SaveProject(w);
     const std::string project = fx.Root() + "/work/pic.rimo2";
     // ImageMagick reads the merged picture as frame 0 and the layers after it.
     const std::string edit = layers == 4 ? "-delete 5" : "\\( -clone 5 \\)";
-    const std::string command = "/usr/bin/convert '" + Data("im_five_layers_1600.psd") + "' " +
-                                edit + " '" + psd + "' 2>&1";
-    if (std::system(command.c_str()) != 0) QSKIP("ImageMagick's convert cannot write the PSD");
-    if (!openProject) Import(fx, psd);
-    QCOMPARE(int(w.Doc.LayerCount), openProject ? 5 : layers);
-    w.layerTable->SetCells(2, 1, "33");
-    const QStringList offsets = Column(w, 2);
-    const QString title = w.windowTitle();
+    if (!ConvertPsd(Data("im_five_layers_1600.psd"), edit, psd))
+      QSKIP("ImageMagick's convert cannot write the PSD");
+    // The top row as the import of the new PSD gives it; Import settings reads into a window
+    // whose top row was edited since.
+    Import(fx, psd);
+    QString top = Column(w, 2)[0];
+    if (openProject) {
+      Import(fx, Data("im_five_layers_1600.psd"));
+    } else {
+      top = "33";
+      w.layerTable->SetCells(2, 1, top);
+    }
     const size_t messages = fx.Dialogs.Messages().size();
 
     fx.Dialogs.FileAnswers.push_back(project);
@@ -767,16 +773,88 @@ class ProjectTest : public QObject {
     } else {
       ImportSettings(w);
     }
-    const std::string want =
-        "The total number of layers is wrong! The project was saved for 5 "
-        "layers, the document has " +
-        std::to_string(layers) + ".\nThe project file \"" + project + "\" " + failure.toStdString();
-    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
-    QCOMPARE(QString::fromStdString(fx.Dialogs.Errors()[0]), QString::fromStdString(want));
-    QCOMPARE(fx.Dialogs.Messages().size(), messages);
-    QCOMPARE(int(w.Doc.LayerCount), openProject ? 5 : layers);
-    QCOMPARE(Column(w, 2), offsets);
-    QCOMPARE(w.windowTitle(), title);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(fx.Dialogs.Messages().size(), messages + 1);
+    QCOMPARE(QString::fromStdString(fx.Dialogs.Messages().back()), told);
+    QCOMPARE(int(w.Doc.LayerCount), layers);
+    const QStringList stored{"-80", "-40", "0", "45", "90"};
+    if (layers == 6) {
+      QCOMPARE(Column(w, 2), QStringList{top} + stored);
+      QCOMPARE(Column(w, 1), (QStringList{"", "", "+", "", "+", ""}));
+      QCOMPARE(int(w.Doc.Layers[5].BaseLevel), 7);
+      QCOMPARE(int(w.Doc.Layers[5].Smooth), 5);
+      QCOMPARE(w.Doc.Layers[5].Depth, kFixedOne);
+      QVERIFY(w.Doc.PathsByLayer[5] == LayerPaths(kDepthLevels));
+    } else {
+      QCOMPARE(Column(w, 2), stored.mid(1));
+      QCOMPARE(Column(w, 1), (QStringList{"+", "", "+", ""}));
+    }
+    QCOMPARE(int(w.Doc.Layers[1].BaseLevel), 3);
+    QCOMPARE(int(w.Doc.Layers[3].Smooth), 2);
+    QCOMPARE(w.Doc.Layers[3].Depth, Fixed{-5000});
+    QVERIFY(w.Doc.PathsByLayer[1] == SomePaths()[1]);
+    QVERIFY(w.Doc.PathsByLayer[3] == SomePaths()[3]);
+    QCOMPARE(w.windowTitle(), QString("Lentora 10.1.3    pic.psd    pic.rimo2"));
+  }
+
+  // The sample scene of 9 layers made into a PSD by ImageMagick, its project saved with offsets,
+  // depth settings and two paths of its own (one on the top layer); then the PSD gains a copy
+  // of its top layer at the top. Open project tells the counts and which rows take the
+  // settings, and Ctrl+S then saves every offset, layer line and path the project stored, line
+  // for line, the new top layer's offset and depth settings as the import gave them.
+  void aProjectOpenedBesideAPsdThatGainedALayerKeepsEveryValue() {
+    AppFixture fx;
+    MainWindow& w = fx.MakeWindow();
+    fx.ShowActive();
+    const std::string dir = fx.Root() + "/scene";
+    std::filesystem::create_directories(dir);
+    const std::string sample = std::string(LENTORA_SAMPLE_DIR) + "/landscape.psd";
+    const std::string psd = dir + "/pic.psd", project = dir + "/pic.rimo2";
+    if (!ConvertPsd(sample, "", psd)) QSKIP("ImageMagick's convert cannot write the PSD");
+    Import(fx, psd);
+    QCOMPARE(int(w.Doc.LayerCount), 9);
+    for (int row = 1; row <= 9; ++row)
+      w.layerTable->SetCells(2, row, QString::number(11 * row - 50));
+    w.Doc.Layers[0].BaseLevel = 2;
+    w.Doc.Layers[0].Smooth = 3;
+    w.Doc.Layers[0].Depth = 5000;
+    w.Doc.Layers[4].BaseLevel = 14;
+    w.Doc.Layers[4].Depth = 30000;
+    w.Doc.Layers[8].BaseLevel = 11;
+    w.Doc.Layers[8].Smooth = 8;
+    w.Doc.Layers[8].Depth = -25000;
+    w.Doc.PathsByLayer.assign(9, LayerPaths(kDepthLevels));
+    w.Doc.PathsByLayer[2][12] = {{{5, 5}, {900, 5}, {900, 200}, {5, 200}}};
+    w.Doc.PathsByLayer[8][3] = {{{100, 100}, {300, 120}, {200, 400}}};
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    // Lines 1 to 8 but 7, the offsets, the layer lines, two path records.
+    const QStringList saved = Lines(WithoutSavingTime(ReadFile(project)));
+    QCOMPARE(saved[2], QString("99100 9 1500 1000"));
+    QCOMPARE(saved.size(), 7 + 9 + 9 + 4);
+
+    if (!ConvertPsd(sample, "\\( -clone 9 \\)", psd))
+      QSKIP("ImageMagick's convert cannot write the PSD");
+    fx.Dialogs.YesNoAnswers.push_back(true);
+    fx.Dialogs.FileAnswers.push_back(project);
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(fx.Dialogs.Messages(),
+             std::vector<std::string>{
+                 "The total number of layers is wrong! The project was saved for 9 layers, the "
+                 "document has 10. Its settings go to the bottom 9 layers (rows 2 to 10), "
+                 "counted from the bottom; row 1 keeps its own offset and depth settings."});
+    QCOMPARE(int(w.Doc.LayerCount), 10);
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    const QStringList resaved = Lines(WithoutSavingTime(ReadFile(project)));
+
+    Import(fx, psd);  // the new top layer's offset as the import gives it
+    QStringList want = saved;
+    want[2] = "99100 10 1500 1000";
+    want[6] = resaved[6];  // the output line: its height is read back at four decimals
+    want.insert(7 + 9, Column(w, 2)[0]);
+    want.insert(7 + 10 + 9, "7 5  1.00000000000000E+0000");
+    QCOMPARE(resaved, want);
   }
 
   // Import settings given a named pipe: the file exists, so the message names it and says what

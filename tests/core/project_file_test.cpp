@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <tuple>
 
 #include "platform/errors.h"
 #include "project/project_fields.h"
@@ -15,6 +16,12 @@
 #include "test_support.h"
 
 namespace lentora {
+
+// Failures show a layer's settings as the file writes them.
+void PrintTo(const ProjectLayerSettings& s, std::ostream* os) {
+  *os << int(s.BaseLevel) << " " << int(s.Smooth) << " " << s.Depth;
+}
+
 namespace {
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -197,25 +204,147 @@ TEST(ProjectFile, OffsetsAndPathsFollowThePictureWidth) {
   EXPECT_EQ(r.OutDpi, 7200000);
 }
 
-TEST(ProjectFile, LayerCountOtherThanTheDocumentsIsReportedAndReadWithTheDocuments) {
-  // Stored 3 layers, document of 2: the third offset is read as the first layer record, and the
-  // third layer line as a path header, where its real ends the reading: nothing is taken.
-  const std::string text =
-      Head99100(3, 3000) + "1\r\n2\r\n3\r\n4 6  2.0\r\n5 7  3.0\r\n6 8  4.0\r\n";
-  ProjectReadResult r;
-  EXPECT_THROW(ReadProjectText(text, 2, 3000, r), ConvertError);
-  EXPECT_FALSE(r.LayerCountWrong);
-  EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{std::nullopt, std::nullopt}));
-  // Without the bad path header it reads, and says the count is wrong.
-  r = Read(Head99100(3, 3000) + "1\r\n2\r\n3 4  2.0\r\n5 7  3.0\r\n", 2, 3000);
-  EXPECT_TRUE(r.LayerCountWrong);
-  EXPECT_EQ(r.Offsets, (std::vector<std::optional<int32_t>>{1, 2}));
-  EXPECT_EQ(r.LayerSettings[0], (ProjectLayerSettings{3, 4, 20000}));
-  EXPECT_EQ(r.LayerSettings[1], (ProjectLayerSettings{5, 7, 30000}));
-  // A stored count of 0 is no mismatch.
+// A file in the written layout storing `stored` as its layer count and then `lines` offset lines
+// and as many layer lines, layer 0 first: layer i's offset is 10 (i + 1), its base level i + 1,
+// its smoothness i + 2 and its depth i + 0.5. Each layer of pathLayers gets a path of three
+// vertices at level i.
+std::string StoredLayers(int stored, int lines, const std::vector<int>& pathLayers) {
+  std::string text = Head99100(stored, 3000);
+  for (int i = 0; i < lines; ++i) text += std::to_string(10 * (i + 1)) + "\r\n";
+  for (int i = 0; i < lines; ++i)
+    text +=
+        std::to_string(i + 1) + " " + std::to_string(i + 2) + "  " + std::to_string(i) + ".5\r\n";
+  for (int a : pathLayers)
+    text += std::to_string(a) + " " + std::to_string(a) + " 0 2\r\n" + std::to_string(a) + " 1 " +
+            std::to_string(a) + " 2 9 3 \r\r\n";
+  return text;
+}
+
+ProjectLayerSettings StoredSettings(int i) {
+  return {static_cast<uint8_t>(i + 1), static_cast<uint8_t>(i + 2), i * kFixedOne + 5000};
+}
+
+DepthPath StoredPath(int a) {
+  return {{a, 1}, {a, 2}, {9, 3}};
+}
+
+struct CountCase {
+  const char* name;
+  int stored, lines;  // the count line 3 stores, and the layers the file holds lines for
+  std::vector<int> pathLayers;
+  int layers;                  // the document's
+  std::vector<bool> taken;     // by layer of the document: given the file's values
+  std::vector<uint8_t> drawn;  // the layers that receive a path
+};
+
+// A PSD that gained or lost layers since its project was saved: the file is read by its own
+// count, and its layer i gives its values to the document's layer i, counted from the bottom.
+// Layers the file has no lines for stay unset; what it stores for layers beyond the document is
+// dropped.
+TEST(ProjectFile, AStoredLayerCountOtherThanTheDocumentsIsReadByItsOwnLines) {
+  const CountCase cases[] = {
+      {"one gained at the top", 3, 3, {0, 2}, 4, {1, 1, 1, 0}, {1, 0, 1, 0}},
+      {"two gained at the top", 2, 2, {1}, 4, {1, 1, 0, 0}, {0, 1, 0, 0}},
+      {"one lost", 4, 4, {0, 1}, 3, {1, 1, 1}, {1, 1, 0}},
+      {"a path on the lost layer", 4, 4, {0, 3, 2}, 3, {1, 1, 1}, {1, 0, 1}},
+      {"no count stored", 0, 3, {2}, 3, {1, 1, 1}, {0, 0, 1}},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectReadResult r;
+    try {
+      ReadProjectText(StoredLayers(c.stored, c.lines, c.pathLayers), c.layers, 3000, r);
+    } catch (const PlatformError& e) {
+      ADD_FAILURE() << e.what();
+      continue;
+    }
+    EXPECT_EQ(r.LayerCountWrong, c.stored != 0);
+    EXPECT_EQ(r.StoredLayerCount, c.stored);
+    std::vector<std::optional<int32_t>> offsets(c.layers);
+    std::vector<std::optional<ProjectLayerSettings>> settings(c.layers);
+    DocumentPaths paths = EmptyPaths(c.layers);
+    for (int i = 0; i < c.layers; ++i) {
+      if (c.taken[i]) {
+        offsets[i] = 10 * (i + 1);
+        settings[i] = StoredSettings(i);
+      }
+      if (c.drawn[i]) paths[i][i] = {StoredPath(i)};
+    }
+    EXPECT_EQ(r.Offsets, offsets);
+    EXPECT_EQ(r.LayerSettings, settings);
+    EXPECT_EQ(r.PathsByLayer, paths);
+    EXPECT_EQ(r.DrawnLayers, c.drawn);
+    EXPECT_TRUE(r.HasOutput);
+    EXPECT_EQ(r.OutDpi, 7200000);
+  }
+}
+
+// What the user is told: both counts, then which layers take the project's settings, the
+// layers named as the layer table's rows (row 1 the top layer).
+TEST(ProjectFile, AWrongLayerCountSaysWhichLayersTakeTheSettings) {
+  const std::string wrong = "The total number of layers is wrong! ";
+  const std::tuple<int32_t, int, std::string> cases[] = {
+      {9, 10,
+       "The project was saved for 9 layers, the document has 10. Its settings go to the bottom 9 "
+       "layers (rows 2 to 10), counted from the bottom; row 1 keeps its own offset and depth "
+       "settings."},
+      {3, 5,
+       "The project was saved for 3 layers, the document has 5. Its settings go to the bottom 3 "
+       "layers (rows 3 to 5), counted from the bottom; rows 1 to 2 keep their own offset and "
+       "depth settings."},
+      {1, 2,
+       "The project was saved for 1 layer, the document has 2. Its settings go to the bottom "
+       "layer (row 2); row 1 keeps its own offset and depth settings."},
+      {10, 9,
+       "The project was saved for 10 layers, the document has 9. The settings of its bottom 9 "
+       "layers go to the document's layers, counted from the bottom; what it stored for its top "
+       "layer is dropped."},
+      {7, 5,
+       "The project was saved for 7 layers, the document has 5. The settings of its bottom 5 "
+       "layers go to the document's layers, counted from the bottom; what it stored for its top "
+       "2 layers is dropped."},
+      {3, 1,
+       "The project was saved for 3 layers, the document has 1. The settings of its bottom layer "
+       "go to the document's layer; what it stored for its top 2 layers is dropped."},
+      {2, 0,
+       "The project was saved for 2 layers, the document has 0. What it stored for its 2 layers "
+       "is dropped."},
+  };
+  for (const auto& [stored, layers, told] : cases)
+    EXPECT_EQ(LayerCountWrongText(stored, layers), wrong + told);
+}
+
+// A reading that fails after a wrong count tells the count first, and never that settings were
+// taken: none were. A count below 0 is no count: the file is damaged. A count beyond what the
+// file holds ends the reading where the file ends.
+TEST(ProjectFile, AWrongLayerCountBeforeAFailureIsToldWithoutTheSettings) {
+  const std::pair<std::string, std::string> cases[] = {
+      {StoredLayers(3, 3, {}).substr(0, StoredLayers(3, 3, {}).rfind("3 4")),
+       "The total number of layers is wrong! The project was saved for 3 layers, the document "
+       "has 2.\nThe project file is damaged: it ends inside the depth settings of layer 3."},
+      {StoredLayers(2147483647, 3, {}),
+       "The total number of layers is wrong! The project was saved for 2147483647 layers, the "
+       "document has 2.\nThe project file is damaged: it ends inside the offset of layer 7."},
+      {StoredLayers(-1, 2, {}), "The project file is damaged: its layer count is -1."},
+      {StoredLayers(-2147483647, 0, {}),
+       "The project file is damaged: its layer count is -2147483647."},
+  };
+  for (const auto& [text, told] : cases) {
+    ProjectReadResult r;
+    try {
+      ReadProjectText(text, 2, 3000, r);
+      ADD_FAILURE() << "read without an error: " << told;
+    } catch (const PlatformError& e) {
+      EXPECT_EQ(std::string(e.what()), told);
+    }
+    EXPECT_FALSE(r.HasParameters);
+    EXPECT_FALSE(r.LayerCountWrong);
+    EXPECT_FALSE(r.PathsReplaced);
+    EXPECT_EQ(r.Offsets, std::vector<std::optional<int32_t>>(2));
+  }
+  // A stored count of 0 or the document's is no mismatch.
   EXPECT_FALSE(Read(Head99100(0, 3000), 2, 3000).LayerCountWrong);
-  EXPECT_FALSE(
-      Read(Head99100(2, 3000) + "0\r\n0\r\n1 1 1.0\r\n1 1 1.0\r\n", 2, 3000).LayerCountWrong);
+  EXPECT_FALSE(Read(StoredLayers(2, 2, {}), 2, 3000).LayerCountWrong);
 }
 
 // The lines 1 and 2 every layout shares.
