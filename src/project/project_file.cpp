@@ -228,8 +228,8 @@ class ProjectReader {
     }
   }
 
-  // The layout written today, after line 3 of stored layers and a picture storedWidth wide. The
-  // file holds an offset line and a layer line for each layer it stores (for the document's
+  // The layout this program writes, after line 3 of stored layers and a picture storedWidth wide.
+  // The file holds an offset line and a layer line for each layer it stores (for the document's
   // count when it stores 0), and all are read; those of layers beyond the document are dropped,
   // and a layer of the document beyond the stored ones is given none.
   void Read99100(int32_t stored, int32_t storedWidth) {

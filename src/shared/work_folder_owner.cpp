@@ -170,8 +170,8 @@ ClaimResult ClaimExisting(int dirFd, int fd) {
   }
   if (errno == EWOULDBLOCK) return {Claim::Busy, -1};
   // No lock can be had here: the stamp tells whether its holder may still be running. One that
-  // cannot be read (empty or cut short) may be being written by a holder of an older kind, which
-  // wrote it in place, unless it has not changed for a minute.
+  // cannot be read (empty or cut short) may be one still being written in place, unless it has
+  // not changed for a minute.
   const std::string seen = ReadWhole(fd);
   const std::optional<OwnerStamp> stamp = ParseOwnerStamp(seen);
   if (stamp ? OwnerMayBeRunning(*stamp) : !UnchangedForAMinute(st)) return {Claim::Busy, -1};
@@ -227,8 +227,8 @@ std::optional<OwnerStamp> ParseOwnerStamp(const std::string& text) {
   std::istringstream in(text);
   std::string line;
   if (!std::getline(in, line) || line != kStampHeading) return std::nullopt;
-  // The namespace's line comes before the last one, so that a stamp cut short after the lines of
-  // an older holder's (which has none) is still no stamp.
+  // The namespace's line may be left out; it comes before the last one, so that a stamp cut
+  // short after its process lines is still no stamp.
   const char* keys[] = {"host ", "machine ", "boot ", "pid ", "start ", "pidns ", "locked "};
   constexpr int kOptional = 5;
   std::string values[7];

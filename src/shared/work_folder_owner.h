@@ -37,8 +37,8 @@ struct OwnerStamp {
   int64_t Pid = 0;      // the holder's process id
   uint64_t Start = 0;   // the process's start time in clock ticks after boot (0 when unknown)
   bool Locked = false;  // the holder holds the file's lock
-  // The identity of the holder's PID namespace (platform/processes.h); empty in the stamp of an
-  // older holder, which did not name it: its process id is then judged as one of this namespace.
+  // The identity of the holder's PID namespace (platform/processes.h); empty in a stamp that
+  // does not name it: its process id is then judged as one of this namespace.
   std::string PidNamespace;
   bool operator==(const OwnerStamp&) const = default;
 };
