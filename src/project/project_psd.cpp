@@ -61,7 +61,7 @@ std::string FindProjectPsd(const std::string& projectPath, const std::string& st
     if (S_ISLNK(st.st_mode) && link.empty()) link = candidate;
   }
   if (!link.empty())
-    throw FileError("The Photoshop document \"" + link +
+    throw FileError("The Photoshop document \"" + TextExcerpt(link, PATH_MAX) +
                     "\" beside the project is a symbolic link: a project opens only a document "
                     "that is a file in its own folder.");
   return {};

@@ -683,21 +683,30 @@ class ProjectTest : public QObject {
     }
   }
 
-  // A project whose offset of layer 1 is a number of 20,000,000 digits: Import settings and
-  // Open project quote 40 of them and the length, so the message box shows a line, not
-  // megabytes it would take minutes to lay out, and nothing of the file is taken.
+  // A project whose offset of layer 1 is a field of 20,000,000 digits, or of 20,000,000 bytes
+  // 0x80 that are no characters: Import settings and Open project quote 40 of them and the
+  // length, so the message box shows a line, not megabytes it would take minutes to lay out, and
+  // nothing of the file is taken.
+  void aNumberOfMillionsOfDigitsIsQuotedShort_data() {
+    QTest::addColumn<char>("fill");
+    QTest::addColumn<QByteArray>("shownAs");  // each of the 40 bytes quoted
+    QTest::newRow("digits") << '1' << QByteArray("1");
+    QTest::newRow("bytes 0x80") << '\x80' << QByteArray("\\x80");
+  }
   void aNumberOfMillionsOfDigitsIsQuotedShort() {
+    QFETCH(char, fill);
+    QFETCH(QByteArray, shownAs);
     AppFixture fx;
     const std::string psd = CopyFiveLayers(fx, "work");
     MainWindow& w = ImportedWithChanges(fx, psd);
     const std::string project = fx.Root() + "/work/long.rimo2";
-    std::string text = ProjectHead(psd, 5) + std::string(20'000'000, '1') + "\r\n";
+    std::string text = ProjectHead(psd, 5) + std::string(20'000'000, fill) + "\r\n";
     for (int i = 0; i < 4; ++i) text += "7\r\n";
     WriteFile(project, text);
     text.clear();
     const std::string want = "The project file \"" + project +
-                             "\" is damaged: Invalid numeric input: '" + std::string(40, '1') +
-                             "\u2026' (20000000 characters)";
+                             "\" is damaged: Invalid numeric input: '" +
+                             shownAs.repeated(40).toStdString() + "\u2026' (20000000 characters)";
     const QString title = w.windowTitle();
 
     fx.Dialogs.FileAnswers.push_back(project);

@@ -175,28 +175,42 @@ class StartupTest : public QObject {
     QVERIFY(ReadFile(fx.SettingsPath()).find(" 6.00000000000000E+0001 7 ") != std::string::npos);
   }
 
-  // A settings file whose LPI is a number of 5,000,000 digits: the start message quotes 40 of
-  // them and the length, and the program starts with the values of a new file.
+  // A settings file whose LPI is a number of 5,000,000 digits, or a file of NUL bytes as a crash
+  // can leave it: the start message quotes 40 characters and the length, NULs as \x00, and
+  // ends with its sentence; the program starts with the values of a new file.
+  void aFieldOfMegabytesIsQuotedShortAtStart_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("quoted");
+    QTest::newRow("digits") << QByteArray::fromStdString(SettingsText(
+                                   "0 0 0 0 0 0  1.00000000000000E+0000",
+                                   " " + std::string(5'000'000, '4') +
+                                       " 7  7.20000000000000E+0002  2.10000000000000E+0001  "
+                                       "1.40000000000000E+0001 1 3"))
+                            << "'" + QByteArray(40, '4') + "\u2026' (5000000 characters)";
+    QTest::newRow("NUL bytes") << QByteArray(4096, '\0')
+                               << "'" + QByteArray("\\x00").repeated(40) +
+                                      "\u2026' (4096 characters)";
+  }
   void aFieldOfMegabytesIsQuotedShortAtStart() {
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, quoted);
     AppFixture fx;
-    WriteFile(fx.SettingsPath(),
-              SettingsText("0 0 0 0 0 0  1.00000000000000E+0000",
-                           " " + std::string(5'000'000, '4') +
-                               " 7  7.20000000000000E+0002  2.10000000000000E+0001  "
-                               "1.40000000000000E+0001 1 3"));
+    WriteFile(fx.SettingsPath(), content.toStdString());
     MainWindow& w = fx.MakeWindow();
     const std::string kept = fx.SettingsPath() + ".damaged";
-    QCOMPARE(fx.Dialogs.Errors(),
-             std::vector<std::string>{"The settings file \"" + fx.SettingsPath() +
-                                      "\" cannot be read: Invalid numeric input: '" +
-                                      std::string(40, '4') +
-                                      "\u2026' (5000000 characters)\nIt is kept unchanged as \"" +
-                                      kept + "\"; the program starts with its default settings."});
-    QVERIFY(fx.Dialogs.Errors()[0].size() < 300 + fx.SettingsPath().size() + kept.size());
+    const std::string want = "The settings file \"" + fx.SettingsPath() +
+                             "\" cannot be read: Invalid numeric input: " + quoted.toStdString() +
+                             "\nIt is kept unchanged as \"" + kept +
+                             "\"; the program starts with its default settings.";
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    const std::string shown = fx.Dialogs.Errors()[0];
+    QVERIFY(shown.size() < 400 + fx.SettingsPath().size() + kept.size());
+    QVERIFY2(shown == want, shown.c_str());
     QCOMPARE(w.lpiField->text(), QString("42.4775"));
     QCOMPARE(w.outputWidthField->text(), QString("5"));
     QCOMPARE(w.verticalScaleField->text(), QString("1"));
     QCOMPARE(ReadFile(fx.SettingsPath()), kNewFile);
+    QCOMPARE(ReadFile(kept), content.toStdString());
   }
 
   // A settings file the start can neither read nor move aside (here a link to a damaged file)

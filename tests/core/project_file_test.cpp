@@ -802,6 +802,15 @@ TEST(ProjectPsd, OnlyTheStoredFileNameIsLookedUpInTheProjectsFolder) {
             "/d/a/" + std::string(35, 'n') + "\u2026 (5000005 characters)");
   EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", stored + "/"),
             "/c/" + std::string(37, 'n') + "\u2026 (5000004 characters)");
+  // Bytes that are no characters count and show as \xNN, each one character; so do control
+  // characters: the message is short and on its lines, whatever line 1 holds.
+  std::string thirtyFive80;
+  for (int i = 0; i < 35; ++i) thirtyFive80 += "\\x80";
+  EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", std::string(20'000'000, '\x80')),
+            "/d/a/" + thirtyFive80 + "\u2026 (20000005 characters)");
+  EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", "/c/\xff\xfe.psd"), "/d/a/\\xFF\\xFE.psd");
+  EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", "/c/\x1b[2J\r\n.psd"),
+            "/c/\\x1B[2J\\x0D\\x0A.psd");
 }
 
 TEST(ProjectPsd, TakesTheFirstRegularFile) {
@@ -833,6 +842,16 @@ TEST(ProjectPsd, ALinkBesideTheProjectIsNeverFollowed) {
       EXPECT_NE(std::string(e.what()).find("\"" + link + "\""), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find("symbolic link"), std::string::npos) << e.what();
     }
+  }
+  // A link named by bytes that are no characters is named by visible stand-ins.
+  std::filesystem::create_symlink(dir.File("secret"), dir.File("project/\xff.psd"));
+  try {
+    FindProjectPsd(project, "\xff.psd");
+    ADD_FAILURE() << "found a link";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"" + dir.File("project/\\xFF.psd") + "\""),
+              std::string::npos)
+        << e.what();
   }
   // A file of the Windows name is still found after a link of the whole name.
   std::filesystem::create_symlink(dir.File("secret"), dir.File("project/C:\\d\\real.psd"));

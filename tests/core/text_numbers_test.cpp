@@ -62,13 +62,23 @@ TEST(StrToInt, DecimalAndHex) {
 
 // A message quotes a text that is not a number whole up to 40 characters; a longer one by its
 // first 40 characters, cut between UTF-8 characters, then "…" and its length, so that a field of
-// millions of characters gives a message of a line.
+// millions of characters gives a message of a line. A byte that is no part of a valid UTF-8
+// character, and each byte of a control character, is shown as \xNN and counts as one
+// character, so that bytes a message box cannot show, a NUL that would end the message or a
+// line end cannot hide or cut what follows.
 TEST(NotANumberMessage, QuotesAShortPieceOfALongText) {
   const std::string digits40 = "1234567890123456789012345678901234567890";
-  const std::string e = "\u00e9";     // two bytes
-  const std::string euro = "\u20ac";  // three bytes
-  std::string twentyE;
-  for (int i = 0; i < 20; ++i) twentyE += e;
+  const std::string e = "\u00e9";         // two bytes
+  const std::string euro = "\u20ac";      // three bytes
+  const std::string face = "\U0001F600";  // four bytes
+  const auto times = [](const std::string& piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  const std::string twentyE = times(e, 20), forty80 = times("\\x80", 40);
+  const std::string a39(39, 'a');
+  using namespace std::string_literals;
   struct Case {
     std::string text;
     std::string quoted;  // as the messages show it
@@ -78,10 +88,28 @@ TEST(NotANumberMessage, QuotesAShortPieceOfALongText) {
       {"x" + digits40.substr(1), "'x" + digits40.substr(1) + "'"},  // 40: whole
       {std::string(20'000'000, '7') + "x",
        "'" + std::string(40, '7') + "\u2026' (20000001 characters)"},
-      {std::string(39, 'a') + twentyE + "x",
-       "'" + std::string(39, 'a') + e + "\u2026' (60 characters)"},
+      // The 41st character cut off whole, of 2, 3 and 4 bytes.
+      {a39 + twentyE + "x", "'" + a39 + e + "\u2026' (60 characters)"},
       {std::string(38, 'a') + euro + euro + euro + "x",
        "'" + std::string(38, 'a') + euro + euro + "\u2026' (42 characters)"},
+      {a39 + face + face + "x", "'" + a39 + face + "\u2026' (42 characters)"},
+      // Stray continuation bytes: none is a character, each is shown.
+      {std::string(20'000'000, '\x80'), "'" + forty80 + "\u2026' (20000000 characters)"},
+      {std::string(40, '\x80'), "'" + forty80 + "'"},
+      {a39 + "\x80x", "'" + a39 + "\\x80\u2026' (41 characters)"},
+      {a39 + "\xc2\x85x", "'" + a39 + "\\xC2\u2026' (42 characters)"},  // C1 control NEL
+      {"12" + face.substr(0, 3) + "x" + euro.substr(0, 2),              // sequences cut short
+       "'12\\xF0\\x9F\\x98x\\xE2\\x82'"},
+      {"\xc0\xaf\xe0\x80\xaf", "'\\xC0\\xAF\\xE0\\x80\\xAF'"},           // overlong
+      {"1\xed\xa0\x80", "'1\\xED\\xA0\\x80'"},                           // a surrogate
+      {"\xf4\x90\x80\x80\xf5\xff", "'\\xF4\\x90\\x80\\x80\\xF5\\xFF'"},  // above U+10FFFF
+      // Control characters: NUL, ESC, DEL, C1; CR, LF and TAB end a number in a file.
+      {"1\0002"s, "'1\\x002'"},
+      {std::string(4096, '\0'), "'" + times("\\x00", 40) + "\u2026' (4096 characters)"},
+      {"\x1b[2J5\x7f", "'\\x1B[2J5\\x7F'"},
+      {"5\u0085\u009f\u00a0", "'5\\xC2\\x85\\xC2\\x9F\u00a0'"},
+      {"12\r", "'12\\x0D'"},
+      {"1\t2\n", "'1\\x092\\x0A'"},
   };
   const std::pair<std::string, std::function<void(const std::string&)>> readers[] = {
       {"StrToFloat", [](const std::string& t) { StrToFloat(t); }},
@@ -92,6 +120,8 @@ TEST(NotANumberMessage, QuotesAShortPieceOfALongText) {
   for (const Case& c : cases) {
     for (const auto& [what, read] : readers) {
       const bool reader = what.rfind("Read", 0) == 0;
+      // A file's number ends at a blank: a text holding one is a field's only.
+      if (reader && c.text.find_first_of(" \t\r\n") != std::string::npos) continue;
       const std::string want =
           reader ? "Invalid numeric input: " + c.quoted
                  : c.quoted + (what == "StrToFloat" ? " is not a valid floating point value"
