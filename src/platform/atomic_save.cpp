@@ -19,6 +19,7 @@
 #include "platform/file_names.h"
 #include "platform/held_folder.h"
 #include "platform/processes.h"
+#include "platform/text_numbers.h"
 
 namespace lentora {
 
@@ -113,10 +114,8 @@ pid_t TemporaryOwner(const std::string& name) {
   const size_t dash = name.size() - kTemporarySuffix - 1;
   if (dash <= digits || dash - digits > 9 || name[dash] != '-') return 0;
   pid_t pid = 0;
-  for (size_t i = digits; i < dash; ++i) {
-    if (name[i] < '0' || name[i] > '9') return 0;
-    pid = pid * 10 + (name[i] - '0');
-  }
+  if (!ParseDecimal(std::string_view(name).substr(digits, dash - digits), pid) || pid <= 0)
+    return 0;
   for (size_t i = dash + 1; i < name.size(); ++i)
     if (!IsSuffixChar(name[i])) return 0;
   return pid;

@@ -4,23 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 
+#include "platform/text_numbers.h"
+
 namespace lentora {
-namespace {
-
-bool ParseCount(const std::string& text, uint64_t& out) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
-
-}  // namespace
 
 ProcessSeen LookUpProcess(int64_t pid) {
   ProcessSeen seen;
@@ -39,7 +31,7 @@ ProcessSeen LookUpProcess(int64_t pid) {
     uint64_t start = 0;
     // A process that has ended but not yet been waited for holds nothing any more.
     if (i == 3 && (field == "Z" || field == "X")) seen.Exists = false;
-    if (i == 22 && ParseCount(field, start)) seen.Start = start;
+    if (i == 22 && ParseDecimal(field, start)) seen.Start = start;
   }
   return seen;
 }

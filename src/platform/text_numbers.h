@@ -8,10 +8,12 @@
 //   (" 4.24775000000000E+0001"), lines ended by CR LF.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace lentora {
 
@@ -43,6 +45,20 @@ std::string QuotedExcerpt(std::string_view text);
 // by its first kQuotedCharacters characters, "…" and its length. The result is of at most
 // 4 * wholeUpTo + 200 bytes, whatever the text.
 std::string TextExcerpt(std::string_view text, size_t wholeUpTo = kQuotedCharacters);
+
+// A whole number in plain decimal digits, as the system and the program's own small files write
+// them (a process id, a count of clock ticks): true when text is that number and nothing else,
+// within the range of T (a '-' first only for a signed T); out then holds it, and is left as it
+// was otherwise.
+template <typename T>
+bool ParseDecimal(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  T value{};
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return false;
+  out = value;
+  return true;
+}
 
 class TextNumberReader {
  public:

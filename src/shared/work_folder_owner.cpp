@@ -8,10 +8,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <fstream>
 #include <sstream>
+
+#include "platform/text_numbers.h"
 
 namespace lentora {
 namespace {
@@ -29,13 +30,6 @@ std::string HostName() {
   char name[HOST_NAME_MAX + 1] = {};
   if (gethostname(name, sizeof name - 1) != 0) return "";
   return name;
-}
-
-template <typename T>
-bool ParseNumber(const std::string& text, T& out) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && !text.empty();
 }
 
 // A value may hold no line end, or the stamp could not be read back.
@@ -249,7 +243,7 @@ std::optional<OwnerStamp> ParseOwnerStamp(const std::string& text) {
   s.Host = values[0];
   s.Machine = values[1];
   s.Boot = values[2];
-  if (!ParseNumber(values[3], s.Pid) || s.Pid <= 0 || !ParseNumber(values[4], s.Start))
+  if (!ParseDecimal(values[3], s.Pid) || s.Pid <= 0 || !ParseDecimal(values[4], s.Start))
     return std::nullopt;
   s.PidNamespace = values[5];
   if (values[6] != "yes" && values[6] != "no") return std::nullopt;

@@ -137,6 +137,40 @@ TEST(NotANumberMessage, QuotesAShortPieceOfALongText) {
   }
 }
 
+// Process ids and clock counts read back from the system's and the program's own small files:
+// the whole text is one number within its type, or it is none.
+TEST(ParseDecimal, TakesAWholeNumberWithinItsTypeOnly) {
+  struct Case {
+    const char* text;
+    bool unsignedOk;
+    uint64_t unsignedValue;
+    bool signedOk;
+    int32_t signedValue;
+  };
+  const Case cases[] = {
+      {"12", true, 12, true, 12},
+      {"0", true, 0, true, 0},
+      {"18446744073709551615", true, UINT64_MAX, false, 0},
+      {"18446744073709551616", false, 0, false, 0},
+      {"2147483648", true, 2147483648u, false, 0},
+      {"-5", false, 0, true, -5},
+      {"", false, 0, false, 0},
+      {"+5", false, 0, false, 0},
+      {" 5", false, 0, false, 0},
+      {"5 ", false, 0, false, 0},
+      {"5x", false, 0, false, 0},
+      {"0x1F", false, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    uint64_t u = 99;
+    int32_t i = 99;
+    EXPECT_EQ(ParseDecimal(c.text, u), c.unsignedOk) << c.text;
+    EXPECT_EQ(ParseDecimal(c.text, i), c.signedOk) << c.text;
+    EXPECT_EQ(u, c.unsignedOk ? c.unsignedValue : 99) << c.text;  // untouched when refused
+    EXPECT_EQ(i, c.signedOk ? c.signedValue : 99) << c.text;
+  }
+}
+
 TEST(RealToFileText, TwentyThreeCharacters) {
   EXPECT_EQ(RealToFileText(42.4775), " 4.24775000000000E+0001");
   EXPECT_EQ(RealToFileText(-2.5), "-2.50000000000000E+0000");
