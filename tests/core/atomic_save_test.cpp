@@ -97,104 +97,55 @@ std::string SaveAsUser(const std::string& path, const User& user, uint8_t byte =
 constexpr uid_t kOtherUser = 4321;
 constexpr uid_t kFolderOwner = 1234;
 
-// A link is followed where the kernel's rule for sticky folders (fs.protected_symlinks) would let
-// this user follow it, whatever the system's own setting: in a folder that is not both sticky and
-// writable by others, or when the link is this user's or the folder owner's. Anywhere else the
-// save is refused before anything is made, naming the link; link and file stay as they were. In
-// a chain, every link is judged in the folder that holds it.
-TEST(AtomicWriter, ALinkIsFollowedOnlyWhereTheRuleForStickyFoldersLetsThisUserFollowIt) {
-  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user (lchown) needs root";
+// A link is followed, and a file replaced, only where the kernel's rule for sticky folders
+// (fs.protected_symlinks, fs.protected_regular) would let this user, whatever the system's own
+// setting and for root too: in a folder that is not both sticky and writable by others, or when
+// the link or file is this user's or the folder owner's. Anywhere else the save is refused before
+// anything is made, naming the link where it is not the file saved to; link, the file behind it
+// and the other user's file stay as they were. In a chain, every link, and the file at its end,
+// is judged in the folder that holds it. The rows run as root (the system itself would then
+// replace another user's file) and, where a saver is given, as a user of their own.
+TEST(AtomicWriter, AnotherUsersLinkOrFileIsUsedOnlyWhereTheRuleForStickyFoldersAllowsIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link or a file to another user needs root";
+  constexpr uid_t kSaver = kFolderOwner + 1;
   struct Case {
     const char* what;
+    bool link;  // the name in the shared folder is a link to a file elsewhere, else a file
     mode_t folderMode;
-    uid_t folderOwner;
-    uid_t linkOwner;
-    bool chained;  // the saved name is this user's own link, in a private folder, to the link
-    bool followed;
-  };
-  const uid_t self = geteuid();
-  const Case cases[] = {
-      {"own link, sticky folder all may write in", 01777, self, self, false, true},
-      {"another's link, sticky folder all may write in", 01777, self, kOtherUser, false, false},
-      {"the folder owner's link, sticky folder", 01777, kFolderOwner, kFolderOwner, false, true},
-      {"another's link in another's sticky folder", 01777, kFolderOwner, kOtherUser, false, false},
-      {"another's link, private folder", 0755, self, kOtherUser, false, true},
-      {"another's link, folder all may write in, not sticky", 0777, self, kOtherUser, false, true},
-      {"another's link, sticky folder only the group may write in", 01775, self, kOtherUser, false,
-       true},
-      {"own link to another's link in a sticky folder", 01777, self, kOtherUser, true, false},
-      {"own link to the folder owner's link", 01777, kFolderOwner, kFolderOwner, true, true},
-  };
-  for (const bool named : {false, true}) {
-    std::optional<NamedTemporaries> force;
-    if (named) force.emplace();
-    for (const Case& c : cases) {
-      const std::string what = std::string(c.what) + (named ? ", named" : ", unnamed");
-      test::TempDir dir;
-      fs::create_directories(dir.File("home"));
-      fs::create_directories(dir.File("shared"));
-      fs::create_directories(dir.File("mine"));
-      const std::string real = dir.File("home/.bashrc");
-      test::WriteAll(real, {1});
-      const std::string planted = dir.File("shared/pic.rimo2");
-      fs::create_symlink(real, planted);
-      ASSERT_EQ(lchown(planted.c_str(), c.linkOwner, c.linkOwner), 0) << std::strerror(errno);
-      ASSERT_EQ(chown(dir.File("shared").c_str(), c.folderOwner, c.folderOwner), 0);
-      ASSERT_EQ(chmod(dir.File("shared").c_str(), c.folderMode), 0);
-      std::string saved = planted;
-      if (c.chained) {
-        saved = dir.File("mine/pic.rimo2");
-        fs::create_symlink("../shared/pic.rimo2", saved);
-      }
-      const std::string error = SaveByte(saved, 2);
-      EXPECT_EQ(fs::read_symlink(planted).string(), real) << what;
-      EXPECT_EQ(Listing(dir.File("shared")), std::vector<std::string>{"pic.rimo2"}) << what;
-      EXPECT_EQ(Listing(dir.File("home")), std::vector<std::string>{".bashrc"}) << what;
-      if (c.followed) {
-        EXPECT_EQ(error, "") << what;
-        EXPECT_EQ(test::ReadAll(real), std::vector<uint8_t>{2}) << what;
-        continue;
-      }
-      EXPECT_EQ(test::ReadAll(real), std::vector<uint8_t>{1}) << what;
-      // The link is named where it is not the file saved to.
-      const std::string said =
-          c.chained ? "the symbolic link \"" + dir.File("mine/../shared/pic.rimo2") + "\" belongs"
-                    : "it is a symbolic link that belongs";
-      EXPECT_EQ(error, "Cannot create file \"" + saved + "\": " + said +
-                           " to another user and lies in a folder where others may write, so it "
-                           "is not followed.")
-          << what;
-    }
-  }
-}
-
-// Another user's file in a sticky folder that others may write in is not replaced, by the same
-// rule the kernel keeps for creating files there (fs.protected_regular), whatever the system's
-// setting and for root too: only this user's own file there, or the folder owner's. The save is
-// refused before anything is made, and the file stays as it was. The rows run as root (the save
-// of another user's file is then allowed by the system itself) and as a user of their own.
-TEST(AtomicWriter, AnotherUsersFileInAStickyFolderOthersMayWriteInIsNotReplaced) {
-  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user (chown) needs root";
-  struct Case {
-    const char* what;
-    mode_t folderMode;
-    uid_t folderOwner;
-    uid_t fileOwner;
-    uid_t saver;       // 0: this process (root)
-    bool throughLink;  // saved through the saver's own link in a private folder
-    bool replaced;
+    uid_t folderOwner;  // 0: root
+    uid_t owner;        // of the link or file in the shared folder; 0: root, this process
+    uid_t saver;        // 0: this process, root
+    bool chained;       // the name saved to is the saver's own link, in a private folder, to it
+    bool allowed;
   };
   const Case cases[] = {
-      {"another's file, sticky folder all may write in", 01777, 0, kOtherUser, 0, false, false},
-      {"another's file, sticky folder, saved by a user", 01777, 0, kOtherUser, kFolderOwner + 1,
-       false, false},
-      {"another's file behind the saver's own link", 01777, 0, kOtherUser, 0, true, false},
-      {"the folder owner's file, sticky folder", 01777, kFolderOwner, kFolderOwner, 0, false, true},
-      {"the saver's own file, sticky folder", 01777, 0, kFolderOwner + 1, kFolderOwner + 1, false,
+      {"own link, sticky folder all may write in", true, 01777, 0, 0, 0, false, true},
+      {"another's link, sticky folder all may write in", true, 01777, 0, kOtherUser, 0, false,
+       false},
+      {"the folder owner's link, sticky folder", true, 01777, kFolderOwner, kFolderOwner, 0, false,
        true},
-      {"another's file, folder all may write in, not sticky", 0777, 0, kOtherUser, 0, false, true},
-      {"another's file, sticky folder only the group may write in", 01775, 0, kOtherUser, 0, false,
+      {"another's link in another's sticky folder", true, 01777, kFolderOwner, kOtherUser, 0, false,
+       false},
+      {"another's link, private folder", true, 0755, 0, kOtherUser, 0, false, true},
+      {"another's link, folder all may write in, not sticky", true, 0777, 0, kOtherUser, 0, false,
        true},
+      {"another's link, sticky folder only the group may write in", true, 01775, 0, kOtherUser, 0,
+       false, true},
+      {"own link to another's link in a sticky folder", true, 01777, 0, kOtherUser, 0, true, false},
+      {"own link to the folder owner's link", true, 01777, kFolderOwner, kFolderOwner, 0, true,
+       true},
+      {"another's file, sticky folder all may write in", false, 01777, 0, kOtherUser, 0, false,
+       false},
+      {"another's file, sticky folder, saved by a user", false, 01777, 0, kOtherUser, kSaver, false,
+       false},
+      {"another's file behind the saver's own link", false, 01777, 0, kOtherUser, 0, true, false},
+      {"the folder owner's file, sticky folder", false, 01777, kFolderOwner, kFolderOwner, 0, false,
+       true},
+      {"the saver's own file, sticky folder", false, 01777, 0, kSaver, kSaver, false, true},
+      {"another's file, folder all may write in, not sticky", false, 0777, 0, kOtherUser, 0, false,
+       true},
+      {"another's file, sticky folder only the group may write in", false, 01775, 0, kOtherUser, 0,
+       false, true},
   };
   for (const bool named : {false, true}) {
     std::optional<NamedTemporaries> force;
@@ -203,38 +154,57 @@ TEST(AtomicWriter, AnotherUsersFileInAStickyFolderOthersMayWriteInIsNotReplaced)
       const std::string what = std::string(c.what) + (named ? ", named" : ", unnamed");
       test::TempDir dir;
       ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
-      fs::create_directories(dir.File("shared"));
-      fs::create_directories(dir.File("mine"));
-      const std::string file = dir.File("shared/pic.tif");
-      test::WriteAll(file, {1});
-      ASSERT_EQ(chown(file.c_str(), c.fileOwner, c.fileOwner), 0) << std::strerror(errno);
-      ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+      for (const char* folder : {"home", "shared", "mine"})
+        fs::create_directories(dir.File(folder));
+      const std::string planted = dir.File("shared/pic.rimo2");
+      // The file the save writes when it is allowed: behind the link, or the file itself.
+      const std::string written = c.link ? dir.File("home/.bashrc") : planted;
+      test::WriteAll(written, {1});
+      if (c.link) {
+        fs::create_symlink(written, planted);
+        ASSERT_EQ(lchown(planted.c_str(), c.owner, c.owner), 0) << std::strerror(errno);
+      } else {
+        ASSERT_EQ(chown(planted.c_str(), c.owner, c.owner), 0) << std::strerror(errno);
+        ASSERT_EQ(chmod(planted.c_str(), 0666), 0);
+      }
       ASSERT_EQ(chown(dir.File("shared").c_str(), c.folderOwner, c.folderOwner), 0);
       ASSERT_EQ(chmod(dir.File("shared").c_str(), c.folderMode), 0);
-      std::string saved = file;
-      if (c.throughLink) {
-        saved = dir.File("mine/pic.tif");
-        fs::create_symlink("../shared/pic.tif", saved);
+      std::string saved = planted;
+      if (c.chained) {
+        saved = dir.File("mine/pic.rimo2");
+        fs::create_symlink("../shared/pic.rimo2", saved);
+        ASSERT_EQ(lchown(saved.c_str(), c.saver, c.saver), 0);
       }
       const std::string error =
           c.saver == 0 ? SaveByte(saved, 2) : SaveAsUser(saved, {c.saver, c.saver}, 2);
-      EXPECT_EQ(Listing(dir.File("shared")), std::vector<std::string>{"pic.tif"}) << what;
-      struct stat st {};
-      ASSERT_EQ(stat(file.c_str(), &st), 0) << what;
-      if (c.replaced) {
+      EXPECT_EQ(Listing(dir.File("shared")), std::vector<std::string>{"pic.rimo2"}) << what;
+      EXPECT_EQ(Listing(dir.File("home")),
+                c.link ? std::vector<std::string>{".bashrc"} : std::vector<std::string>{})
+          << what;
+      if (c.link) {
+        EXPECT_EQ(fs::read_symlink(planted).string(), written) << what;
+      }
+      if (c.allowed) {
         EXPECT_EQ(error, "") << what;
-        EXPECT_EQ(test::ReadAll(file), std::vector<uint8_t>{2}) << what;
+        EXPECT_EQ(test::ReadAll(written), std::vector<uint8_t>{2}) << what;
         continue;
       }
-      EXPECT_EQ(test::ReadAll(file), std::vector<uint8_t>{1}) << what;
-      EXPECT_EQ(st.st_uid, c.fileOwner) << what;
-      const std::string said =
-          c.throughLink
-              ? "its link leads to \"" + dir.File("mine/../shared/pic.tif") + "\", which belongs"
-              : "it belongs";
+      EXPECT_EQ(test::ReadAll(written), std::vector<uint8_t>{1}) << what;
+      struct stat st {};
+      ASSERT_EQ(lstat(planted.c_str(), &st), 0) << what;
+      EXPECT_EQ(st.st_uid, c.owner) << what;
+      // The link or file is named where it is not the file saved to.
+      const std::string there = dir.File("mine/../shared/pic.rimo2");
+      std::string said;
+      if (c.link)
+        said = c.chained ? "the symbolic link \"" + there + "\" belongs"
+                         : "it is a symbolic link that belongs";
+      else
+        said = c.chained ? "its link leads to \"" + there + "\", which belongs" : "it belongs";
       EXPECT_EQ(error, "Cannot create file \"" + saved + "\": " + said +
                            " to another user and lies in a folder where others may write, so it "
-                           "is not replaced.")
+                           "is not " +
+                           (c.link ? "followed." : "replaced."))
           << what;
     }
   }
