@@ -388,13 +388,10 @@ void AtomicSave::OpenFolder() {
   if (name_.empty()) throw FileError(CannotCreateText(path_));
   nameLimit_ = NameLimit(fpathconf(dirFd_, _PC_NAME_MAX));
   if (name_.size() > nameLimit_) throw FileError(NameTooLongText(target, name_.size(), nameLimit_));
-  // The file replaced keeps the permissions, owner and group its user gave it; a new one is
-  // made 0644, this user's.
-  struct stat st {};
-  if (fstatat(dirFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-    mode_ = st.st_mode & 07777;
-    replaced_ = st;
-  }
+  // The file replaced keeps the permissions, owner and group its user gave it (as SaveTarget
+  // found it in this folder); a new one is made 0644, this user's.
+  replaced_ = resolved.File;
+  if (replaced_) mode_ = replaced_->st_mode & 07777;
 }
 
 bool AtomicSave::GiveOwnerAndGroup(int fd) const {
