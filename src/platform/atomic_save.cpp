@@ -18,8 +18,8 @@
 #include "platform/errors.h"
 #include "platform/file_names.h"
 #include "platform/held_folder.h"
+#include "platform/plain_text.h"
 #include "platform/processes.h"
-#include "platform/text_numbers.h"
 
 namespace lentora {
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/text_numbers.h"
+#include "platform/plain_text.h"
 
 namespace lentora {
 

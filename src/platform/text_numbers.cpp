@@ -10,6 +10,7 @@
 
 #include "platform/binary_io.h"
 #include "platform/errors.h"
+#include "platform/plain_text.h"
 
 namespace lentora {
 namespace {
@@ -116,101 +117,6 @@ std::string FloatToStr(double v) {
     out += "E" + std::to_string(exp);
   }
   return neg ? "-" + out : out;
-}
-
-namespace {
-
-// The length of the valid UTF-8 character that starts at text[i]: a well-formed sequence, with
-// no overlong form, no surrogate and nothing above U+10FFFF; 0 when none starts there.
-size_t Utf8CharacterAt(std::string_view text, size_t i) {
-  const auto byte = [&](size_t k) {
-    return static_cast<unsigned>(static_cast<unsigned char>(text[k]));
-  };
-  const unsigned b = byte(i);
-  if (b < 0x80) return 1;
-  // The bytes after the first are 0x80 to 0xBF; the second's range is narrower after E0, ED, F0
-  // and F4, which would otherwise start overlong forms, surrogates or code points too high.
-  size_t n;
-  unsigned low = 0x80, high = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    n = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    n = 3;
-    if (b == 0xE0) low = 0xA0;
-    if (b == 0xED) high = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    n = 4;
-    if (b == 0xF0) low = 0x90;
-    if (b == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() - i < n) return 0;
-  for (size_t k = 1; k < n; ++k, low = 0x80, high = 0xBF)
-    if (byte(i + k) < low || byte(i + k) > high) return 0;
-  return n;
-}
-
-// C0 controls, DEL and C1 controls (U+0080-U+009F, bytes C2 80 to C2 9F).
-bool IsControl(std::string_view character) {
-  const unsigned b = static_cast<unsigned char>(character[0]);
-  if (character.size() == 1) return b < 0x20 || b == 0x7F;
-  return b == 0xC2 && static_cast<unsigned char>(character[1]) <= 0x9F;
-}
-
-// The piece of text at i that a quote counts as one character: a valid character that is no
-// control, shown as it is, else one byte, shown as \xNN.
-struct QuotedPiece {
-  size_t bytes;
-  bool standIn;
-};
-
-QuotedPiece QuotedPieceAt(std::string_view text, size_t i) {
-  if (text[i] >= 0x20 && text[i] < 0x7F) return {1, false};  // the common case, quickly
-  const size_t n = Utf8CharacterAt(text, i);
-  if (n == 0 || IsControl(text.substr(i, n))) return {1, true};
-  return {n, false};
-}
-
-void AppendPiece(std::string& out, std::string_view text, size_t i, QuotedPiece piece) {
-  if (!piece.standIn) {
-    out.append(text.substr(i, piece.bytes));
-    return;
-  }
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const unsigned b = static_cast<unsigned char>(text[i]);
-  out += "\\x";
-  out += kHex[b >> 4];
-  out += kHex[b & 0xF];
-}
-
-// text whole when it is of at most wholeUpTo characters; else its first kQuotedCharacters
-// characters, with closing before the "…" and the length. Only the characters that can be shown
-// are written out: the rest of a text of millions is only counted.
-std::string Excerpt(std::string_view text, size_t wholeUpTo, const std::string& quote) {
-  const size_t written = std::max(wholeUpTo, kQuotedCharacters);
-  std::string shown;
-  size_t characters = 0, cut = 0;
-  for (size_t i = 0; i < text.size(); ++characters) {
-    const QuotedPiece piece = QuotedPieceAt(text, i);
-    if (characters == kQuotedCharacters) cut = shown.size();
-    if (characters < written) AppendPiece(shown, text, i, piece);
-    i += piece.bytes;
-  }
-  if (characters <= wholeUpTo) return quote + shown + quote;
-  if (characters <= kQuotedCharacters) cut = shown.size();
-  return quote + shown.substr(0, cut) + "\u2026" + quote + " (" + std::to_string(characters) +
-         " characters)";
-}
-
-}  // namespace
-
-std::string TextExcerpt(std::string_view text, size_t wholeUpTo) {
-  return Excerpt(text, wholeUpTo, "");
-}
-
-std::string QuotedExcerpt(std::string_view text) {
-  return Excerpt(text, kQuotedCharacters, "'");
 }
 
 double StrToFloat(const std::string& text) {

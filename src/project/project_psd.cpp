@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/errors.h"
+#include "platform/plain_text.h"
 #include "platform/text_numbers.h"
 
 namespace lentora {

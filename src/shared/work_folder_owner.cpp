@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/text_numbers.h"
+#include "platform/plain_text.h"
 
 namespace lentora {
 namespace {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/plain_text.h"
 #include "platform/text_numbers.h"
 #include "shared/fixed_point.h"
 
