@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 20
 # Debian packages the project builds, runs and tests with.
 PACKAGES := qt6-base-dev libgl-dev libgif-dev libjpeg62-turbo-dev googletest libbenchmark-dev cmake \
   ninja-build g++ clang libclang-rt-14-dev libtiff-tools gifsicle imagemagick libjpeg-turbo-progs \
-  xvfb xauth xdotool openbox fonts-dejavu-core fonts-wqy-microhei time
+  xvfb xauth xdotool openbox fonts-dejavu-core fonts-wqy-microhei time e2fsprogs
 
 .PHONY: deps build build-asan build-fuzz test test-core test-asan fuzz fuzz-smoke run bench clean
 

@@ -10,6 +10,7 @@
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "platform/rounding.h"
+#include "platform/save_target.h"
 
 namespace lentora {
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "platform/rounding.h"
+#include "platform/save_target.h"
 #include "shared/color_mode.h"
 #include "shared/display_conversion.h"
 #include "shared/document.h"

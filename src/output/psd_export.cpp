@@ -8,6 +8,7 @@
 #include "platform/bitmap.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
+#include "platform/save_target.h"
 #include "shared/color_mode.h"
 #include "shared/work_files.h"
 

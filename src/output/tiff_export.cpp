@@ -11,6 +11,7 @@
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "platform/rounding.h"
+#include "platform/save_target.h"
 #include "shared/color_mode.h"
 #include "shared/work_files.h"
 #include "synthesis/layer_shift.h"

@@ -13,35 +13,17 @@
 #include <ctime>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/errors.h"
 #include "platform/file_names.h"
-#include "platform/held_folder.h"
+#include "platform/in_place_write.h"
 #include "platform/plain_text.h"
 #include "platform/processes.h"
+#include "platform/save_target.h"
 
 namespace lentora {
 
 namespace {
-
-// The folder part of path ("." for a bare name).
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
-// The longest name the file system under the folder takes, in bytes; 255 (ext4 and most others)
-// where it does not say.
-size_t NameLimit(long answer) {
-  return answer > 0 ? static_cast<size_t>(answer) : 255;
-}
-
-std::string NameTooLongText(const std::string& path, size_t bytes, size_t limit) {
-  return CannotCreateText(path, "its name is " + std::to_string(bytes) +
-                                    " bytes long, and the folder takes names of at most " +
-                                    std::to_string(limit) + " bytes");
-}
 
 std::atomic<bool> g_forceNamedTemporaries{false};
 
@@ -75,16 +57,15 @@ bool IsSuffixChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// The first bytes of name, at most room of them but at least its first character, cut between
-// UTF-8 characters so that a shortened name still reads as text.
+// The first bytes of name, at most room of them but at least its first piece: cut between UTF-8
+// characters, so that a shortened name still reads as text, and between bytes where the name
+// holds bytes that are no characters (a name from another system's encoding).
 std::string NameHead(const std::string& name, size_t room) {
   if (name.size() <= room) return name;
-  size_t keep = room;
-  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-  if (keep == 0) {  // a limit that leaves no room at all: the system refuses the name
-    keep = 1;
-    while (keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) ++keep;
-  }
+  const auto pieceAt = [&](size_t i) { return std::max<size_t>(Utf8CharacterAt(name, i), 1); };
+  // At least the first piece: where the limit leaves no room at all, the system refuses the name.
+  size_t keep = pieceAt(0);
+  while (keep < name.size() && keep + pieceAt(keep) <= room) keep += pieceAt(keep);
   return name.substr(0, keep);
 }
 
@@ -188,173 +169,7 @@ int LinkInPlace(int fd, int dirFd, const std::string& name, size_t limit) {
   return EEXIST;
 }
 
-constexpr int kMostLinks = 40;  // as the system follows in one path
-
-// Whether this user may follow the link, or replace the regular file, entry, held in the folder
-// folder, by the rule the kernel keeps for sticky folders that others may write in
-// (fs.protected_symlinks and fs.protected_regular, and their exact test): only this user's own
-// there, or the folder owner's, root included. The program applies it itself, whatever the
-// system's setting, since a save that follows a link with its own code steps around the kernel's
-// check: in /tmp another user could otherwise plant "pic.rimo2" as a link to this user's
-// ~/.bashrc and have the next Save project replace it (and, run as root, any file). A file of
-// another user there is refused before the work of an export, not found in the way after it.
-bool StickyRuleAllows(const struct stat& entry, const struct stat& folder) {
-  if (entry.st_uid == geteuid()) return true;
-  if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
-  return entry.st_uid == folder.st_uid;
-}
-
-constexpr char kAnotherUsers[] =
-    " to another user and lies in a folder where others may write, so it is not ";
-
-std::string AnotherUsersLinkText(const std::string& path, const std::string& link) {
-  const std::string what = path == link ? "it is a symbolic link that belongs"
-                                        : "the symbolic link \"" + link + "\" belongs";
-  return CannotCreateText(path, what + kAnotherUsers + "followed");
-}
-
-// What the chain of links from path ends at, for a message: "it is" where path is the file.
-std::string EndOfChain(const std::string& path, const std::string& target,
-                       const std::string& verb) {
-  return path == target ? "it " + verb : "its link leads to \"" + target + "\", which " + verb;
-}
-
-std::string AnotherUsersFileText(const std::string& path, const std::string& target) {
-  return CannotCreateText(path, EndOfChain(path, target, "belongs") + kAnotherUsers + "replaced");
-}
-
-std::string NotRegularText(const std::string& path, const std::string& target, mode_t mode) {
-  return CannotCreateText(path, EndOfChain(path, target, "is") + " " + KindOfFileText(mode) +
-                                    ", not a regular file, and is not replaced");
-}
-
-// The file a save writes, and the folder it lies in.
-struct ResolvedTarget {
-  std::string Path;
-  int FolderFd = -1;  // its folder, opened O_PATH, the caller's to close; -1 when it could not be
-  int OpenError = 0;  // why the folder could not be opened
-  std::optional<struct stat> File;  // the regular file there, when there is one
-};
-
-// The file a save to path writes: path itself, or, where path is a symbolic link, the end of its
-// chain of links, each relative one taken from the folder of the link that holds it. The end may
-// not exist yet (a dangling link): the save makes it, as an editor does. Taken once, at the
-// start of the save, so the links stay links and the user's file behind them is replaced.
-//
-// Every link of the chain is looked at through a descriptor of the folder that holds it, so that
-// the folder judged by StickyRuleAllows is the one the link lies in, and the folder the end was
-// found in is the one the save writes in; a link that may not be followed is refused before
-// anything is made. Links among the folders on the way are followed as the system follows them: the
-// kernel's rule, too, judges only the links at the end of a path, and a save makes its file with
-// the name at the end. What the chain ends at must be a regular file or nothing: a device, a pipe,
-// a socket or a folder is refused, never replaced.
-ResolvedTarget SaveTarget(const std::string& path) {
-  std::string at = path;
-  for (int hops = 0;; ++hops) {
-    const std::string name = ExtractFileName(at);
-    const int dir = ::open(FolderOf(at).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return {at, -1, errno, {}};
-    struct stat st {};
-    if (name.empty() || fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-      return {at, dir, 0, {}};
-    if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode)) {
-      ::close(dir);
-      throw FileError(NotRegularText(path, at, st.st_mode));
-    }
-    struct stat folder {};
-    if (fstat(dir, &folder) != 0 || !StickyRuleAllows(st, folder)) {
-      ::close(dir);
-      throw FileError(S_ISREG(st.st_mode) ? AnotherUsersFileText(path, at)
-                                          : AnotherUsersLinkText(path, at));
-    }
-    if (S_ISREG(st.st_mode)) return {at, dir, 0, st};
-    if (hops == kMostLinks) {
-      ::close(dir);
-      throw FileError(
-          CannotCreateText(path, "it is a loop of symbolic links, or a chain of more than " +
-                                     std::to_string(kMostLinks) + " of them"));
-    }
-    std::string text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    ssize_t n = -1;
-    while ((n = readlinkat(dir, name.c_str(), text.data(), text.size())) >=
-           static_cast<ssize_t>(text.size()))
-      text.resize(text.size() * 2);
-    const int error = n < 0 ? errno : 0;
-    ::close(dir);
-    if (n <= 0) throw FileError(CannotCreateText(path, error));
-    text.resize(static_cast<size_t>(n));
-    at = text[0] == '/' ? text : FolderOf(at) + "/" + text;
-  }
-}
-
-// Whether this user may give a new file the owner and group of st: root may; a user only their
-// own files, of a group they are in. A guess made before the save's work; the save itself asks
-// the system (GiveOwnerAndGroup).
-bool MayGiveOwnerAndGroup(const struct stat& st) {
-  if (geteuid() == 0) return true;
-  if (st.st_uid != geteuid()) return false;
-  if (st.st_gid == getegid()) return true;
-  const int count = getgroups(0, nullptr);
-  std::vector<gid_t> groups(count > 0 ? static_cast<size_t>(count) : 0);
-  if (count <= 0 || getgroups(count, groups.data()) != count) return false;
-  for (gid_t g : groups)
-    if (g == st.st_gid) return true;
-  return false;
-}
-
-// Writes the whole content of the file from into the file to, from its start, cut to that length
-// and synced. Room for all of it is asked for first, so that a full disk is found before a byte of
-// the file changes. 0 when it is written, else the system's reason.
-int CopyInto(int from, int to) {
-  struct stat st {};
-  if (fstat(from, &st) != 0) return errno;
-  const off_t size = st.st_size;
-  if (size > 0 && fallocate(to, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP &&
-      errno != ENOSYS)
-    return errno;
-  std::vector<char> buffer(size_t{1} << 20);
-  for (off_t at = 0; at < size;) {
-    const ssize_t got = pread(from, buffer.data(),
-                              static_cast<size_t>(std::min<off_t>(buffer.size(), size - at)), at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return got < 0 ? errno : EIO;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put =
-          pwrite(to, buffer.data() + done, static_cast<size_t>(got - done), at + done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return put < 0 ? errno : EIO;
-      done += put;
-    }
-    at += got;
-  }
-  if (ftruncate(to, size) != 0 || fdatasync(to) != 0) return errno;
-  return 0;
-}
-
-// Raises the error for a name longer than target's folder takes, the folder asked by its path
-// (it may not exist yet).
-void RequireTargetNameWithinLimit(const std::string& target) {
-  const std::string name = ExtractFileName(target);
-  const size_t limit = NameLimit(pathconf(FolderOf(target).c_str(), _PC_NAME_MAX));
-  if (name.size() > limit) throw FileError(NameTooLongText(target, name.size(), limit));
-}
-
 }  // namespace
-
-void CheckSaveTarget(const std::string& path) {
-  // A work file is made whatever is in its place (platform/binary_io.h): only its name counts.
-  if (FindHeldEntry(path)) return RequireTargetNameWithinLimit(path);
-  const ResolvedTarget target = SaveTarget(path);
-  // A file whose owner or group this user may not give a new file is written in place: that
-  // needs leave to write it.
-  int error = 0;
-  if (target.File && !MayGiveOwnerAndGroup(*target.File) &&
-      faccessat(target.FolderFd, ExtractFileName(target.Path).c_str(), W_OK, AT_EACCESS) != 0)
-    error = errno;
-  if (target.FolderFd >= 0) ::close(target.FolderFd);
-  if (error != 0) throw FileError(CannotCreateText(path, error));
-  RequireTargetNameWithinLimit(target.Path);
-}
 
 void ForceNamedTemporaryFiles(bool force) {
   g_forceNamedTemporaries.store(force);
@@ -370,7 +185,7 @@ AtomicSave::AtomicSave(const std::string& path) : path_(path) {
 }
 
 void AtomicSave::OpenFolder() {
-  const ResolvedTarget resolved = SaveTarget(path_);
+  const SaveTarget resolved = ResolveSaveTarget(path_);
   const std::string& target = resolved.Path;
   name_ = ExtractFileName(target);
   if (resolved.FolderFd < 0) throw FileError(CannotCreateText(path_, resolved.OpenError));
@@ -388,10 +203,21 @@ void AtomicSave::OpenFolder() {
   if (name_.empty()) throw FileError(CannotCreateText(path_));
   nameLimit_ = NameLimit(fpathconf(dirFd_, _PC_NAME_MAX));
   if (name_.size() > nameLimit_) throw FileError(NameTooLongText(target, name_.size(), nameLimit_));
-  // The file replaced keeps the permissions, owner and group its user gave it (as SaveTarget
-  // found it in this folder); a new one is made 0644, this user's.
+  // The file replaced keeps the permissions, owner and group its user gave it (as the look at
+  // the target found it in this folder); a new one is made 0644, this user's.
   replaced_ = resolved.File;
   if (replaced_) mode_ = replaced_->st_mode & 07777;
+}
+
+AtomicSave::AtomicSave(const std::string& path, int heldDirFd, const std::string& name)
+    : path_(path), dirFd_(heldDirFd), name_(name) {
+  // A work file is made never through a link, whatever was in its place.
+  nameLimit_ = NameLimit(fpathconf(dirFd_, _PC_NAME_MAX));
+}
+
+AtomicSave::~AtomicSave() {
+  if (existingFd_ >= 0) ::close(existingFd_);
+  if (ownsDir_) ::close(dirFd_);
 }
 
 bool AtomicSave::GiveOwnerAndGroup(int fd) const {
@@ -401,70 +227,66 @@ bool AtomicSave::GiveOwnerAndGroup(int fd) const {
   return fchown(fd, replaced_->st_uid, replaced_->st_gid) == 0;
 }
 
-void AtomicSave::OpenInPlace() {
+void AtomicSave::OpenExisting() {
   const int fd = ::openat(dirFd_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw FileError(CannotCreateText(path_, errno));
   struct stat st {};
   if (fstat(fd, &st) != 0 || st.st_dev != replaced_->st_dev || st.st_ino != replaced_->st_ino) {
     ::close(fd);
-    throw FileError(CannotCreateText(path_, "another program replaced it during the save"));
+    throw FileError(ReplacedDuringSaveText(path_));
   }
-  inPlaceFd_ = fd;
-}
-
-AtomicSave::AtomicSave(const std::string& path, int heldDirFd, const std::string& name)
-    : path_(path), dirFd_(heldDirFd), name_(name) {
-  // A work file is made as ever, never through a link, whatever was in its place.
-  nameLimit_ = NameLimit(fpathconf(dirFd_, _PC_NAME_MAX));
-}
-
-AtomicSave::~AtomicSave() {
-  if (inPlaceFd_ >= 0) ::close(inPlaceFd_);
-  if (ownsDir_) ::close(dirFd_);
+  existingFd_ = fd;
 }
 
 int AtomicSave::OpenTemporary() {
   RemoveDeadTemporaries(dirFd_);
   int fd = OpenUnnamedFile(dirFd_, path_);
-  unnamed_ = fd >= 0;
-  if (!unnamed_) fd = OpenNamedTemporary(dirFd_, name_, nameLimit_, &tmp_);
+  placement_ = fd >= 0 ? Placement::LinkUnnamed : Placement::RenameNamed;
+  if (fd < 0) fd = OpenNamedTemporary(dirFd_, name_, nameLimit_, &tmp_);
   if (fd < 0) throw FileError(CannotCreateText(path_, errno));
+  // A new file cannot take the replaced one's owner or group: the content goes into that file.
   if (replaced_ && !GiveOwnerAndGroup(fd)) {
     try {
-      OpenInPlace();
+      OpenExisting();
     } catch (...) {
       ::close(fd);
       RemoveTemporary();
       throw;
     }
+    placement_ = Placement::IntoExisting;
     return fd;  // it stays private: only its content goes anywhere
   }
   fchmod(fd, mode_);  // after the owner: a change of owner clears the set-id bits
   return fd;
 }
 
-bool AtomicSave::PlaceOpen(int fd) {
-  if (inPlaceFd_ >= 0) {
-    placeError_ = CopyInto(fd, inPlaceFd_);
+void AtomicSave::WriteIntoExisting(int fd) {
+  try {
+    WriteIntoExistingFile(fd, {dirFd_, name_, existingFd_}, path_);
+  } catch (...) {
     RemoveTemporary();
-    return placeError_ == 0;
+    throw;
   }
-  if (!unnamed_) return false;
-  placeError_ = LinkInPlace(fd, dirFd_, name_, nameLimit_);
-  return placeError_ == 0;
+  RemoveTemporary();
 }
 
-void AtomicSave::PlaceNamed() {
-  if (unnamed_ || inPlaceFd_ >= 0) throw FileError(CannotCreateText(path_, placeError_));
+void AtomicSave::LinkUnnamed(int fd) {
+  if (const int error = LinkInPlace(fd, dirFd_, name_, nameLimit_))
+    throw FileError(CannotCreateText(path_, error));
+}
+
+void AtomicSave::RenameNamed() {
   if (renameat(dirFd_, tmp_.c_str(), dirFd_, name_.c_str()) != 0) {
     const int error = errno;
     RemoveTemporary();
     throw FileError(CannotCreateText(path_, error));
   }
+  tmp_.clear();
 }
 
 void AtomicSave::RemoveTemporary() {
   if (!tmp_.empty()) unlinkat(dirFd_, tmp_.c_str(), 0);
+  tmp_.clear();
 }
 
 }  // namespace lentora

@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "platform/descriptor_io.h"
 #include "platform/errors.h"
 #include "platform/held_folder.h"
 
@@ -171,15 +174,8 @@ uint64_t FileReader::ReadSome(void* dst, uint64_t n) {
 
 void FileReader::ReadAt(uint64_t offset, void* dst, uint64_t n) const {
   if (offset > size_ || n > size_ - offset) throw ReadBeyondEndError(ReadBeyondEndText(path_));
-  auto* d = static_cast<uint8_t*>(dst);
-  while (n > 0) {
-    const ssize_t got = ::pread(fileno(f_), d, n, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) throw FileError(ReadBeyondEndText(path_));
-    d += got;
-    offset += static_cast<uint64_t>(got);
-    n -= static_cast<uint64_t>(got);
-  }
+  if (ReadFullyAt(fileno(f_), dst, n, static_cast<off_t>(offset)) != static_cast<ssize_t>(n))
+    throw FileError(ReadBeyondEndText(path_));
 }
 
 uint8_t FileReader::U8() {
@@ -295,21 +291,39 @@ void FileWriter::StartWriteBack(uint64_t from, uint64_t to) {
                     SYNC_FILE_RANGE_WRITE);
 }
 
+void FileWriter::Close(std::FILE* f, bool written) {
+  written = std::fclose(f) == 0 && written;
+  if (written) return;
+  if (save_) save_->RemoveTemporary();
+  throw FileError(WriteErrorText(path_));
+}
+
+void FileWriter::PlaceOpen(std::FILE* f, bool written, const std::function<void()>& place) {
+  if (!written) return Close(f, false);
+  try {
+    place();
+  } catch (...) {
+    std::fclose(f);
+    throw;
+  }
+  std::fclose(f);  // in place and synced there: closing the temporary can lose nothing
+}
+
 void FileWriter::Commit() {
   if (!f_) return;
-  bool ok = std::fflush(f_) == 0;
-  if (ok && save_ && !save_->WritesInPlace()) ok = fdatasync(fileno(f_)) == 0;
-  // The unnamed file is linked, or the content copied into the file it replaces, while its
-  // descriptor is still open.
-  const bool placed = ok && save_ && save_->PlaceOpen(fileno(f_));
-  ok = (std::fclose(f_) == 0) && ok;
-  f_ = nullptr;
-  if (placed) return;  // synced and in place: closing it can lose nothing
-  if (!ok) {
-    if (save_) save_->RemoveTemporary();
-    throw FileError(WriteErrorText(path_));
+  std::FILE* const f = std::exchange(f_, nullptr);
+  const int fd = fileno(f);
+  const bool flushed = std::fflush(f) == 0;
+  if (!save_) return Close(f, flushed);
+  switch (save_->HowPlaced()) {
+    case Placement::RenameNamed:
+      Close(f, flushed && fdatasync(fd) == 0);
+      return save_->RenameNamed();
+    case Placement::LinkUnnamed:
+      return PlaceOpen(f, flushed && fdatasync(fd) == 0, [&] { save_->LinkUnnamed(fd); });
+    case Placement::IntoExisting:  // synced in the file it is copied into
+      return PlaceOpen(f, flushed, [&] { save_->WriteIntoExisting(fd); });
   }
-  if (save_) save_->PlaceNamed();
 }
 
 }  // namespace lentora

@@ -1,11 +1,12 @@
 // Small explicit readers and writers for binary files. Every read checks that the bytes exist
 // and raises a ReadBeyondEndError naming the file otherwise; every write checks its result. How
 // an atomic writer replaces a user's file (temporaries, links, permissions, the sweep of killed
-// saves' temporaries) is in platform/atomic_save.h.
+// saves' temporaries) is in platform/atomic_save.h, what it refuses in platform/save_target.h.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -81,9 +82,9 @@ class FileReader {
 // writing the content into it at Commit(); a symbolic link stays a link and the file at the end of
 // its chain is replaced); platform/atomic_save.h says how. A target the save would refuse
 // (CheckSaveTarget: a name over the folder's limit, another user's link or file in a folder others
-// may write in, a device, pipe, socket or folder) is refused at once. A work file in a held
-// folder is the exception: it is made 0644 and never through a link (a link in its place is
-// replaced), and an empty folder in its place is removed.
+// may write in, a file this user may not write, a device, pipe, socket or folder) is refused at
+// once. A work file in a held folder is the exception: it is made 0644 and never through a link
+// (a link in its place is replaced), and an empty folder in its place is removed.
 class FileWriter {
  public:
   FileWriter(const std::string& path, bool atomic);
@@ -104,10 +105,17 @@ class FileWriter {
   // Flushes what is written and asks the system to start writing bytes [from, to) to the disk
   // without waiting for them, so that Commit's sync finds less left to do.
   void StartWriteBack(uint64_t from, uint64_t to);
-  // Flushes and closes; for an atomic writer, syncs and renames onto the target.
+  // Flushes and closes; for an atomic writer, puts the content in the target's place
+  // (AtomicSave's Placement), synced.
   void Commit();
 
  private:
+  // Closes the file; raises the write error (an atomic writer's temporary removed) unless
+  // written and the close succeeded.
+  void Close(std::FILE* f, bool written);
+  // Puts the content of the still open temporary f in place by place(), unless it could not be
+  // written (then as Close).
+  void PlaceOpen(std::FILE* f, bool written, const std::function<void()>& place);
   std::string path_;
   std::optional<AtomicSave> save_;  // an atomic writer's save; none for a plain writer
   std::FILE* f_ = nullptr;

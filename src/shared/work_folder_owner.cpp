@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/descriptor_io.h"
 #include "platform/plain_text.h"
 
 namespace lentora {
@@ -41,31 +42,21 @@ std::string OneLine(std::string s) {
 
 // ---- Claiming a folder
 
+// The owner file's text: all of it up to a few kilobytes (a stamp is far shorter; a longer file
+// is no stamp, whatever follows).
 std::string ReadWhole(int fd) {
-  std::string text;
-  char buf[512];
-  off_t at = 0;
-  for (;;) {
-    const ssize_t got = pread(fd, buf, sizeof buf, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || text.size() > 4096) break;
-    text.append(buf, static_cast<size_t>(got));
-    at += got;
-  }
+  std::string text(4608, '\0');
+  const ssize_t got = ReadFullyAt(fd, text.data(), text.size(), 0);
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
   return text;
 }
 
+// Replaces the owner file's text; false with errno saying why.
 bool WriteWhole(int fd, const std::string& text) {
   if (ftruncate(fd, 0) != 0) return false;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t put =
-        pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
+  const int error = WriteFullyAt(fd, text.data(), text.size(), 0);
+  if (error != 0) errno = error;
+  return error == 0;
 }
 
 // flock, again when a signal interrupted it; errno tells why it failed.

@@ -3,14 +3,12 @@
 #include "platform/atomic_save.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -23,7 +21,9 @@
 #include "folder_listing.h"
 #include "platform/binary_io.h"
 #include "platform/errors.h"
+#include "platform/save_target.h"
 #include "test_support.h"
+#include "test_users.h"
 
 namespace lentora {
 namespace {
@@ -31,6 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::Listing;
 using test::NamedTemporaries;
+using test::RunAsUser;
+using test::User;
 
 // Saves one byte to path; the error text, or empty when it was saved.
 std::string SaveByte(const std::string& path, uint8_t byte) {
@@ -44,52 +46,9 @@ std::string SaveByte(const std::string& path, uint8_t byte) {
   }
 }
 
-// A user a save runs as, made by setuid in a child process: no entry in the user database is
-// needed.
-struct User {
-  uid_t Uid;
-  gid_t Gid;
-  std::vector<gid_t> Groups = {};  // supplementary groups
-};
-
-// Runs work as user in a child process and returns the text of the FileError it raised, empty
-// when none.
-std::string RunAsUser(const User& user, const std::function<void()>& work) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return "(no pipe)";
-  fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeFds[0]);
-    std::string error = "(could not become the user)";
-    if (setgroups(user.Groups.size(), user.Groups.data()) == 0 && setgid(user.Gid) == 0 &&
-        setuid(user.Uid) == 0) {
-      try {
-        work();
-        error = "";
-      } catch (const FileError& e) {
-        error = e.what();
-      }
-    }
-    const ssize_t written = write(pipeFds[1], error.data(), error.size());
-    _exit(written == static_cast<ssize_t>(error.size()) ? 0 : 1);
-  }
-  close(pipeFds[1]);
-  std::string error;
-  char buffer[512];
-  ssize_t n = 0;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) error.append(buffer, n);
-  close(pipeFds[0]);
-  waitpid(child, nullptr, 0);
-  return error;
-}
-
 // The save of byte to path as user; its error text, empty when it saved.
 std::string SaveAsUser(const std::string& path, const User& user, uint8_t byte = 1) {
-  return RunAsUser(user, [&] {
-    const std::string error = SaveByte(path, byte);
-    if (!error.empty()) throw FileError(error);
-  });
+  return test::SaveAsUser(path, user, {byte});
 }
 
 // ---- Another user's link or file in a shared folder
@@ -215,8 +174,10 @@ TEST(AtomicWriter, AnotherUsersLinkOrFileIsUsedOnlyWhereTheRuleForStickyFoldersA
 // The file a save replaces keeps its owner and group wherever this user may give them (root
 // always; a user a group the user is in); where the user may not, the new content is written
 // into the existing file, which keeps its owner, group, mode and other names (a hard link shows
-// the new content); a file the user may neither give away nor write is refused and stays. The
-// old file is longer than the new one: what is written in place is cut to the new length.
+// the new content). A file this user may not write, by the system's answer, is refused as
+// read-only and stays, whether the save would replace it or write into it (root writes what the
+// system lets it). The old file is longer than the new one: what is written in place is cut to
+// the new length.
 TEST(AtomicWriter, TheReplacedFileKeepsItsOwnerAndGroupOrIsWrittenInPlace) {
   if (geteuid() != 0) GTEST_SKIP() << "files of other users and users of their own need root";
   constexpr uid_t kA = 1234, kB = 1235;
@@ -275,6 +236,18 @@ TEST(AtomicWriter, TheReplacedFileKeepsItsOwnerAndGroupOrIsWrittenInPlace) {
        0644,
        false,
        true},
+      {"a user's own read-only file", {kA, kA, {kTeam}}, 0755, kA, kA, kA, kA, 0444, false, true},
+      {"a user's own read-only file of a group the user is not in",
+       {kA, kA, {kTeam}},
+       0755,
+       kA,
+       kA,
+       kA,
+       kOtherTeam,
+       0444,
+       false,
+       true},
+      {"root saves a user's read-only file", {0, 0}, 0755, kA, kA, kA, kA, 0444, false, false},
   };
   const std::vector<uint8_t> old = {9, 9, 9, 9, 9};
   for (const bool named : {false, true}) {
@@ -305,7 +278,7 @@ TEST(AtomicWriter, TheReplacedFileKeepsItsOwnerAndGroupOrIsWrittenInPlace) {
       EXPECT_EQ(after.st_mode & 07777, c.fileMode) << what;
       EXPECT_EQ(Listing(folder), (std::vector<std::string>{"copy.rimo2", "pic.rimo2"})) << what;
       if (c.refused) {
-        const std::string refusal = "Cannot create file \"" + file + "\": Permission denied.";
+        const std::string refusal = "Cannot create file \"" + file + "\": it is read-only.";
         EXPECT_EQ(error, refusal) << what;
         // The exports ask before their work.
         EXPECT_EQ(RunAsUser(c.saver, [&] { CheckSaveTarget(file); }), refusal) << what;

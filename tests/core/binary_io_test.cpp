@@ -31,6 +31,7 @@
 #include "shared/work_files.h"
 #include "synthesis/camera_groups.h"
 #include "test_support.h"
+#include "test_users.h"
 
 namespace lentora {
 namespace {
@@ -423,16 +424,30 @@ bool IsWholeUtf8(const std::string& s) {
 
 // Names up to the folder's limit of 255 bytes save, and save again over the file they made, with
 // the unnamed temporary and with the named one; the named one's own name stays within the limit,
-// starts with as much of the target's name as fits, cut between characters, and goes at Commit.
+// starts with as much of the target's name as fits, cut between characters where the name is
+// UTF-8 text and between bytes where it is not, and goes at Commit.
 TEST(AtomicWriter, NamesUpToTheLimitSaveAndReplaceWithEitherTemporary) {
+  struct Case {
+    const char* what;
+    std::string name;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"240 bytes of characters", LongName(240, ".tif"), true},
+      {"255 bytes of characters", LongName(255, ".tif"), true},
+      {"240 bytes that are no characters", std::string(236, '\x80') + ".tif", false},
+      {"255 bytes, characters and bytes that are none",
+       LongName(120, "") + std::string(131, '\xFF') + ".tif", false},
+  };
   for (const bool named : {false, true}) {
     std::optional<NamedTemporaries> force;
     if (named) force.emplace();
-    for (const size_t bytes : {240, 255}) {
+    for (const Case& c : cases) {
       test::TempDir dir;
-      const std::string name = LongName(bytes, ".tif");
+      const std::string& name = c.name;
+      ASSERT_LE(name.size(), 255u) << c.what;
       const std::string target = dir.File(name);
-      const std::string what = std::to_string(bytes) + (named ? " named" : " unnamed");
+      const std::string what = std::string(c.what) + (named ? ", named" : ", unnamed");
       for (const uint8_t round : {1, 2}) {  // a first save, then one that replaces the file
         FileWriter out(target, true);
         out.U8(round);
@@ -441,7 +456,9 @@ TEST(AtomicWriter, NamesUpToTheLimitSaveAndReplaceWithEitherTemporary) {
           ASSERT_EQ(during.size(), round) << what;
           const std::string tmp = during[0] == name ? during[1] : during[0];
           EXPECT_LE(tmp.size(), 255u) << what;
-          EXPECT_TRUE(IsWholeUtf8(tmp)) << what;
+          if (c.utf8) {
+            EXPECT_TRUE(IsWholeUtf8(tmp)) << what;
+          }
           const size_t mark = tmp.rfind(".lentora-" + std::to_string(getpid()) + "-");
           ASSERT_NE(mark, std::string::npos) << what << ": " << tmp;
           EXPECT_GT(mark, 1u) << what;
@@ -622,6 +639,44 @@ TEST(AtomicWriter, EverySaveRefusesAnotherUsersLinkOrAPipeBeforeItsWork) {
   EXPECT_EQ(test::ReadAll(theirs), std::vector<uint8_t>{8});
   EXPECT_EQ(Listing(shared.Path()),
             (std::vector<std::string>{"pic.tif", "pipe.tif", "theirs.tif"}));
+}
+
+// A file this user may not write (a read-only file of the user's own, kept so on purpose) is
+// refused by every save before its work, with a message that says so, and stays as it was.
+TEST(AtomicWriter, EverySaveRefusesAReadOnlyFileBeforeItsWork) {
+  if (geteuid() != 0) GTEST_SKIP() << "a user of its own needs root";
+  constexpr uid_t kUser = 1234;
+  ImportedForEverySave imported;
+  test::TempDir empty, folder;
+  ASSERT_EQ(chown(folder.Path().c_str(), kUser, kUser), 0);
+  ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+  const std::string target = folder.File("mine.tif");
+  test::WriteAll(target, {7});
+  ASSERT_EQ(chown(target.c_str(), kUser, kUser), 0);
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  const std::string said = test::RunAsUser({kUser, kUser}, [&] {
+    int steps = 0;
+    std::string lines;
+    for (const auto& [what, save] :
+         EverySave(target, imported.doc, imported.groups, empty.Path(), steps)) {
+      try {
+        save();
+        lines += std::string(what) + ": saved\n";
+      } catch (const PlatformError& e) {
+        lines += std::string(what) + ": " + e.what() + "\n";
+      }
+    }
+    throw FileError(lines + "steps " + std::to_string(steps));
+  });
+  std::string want;
+  int steps = 0;
+  for (const auto& [what, save] :
+       EverySave(target, imported.doc, imported.groups, empty.Path(), steps))
+    want += std::string(what) + ": Cannot create file \"" + target + "\": it is read-only.\n";
+  EXPECT_EQ(said, want + "steps 0");
+  EXPECT_EQ(test::ReadAll(target), std::vector<uint8_t>{7});
+  EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"mine.tif"});
+  for (int k = 1; k <= 7; ++k) EXPECT_FALSE(fs::exists(FullViewFile(imported.doc.WorkDir, k))) << k;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_names.h"
 #include "platform/handler_guard.h"
+#include "platform/save_target.h"
 #include "platform/text_numbers.h"
 
 namespace lentora {
