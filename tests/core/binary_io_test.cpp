@@ -310,7 +310,7 @@ mode_t ModeOf(const std::string& path) {
 }
 
 // A replaced file keeps its permission bits, with either temporary and whatever the umask; a new
-// file is made 0644 as before.
+// file is made 0644.
 TEST(AtomicWriter, AReplacedFileKeepsItsPermissionBits) {
   Umask mask(022);
   for (const bool named : {false, true}) {

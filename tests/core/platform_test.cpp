@@ -272,7 +272,7 @@ TEST(Bmp, AFailedSaveLeavesNoTruncatedFile) {
 }
 
 // A large picture that takes over the memory of one freed before it still starts all zero, and
-// pictures of other sizes are made as before.
+// pictures of other sizes are made whole, of their own size.
 TEST(BitmapMemory, AReusedLargePictureStartsBlank) {
   const uint8_t* first = nullptr;
   {
