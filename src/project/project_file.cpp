@@ -240,6 +240,7 @@ class ProjectReader {
     if (stored != 0 && stored != n_) {
       r_.LayerCountWrong = countWrong_ = true;
       storedCount_ = stored;
+      FocusToItsLayer(stored);
     }
     r_.Scale = ProjectCoordinateScale(width_, storedWidth);
     for (int i = 0; i < 4; ++i) in_.SkipLine();
@@ -252,6 +253,19 @@ class ProjectReader {
     ReadPathRecords(Coordinates::Scaled);
   }
 
+  // The focus row names a layer of the stored ones: row fr of m is layer m - fr, counted from
+  // the bottom, which is row n - (m - fr) of the document. A row naming none of them is none.
+  void FocusToItsLayer(int32_t stored) {
+    const int32_t row = r_.StoredFocusRow;
+    r_.FocusRow = 0;
+    if (row < 1 || row > stored) return;
+    const int32_t layer = stored - row;
+    if (layer < n_)
+      r_.FocusRow = n_ - layer;
+    else
+      r_.FocusLayerMissing = true;
+  }
+
   void ReadParameters() {
     const Fixed lpi = Real();
     Int();  // the number of views: the centre view stays view 4 whatever it says
@@ -259,7 +273,7 @@ class ProjectReader {
     const Fixed depth = Real();
     in_.SkipLine();
     r_.Lpi = lpi;
-    r_.FocusRow = focus;
+    r_.FocusRow = r_.StoredFocusRow = focus;
     r_.GlobalDepth = depth;
     r_.HasParameters = true;
   }
@@ -462,6 +476,16 @@ std::string LayerCountWrongText(int32_t storedCount, int documentCount) {
          (documentCount == 1 ? "layer" : "layers, counted from the bottom") +
          "; what it stored for its top " + LayersText(int64_t{storedCount} - documentCount) +
          " is dropped.";
+}
+
+std::string LayerCountWrongText(const ProjectReadResult& r, int documentCount,
+                                int32_t keptFocusRow) {
+  const std::string told = LayerCountWrongText(r.StoredLayerCount, documentCount);
+  if (!r.FocusLayerMissing) return told;
+  const bool names = keptFocusRow >= 1 && keptFocusRow <= documentCount;
+  return told + " Its focus row " + std::to_string(r.StoredFocusRow) +
+         " names a layer the document does not have; the focus stays on row " +
+         std::to_string(keptFocusRow) + (names ? "." : " (none).");
 }
 
 int32_t PreviewWidthOf(int32_t w) {

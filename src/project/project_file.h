@@ -20,7 +20,10 @@
 // its project was saved thus gets the values of the layers both have, counted from the bottom: a
 // layer of the document beyond m is given no offset and no depth settings (it keeps its own), and
 // what the file stores for a layer beyond the document, path records included, is dropped; the
-// window says so first (LayerCountWrongText). A negative m makes the file damaged.
+// window says so first (LayerCountWrongText). The focus row goes with its layer too: row fr of
+// the m stored is layer m - fr, row n - (m - fr) of a document of n layers; a row outside 1..m
+// names no layer and reads as 0 (none), and where the document lacks its layer the window keeps
+// the focus it holds. A negative m makes the file damaged.
 //
 // The reader also takes the older layouts 39550, 3099 and 39300 and a file without a header
 // (line 3 is then the first path record). Numbers are taken wherever they stand: blanks and line
@@ -96,7 +99,11 @@ void SaveProjectFile(const std::string& path, const ProjectFileContent& content,
 struct ProjectReadResult {
   bool HasParameters = false;  // line 2
   Fixed Lpi = 0;
+  // The focus row for the document: with a wrong layer count the row of the layer that the
+  // stored row names, 0 when it names none or when FocusLayerMissing; else the stored row.
   int32_t FocusRow = 0;
+  int32_t StoredFocusRow = 0;      // as line 2 stores it
+  bool FocusLayerMissing = false;  // the stored row names a layer the document does not have
   Fixed GlobalDepth = 0;
 
   int32_t Tag = 0;
@@ -129,6 +136,12 @@ std::string LayerCountsText(int32_t storedCount, int documentCount);
 // settings of its bottom 6 layers go to the document's layers, counted from the bottom; what it
 // stored for its top layer is dropped."
 std::string LayerCountWrongText(int32_t storedCount, int documentCount);
+// The same for a reading r with a wrong count, and, where the layer of its focus row is one the
+// document does not have, one sentence more naming that row and keptFocusRow, the row the window
+// keeps its focus on: "... is dropped. Its focus row 1 names a layer the document does not have;
+// the focus stays on row 4." ("on row 0 (none)." for a kept row that names no layer).
+std::string LayerCountWrongText(const ProjectReadResult& r, int documentCount,
+                                int32_t keptFocusRow);
 
 // Reads a project file's text for a document of layerCount layers whose picture is imageWidth
 // pixels wide. Raises ConvertError on a field that is not a number of the expected kind,

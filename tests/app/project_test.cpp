@@ -169,6 +169,18 @@ QStringList Lines(const std::string& text) {
   return QString::fromStdString(text).split("\r\n", Qt::SkipEmptyParts);
 }
 
+// The focus row that line 2 of a project file stores.
+QString StoredFocusRow(const std::string& project) {
+  return Lines(ReadFile(project))[1].split(' ', Qt::SkipEmptyParts).value(2);
+}
+
+// The layer table's row numbers of a document of so many layers, row focus marked.
+QStringList RowNumbers(int layers, int focus) {
+  QStringList out;
+  for (int r = 1; r <= layers; ++r) out << QString::number(r) + (r == focus ? " <F>" : "");
+  return out;
+}
+
 // A project file without its line 7, the time it was saved.
 std::string WithoutSavingTime(const std::string& s) {
   size_t at = 0;
@@ -733,9 +745,14 @@ class ProjectTest : public QObject {
   // one message says first that the count is wrong, with both counts, then which rows take the
   // project's settings; the file is read by its own count and its layers go to the document's,
   // counted from the bottom. The layer it holds no line for keeps its offset and depth settings.
+  // The focus goes with its layer; where the PSD lost the focus layer, the focus the window
+  // holds stays (the import's after Open project, row 4 as set before Import settings) and the
+  // message says so, naming the row kept where told holds %1.
   void aPsdThatGainedOrLostALayerIsToldFirst_data() {
     QTest::addColumn<int>("layers");        // of the PSD now beside the project
     QTest::addColumn<bool>("openProject");  // else Import settings into that PSD
+    QTest::addColumn<int>("storedFocus");   // the focus row the project is saved with
+    QTest::addColumn<int>("focus");         // the focus row after the reading, -1 the import's
     QTest::addColumn<QString>("told");
     const QString gained =
         "The total number of layers is wrong! The project was saved for 5 layers, the document "
@@ -745,18 +762,26 @@ class ProjectTest : public QObject {
         "The total number of layers is wrong! The project was saved for 5 layers, the document "
         "has 4. The settings of its bottom 4 layers go to the document's layers, counted from "
         "the bottom; what it stored for its top layer is dropped.";
-    QTest::newRow("gained, Open project") << 6 << true << gained;
-    QTest::newRow("gained, Import settings") << 6 << false << gained;
-    QTest::newRow("lost, Open project") << 4 << true << lost;
-    QTest::newRow("lost, Import settings") << 4 << false << lost;
+    const QString focusLost =
+        " Its focus row 1 names a layer the document does not have; the focus stays on row %1.";
+    QTest::newRow("gained, Open project") << 6 << true << 2 << 3 << gained;
+    QTest::newRow("gained, Import settings") << 6 << false << 2 << 3 << gained;
+    QTest::newRow("lost, Open project") << 4 << true << 2 << 1 << lost;
+    QTest::newRow("lost, Import settings") << 4 << false << 2 << 1 << lost;
+    QTest::newRow("lost the focus layer, Open project") << 4 << true << 1 << -1 << lost + focusLost;
+    QTest::newRow("lost the focus layer, Import settings")
+        << 4 << false << 1 << 4 << lost + focusLost;
   }
   void aPsdThatGainedOrLostALayerIsToldFirst() {
     QFETCH(int, layers);
     QFETCH(bool, openProject);
+    QFETCH(int, storedFocus);
+    QFETCH(int, focus);
     QFETCH(QString, told);
     AppFixture fx;
     const std::string psd = CopyFiveLayers(fx, "work");
     MainWindow& w = ImportedWithChanges(fx, psd);
+    w.focusLayerField->setText(QString::number(storedFocus));
     SaveProject(w);
     const std::string project = fx.Root() + "/work/pic.rimo2";
     // ImageMagick reads the merged picture as frame 0 and the layers after it.
@@ -767,11 +792,15 @@ class ProjectTest : public QObject {
     // whose top row was edited since.
     Import(fx, psd);
     QString top = Column(w, 2)[0];
+    if (focus < 0) focus = w.Params.FocusRow;
+    if (told.contains("%1")) told = told.arg(focus);
     if (openProject) {
       Import(fx, Data("im_five_layers_1600.psd"));
     } else {
       top = "33";
       w.layerTable->SetCells(2, 1, top);
+      w.focusLayerField->setText("4");
+      Leave(w.focusLayerField);
     }
     const size_t messages = fx.Dialogs.Messages().size();
 
@@ -804,13 +833,19 @@ class ProjectTest : public QObject {
     QVERIFY(w.Doc.PathsByLayer[1] == SomePaths()[1]);
     QVERIFY(w.Doc.PathsByLayer[3] == SomePaths()[3]);
     QCOMPARE(w.windowTitle(), QString("Lentora 10.1.3    pic.psd    pic.rimo2"));
+    QCOMPARE(w.focusLayerField->text(), QString::number(focus));
+    QCOMPARE(w.Params.FocusRow, focus);
+    QCOMPARE(Column(w, 0), RowNumbers(layers, focus));
+    SaveProject(w);
+    QCOMPARE(StoredFocusRow(project), QString::number(focus));
   }
 
   // The sample scene of 9 layers made into a PSD by ImageMagick, its project saved with offsets,
   // depth settings and two paths of its own (one on the top layer); then the PSD gains a copy
   // of its top layer at the top. Open project tells the counts and which rows take the
   // settings, and Ctrl+S then saves every offset, layer line and path the project stored, line
-  // for line, the new top layer's offset and depth settings as the import gave them.
+  // for line, the new top layer's offset and depth settings as the import gave them, and the
+  // focus on the layer it was saved on, one row lower.
   void aProjectOpenedBesideAPsdThatGainedALayerKeepsEveryValue() {
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();
@@ -835,9 +870,12 @@ class ProjectTest : public QObject {
     w.Doc.PathsByLayer.assign(9, LayerPaths(kDepthLevels));
     w.Doc.PathsByLayer[2][12] = {{{5, 5}, {900, 5}, {900, 200}, {5, 200}}};
     w.Doc.PathsByLayer[8][3] = {{{100, 100}, {300, 120}, {200, 400}}};
+    w.focusLayerField->setText("6");  // the layer of offset 16
+    Leave(w.focusLayerField);
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
     // Lines 1 to 8 but 7, the offsets, the layer lines, two path records.
     const QStringList saved = Lines(WithoutSavingTime(ReadFile(project)));
+    QCOMPARE(StoredFocusRow(project), QString("6"));
     QCOMPARE(saved[2], QString("99100 9 1500 1000"));
     QCOMPARE(saved.size(), 7 + 9 + 9 + 4);
 
@@ -855,15 +893,62 @@ class ProjectTest : public QObject {
     QCOMPARE(int(w.Doc.LayerCount), 10);
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(StoredFocusRow(project), QString("7"));
+    QCOMPARE(Column(w, 0), RowNumbers(10, 7));
+    QCOMPARE(Column(w, 2)[6], QString("16"));
     const QStringList resaved = Lines(WithoutSavingTime(ReadFile(project)));
 
     Import(fx, psd);  // the new top layer's offset as the import gives it
     QStringList want = saved;
+    want[1].replace(" 7 6  ", " 7 7  ");
     want[2] = "99100 10 1500 1000";
     want[6] = resaved[6];  // the output line: its height is read back at four decimals
     want.insert(7 + 9, Column(w, 2)[0]);
     want.insert(7 + 10 + 9, "7 5  1.00000000000000E+0000");
     QCOMPARE(resaved, want);
+  }
+
+  // The sample scene's project saved with the focus on its top layer, then the PSD loses that
+  // layer: Open project keeps the focus the import chose, says so after the counts, and Ctrl+S
+  // saves that focus.
+  void aProjectOpenedBesideAPsdThatLostItsFocusLayerKeepsTheImportsFocus() {
+    AppFixture fx;
+    MainWindow& w = fx.MakeWindow();
+    fx.ShowActive();
+    const std::string dir = fx.Root() + "/scene";
+    std::filesystem::create_directories(dir);
+    const std::string sample = std::string(LENTORA_SAMPLE_DIR) + "/landscape.psd";
+    const std::string psd = dir + "/pic.psd", project = dir + "/pic.rimo2";
+    if (!ConvertPsd(sample, "", psd)) QSKIP("ImageMagick's convert cannot write the PSD");
+    Import(fx, psd);
+    QCOMPARE(int(w.Doc.LayerCount), 9);
+    w.focusLayerField->setText("1");
+    Leave(w.focusLayerField);
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(StoredFocusRow(project), QString("1"));
+
+    if (!ConvertPsd(sample, "-delete 9", psd)) QSKIP("ImageMagick's convert cannot write the PSD");
+    Import(fx, psd);  // the focus the import chooses
+    const int chosen = w.Params.FocusRow;
+    QVERIFY(chosen >= 2 && chosen <= 8);
+    fx.Dialogs.YesNoAnswers.push_back(true);
+    fx.Dialogs.FileAnswers.push_back(project);
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(fx.Dialogs.Messages(),
+             std::vector<std::string>{
+                 "The total number of layers is wrong! The project was saved for 9 layers, the "
+                 "document has 8. The settings of its bottom 8 layers go to the document's "
+                 "layers, counted from the bottom; what it stored for its top layer is dropped. "
+                 "Its focus row 1 names a layer the document does not have; the focus stays on "
+                 "row " +
+                 std::to_string(chosen) + "."});
+    QCOMPARE(w.focusLayerField->text(), QString::number(chosen));
+    QCOMPARE(w.Params.FocusRow, chosen);
+    QCOMPARE(Column(w, 0), RowNumbers(8, chosen));
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(StoredFocusRow(project), QString::number(chosen));
   }
 
   // Import settings given a named pipe: the file exists, so the message names it and says what

@@ -279,6 +279,57 @@ TEST(ProjectFile, AStoredLayerCountOtherThanTheDocumentsIsReadByItsOwnLines) {
   }
 }
 
+// text with the focus row of its line 2 (a file of Head99100's) replaced by row.
+std::string WithFocusRow(std::string text, int32_t row) {
+  const std::string stored = " 7 1  ";
+  text.replace(text.find(stored), stored.size(), " 7 " + std::to_string(row) + "  ");
+  return text;
+}
+
+struct FocusCase {
+  const char* name;
+  int stored, layers;  // the count line 3 stores, and the document's
+  int32_t focus;       // the focus row line 2 stores
+  int32_t row;         // the row the reading gives it in the document
+  bool missing;        // the focus row's layer is one the document does not have
+};
+
+// The focus row names a layer: in a file storing m layers, row fr is layer m - fr, counted from
+// the bottom, and that layer is row n - (m - fr) of a document of n layers, the row holding the
+// offset the file stored for it. A row that names none of the stored layers is no focus (0).
+// With the document's count, or none stored, the row is taken as the file gives it.
+TEST(ProjectFile, TheStoredFocusRowGoesWithItsLayer) {
+  const FocusCase cases[] = {
+      {"gained one at the top", 9, 10, 6, 7, false},
+      {"gained two at the top", 9, 11, 6, 8, false},
+      {"gained one, the focus on the top row", 9, 10, 1, 2, false},
+      {"lost the top layer", 10, 9, 6, 5, false},
+      {"lost the top layer, the focus on the bottom row", 10, 9, 10, 9, false},
+      {"the focus on the lost top layer", 10, 9, 1, 0, true},
+      {"the focus on the lower of two lost layers", 7, 5, 2, 0, true},
+      {"gained one, no focus", 9, 10, 0, 0, false},
+      {"gained one, the focus above the stored layers", 9, 10, 10, 0, false},
+      {"lost one, the focus above the stored layers", 10, 9, 11, 0, false},
+      {"gained one, a negative focus", 9, 10, -3, 0, false},
+      {"the document's count", 9, 9, 6, 6, false},
+      {"the document's count, the focus above it", 5, 5, 7, 7, false},
+      {"no count stored", 0, 9, 6, 6, false},
+      {"no count stored, a negative focus", 0, 5, -3, -3, false},
+  };
+  for (const FocusCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int lines = c.stored == 0 ? c.layers : c.stored;
+    const ProjectReadResult r =
+        Read(WithFocusRow(StoredLayers(c.stored, lines, {}), c.focus), c.layers, 3000);
+    EXPECT_EQ(r.StoredFocusRow, c.focus);
+    EXPECT_EQ(r.FocusRow, c.row);
+    EXPECT_EQ(r.FocusLayerMissing, c.missing);
+    if (c.row >= 1 && c.row <= c.layers && c.focus >= 1 && c.focus <= lines) {
+      EXPECT_EQ(r.Offsets[c.layers - c.row], 10 * (lines - c.focus + 1));
+    }
+  }
+}
+
 // What the user is told: both counts, then which layers take the project's settings, the
 // layers named as the layer table's rows (row 1 the top layer).
 TEST(ProjectFile, AWrongLayerCountSaysWhichLayersTakeTheSettings) {
@@ -312,6 +363,34 @@ TEST(ProjectFile, AWrongLayerCountSaysWhichLayersTakeTheSettings) {
   };
   for (const auto& [stored, layers, told] : cases)
     EXPECT_EQ(LayerCountWrongText(stored, layers), wrong + told);
+
+  // Read from a file storing a focus row: where its layer is one the document does not have,
+  // one sentence more names the row and the row the window keeps its focus on.
+  const std::string lostOne =
+      "The project was saved for 10 layers, the document has 9. The settings of its bottom 9 "
+      "layers go to the document's layers, counted from the bottom; what it stored for its top "
+      "layer is dropped.";
+  const std::tuple<int32_t, int, int32_t, int, std::string> focusCases[] = {
+      {10, 9, 1, 4,
+       lostOne + " Its focus row 1 names a layer the document does not have; the focus stays on "
+                 "row 4."},
+      {7, 5, 2, 0,
+       "The project was saved for 7 layers, the document has 5. The settings of its bottom 5 "
+       "layers go to the document's layers, counted from the bottom; what it stored for its top "
+       "2 layers is dropped. Its focus row 2 names a layer the document does not have; the focus "
+       "stays on row 0 (none)."},
+      {10, 9, 6, 4, lostOne},
+      {10, 9, 0, 4, lostOne},
+      {9, 10, 1, 3,
+       "The project was saved for 9 layers, the document has 10. Its settings go to the bottom 9 "
+       "layers (rows 2 to 10), counted from the bottom; row 1 keeps its own offset and depth "
+       "settings."},
+  };
+  for (const auto& [stored, layers, focus, kept, told] : focusCases) {
+    const ProjectReadResult r =
+        Read(WithFocusRow(StoredLayers(stored, stored, {}), focus), layers, 3000);
+    EXPECT_EQ(LayerCountWrongText(r, layers, kept), wrong + told) << "focus row " << focus;
+  }
 }
 
 // A reading that fails after a wrong count tells the count first, and never that settings were

@@ -131,18 +131,19 @@ void MainWindow::ApplyProjectFields(const ProjectReadResult& r) {
   const int n = std::min<int>(Doc.LayerCount, static_cast<int>(Doc.Layers.size()));
   if (r.HasParameters) {
     Params.Lpi = r.Lpi;
-    Params.FocusRow = r.FocusRow;
+    // The focus goes with its layer; where the document lacks that layer, the window's stays.
+    if (!r.FocusLayerMissing) Params.FocusRow = r.FocusRow;
     Params.GlobalDepth = r.GlobalDepth;
     SetFieldText(lpiField, Text(FixedToText(r.Lpi)));
     SetFieldText(anglesField, "7");
-    SetFieldText(focusLayerField, QString::number(r.FocusRow));
+    SetFieldText(focusLayerField, QString::number(Params.FocusRow));
     SetFieldText(depthField, Text(FixedToText(r.GlobalDepth)));  // the depth rule runs
-    // The focus mark follows the focus row that was read.
+    // The focus mark follows the focus row kept.
     const std::vector<std::string> numbers = RowNumberTexts(n, Params.FocusRow);
     for (int row = 1; row <= n; ++row) layerTable->SetCells(0, row, Text(numbers[row - 1]));
   }
   if (r.LayerCountWrong)
-    TheDialogs().ShowMessage(LayerCountWrongText(r.StoredLayerCount, Doc.LayerCount));
+    TheDialogs().ShowMessage(LayerCountWrongText(r, Doc.LayerCount, Params.FocusRow));
   if (r.HasOutput) {
     Params.OutDpi = r.OutDpi;
     Params.OutWidthCm = r.OutWidthCm;
