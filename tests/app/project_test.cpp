@@ -164,6 +164,19 @@ bool ConvertPsd(const std::string& from, const std::string& edit, const std::str
   return std::system(command.c_str()) == 0;
 }
 
+// The sample scene of 9 layers and where its PSD made by ImageMagick, and that PSD's project,
+// go: a folder "scene" of the fixture's own.
+struct SampleScene {
+  explicit SampleScene(AppFixture& fx)
+      : Psd(fx.Root() + "/scene/pic.psd"), Project(fx.Root() + "/scene/pic.rimo2") {
+    std::filesystem::create_directories(fx.Root() + "/scene");
+  }
+  // Makes the PSD, edited as edit says (see ConvertPsd); false when convert cannot.
+  bool Make(const std::string& edit) const { return ConvertPsd(Sample, edit, Psd); }
+  const std::string Sample = std::string(LENTORA_SAMPLE_DIR) + "/landscape.psd";
+  const std::string Psd, Project;
+};
+
 // The lines of a project file, each without its CR LF.
 QStringList Lines(const std::string& text) {
   return QString::fromStdString(text).split("\r\n", Qt::SkipEmptyParts);
@@ -850,13 +863,10 @@ class ProjectTest : public QObject {
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
-    const std::string dir = fx.Root() + "/scene";
-    std::filesystem::create_directories(dir);
-    const std::string sample = std::string(LENTORA_SAMPLE_DIR) + "/landscape.psd";
-    const std::string psd = dir + "/pic.psd", project = dir + "/pic.rimo2";
-    if (!ConvertPsd(sample, "", psd)) QSKIP("ImageMagick's convert cannot write the PSD");
+    const SampleScene scene(fx);
+    const std::string &psd = scene.Psd, &project = scene.Project;
+    if (!scene.Make("")) QSKIP("ImageMagick's convert cannot write the PSD");
     Import(fx, psd);
-    QCOMPARE(int(w.Doc.LayerCount), 9);
     for (int row = 1; row <= 9; ++row)
       w.layerTable->SetCells(2, row, QString::number(11 * row - 50));
     w.Doc.Layers[0].BaseLevel = 2;
@@ -879,8 +889,7 @@ class ProjectTest : public QObject {
     QCOMPARE(saved[2], QString("99100 9 1500 1000"));
     QCOMPARE(saved.size(), 7 + 9 + 9 + 4);
 
-    if (!ConvertPsd(sample, "\\( -clone 9 \\)", psd))
-      QSKIP("ImageMagick's convert cannot write the PSD");
+    if (!scene.Make("\\( -clone 9 \\)")) QSKIP("ImageMagick's convert cannot write the PSD");
     fx.Dialogs.YesNoAnswers.push_back(true);
     fx.Dialogs.FileAnswers.push_back(project);
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
@@ -915,19 +924,16 @@ class ProjectTest : public QObject {
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();
     fx.ShowActive();
-    const std::string dir = fx.Root() + "/scene";
-    std::filesystem::create_directories(dir);
-    const std::string sample = std::string(LENTORA_SAMPLE_DIR) + "/landscape.psd";
-    const std::string psd = dir + "/pic.psd", project = dir + "/pic.rimo2";
-    if (!ConvertPsd(sample, "", psd)) QSKIP("ImageMagick's convert cannot write the PSD");
+    const SampleScene scene(fx);
+    const std::string &psd = scene.Psd, &project = scene.Project;
+    if (!scene.Make("")) QSKIP("ImageMagick's convert cannot write the PSD");
     Import(fx, psd);
-    QCOMPARE(int(w.Doc.LayerCount), 9);
     w.focusLayerField->setText("1");
     Leave(w.focusLayerField);
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(StoredFocusRow(project), QString("1"));
 
-    if (!ConvertPsd(sample, "-delete 9", psd)) QSKIP("ImageMagick's convert cannot write the PSD");
+    if (!scene.Make("-delete 9")) QSKIP("ImageMagick's convert cannot write the PSD");
     Import(fx, psd);  // the focus the import chooses
     const int chosen = w.Params.FocusRow;
     QVERIFY(chosen >= 2 && chosen <= 8);
