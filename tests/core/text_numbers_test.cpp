@@ -111,6 +111,20 @@ TEST(NotANumberMessage, QuotesAShortPieceOfALongText) {
       {"5\u0085\u009f\u00a0", "'5\\xC2\\x85\\xC2\\x9F\u00a0'"},
       {"12\r", "'12\\x0D'"},
       {"1\t2\n", "'1\\x092\\x0A'"},
+      // Bidirectional controls reorder what follows them ('12<U+202E>exe.tad' would read as
+      // '12dat.exe'), line and paragraph separators break the line: each byte is shown, as a C1
+      // control's, and counts as one character.
+      {"12\u202eexe.tad", "'12\\xE2\\x80\\xAEexe.tad'"},  // right-to-left override
+      {"a\u202ab\u202bc\u202cd\u202de",                   // embeddings, pop, left-to-right
+       "'a\\xE2\\x80\\xAAb\\xE2\\x80\\xABc\\xE2\\x80\\xACd\\xE2\\x80\\xADe'"},
+      {"1\u200e2\u200f3\u061c4",  // left-to-right, right-to-left and Arabic letter marks
+       "'1\\xE2\\x80\\x8E2\\xE2\\x80\\x8F3\\xD8\\x9C4'"},
+      {"\u2066a\u2067b\u2068c\u2069",  // isolates and their pop
+       "'\\xE2\\x81\\xA6a\\xE2\\x81\\xA7b\\xE2\\x81\\xA8c\\xE2\\x81\\xA9'"},
+      {"1\u20282\u20293", "'1\\xE2\\x80\\xA82\\xE2\\x80\\xA93'"},  // line, paragraph separator
+      {a39 + "\u202ex", "'" + a39 + "\\xE2\u2026' (43 characters)"},
+      // Their neighbours are characters like any other.
+      {"\u061b\u200d\u2027\u202f\u2065\u206a", "'\u061b\u200d\u2027\u202f\u2065\u206a'"},
   };
   const std::pair<std::string, std::function<void(const std::string&)>> readers[] = {
       {"StrToFloat", [](const std::string& t) { StrToFloat(t); }},
