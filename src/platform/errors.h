@@ -38,7 +38,9 @@ class ConvertError : public PlatformError {
   using PlatformError::PlatformError;
 };
 
-// Standard texts, so every reader words the same failure the same way.
+// Standard texts, so every reader words the same failure the same way. Each names its path as
+// QuotedPath (plain_text.h) shows it: an ordinary path whole, in double quotes, a long one by its
+// start and its end, on one line whatever it holds.
 std::string FileNotFoundText(const std::string& path);
 std::string NotRegularFileText(const std::string& path);
 // Every message of a file that cannot be made: "Cannot create file "x"." alone, or followed by

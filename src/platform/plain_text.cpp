@@ -1,6 +1,7 @@
 #include "platform/plain_text.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace lentora {
@@ -110,6 +111,37 @@ std::string TextExcerpt(std::string_view text, size_t wholeUpTo) {
 
 std::string QuotedExcerpt(std::string_view text) {
   return Excerpt(text, kQuotedCharacters, "'");
+}
+
+std::string PathExcerpt(std::string_view path) {
+  static_assert(kPathHeadCharacters + kPathTailCharacters < kPathWholeCharacters);
+  // The first kPathWholeCharacters characters are written out; of the rest only where each of
+  // the last kPathTailCharacters starts is kept (in a ring), so a path of megabytes is only
+  // counted.
+  std::string shown;
+  size_t characters = 0, headEnd = 0;
+  std::array<size_t, kPathTailCharacters> starts{};
+  for (size_t i = 0; i < path.size(); ++characters) {
+    const QuotedPiece piece = QuotedPieceAt(path, i);
+    if (characters == kPathHeadCharacters) headEnd = shown.size();
+    if (characters < kPathWholeCharacters) AppendPiece(shown, path, i, piece);
+    starts[characters % kPathTailCharacters] = i;
+    i += piece.bytes;
+  }
+  if (characters <= kPathWholeCharacters) return shown;
+  shown.resize(headEnd);
+  shown += "\u2026";
+  // The character kPathTailCharacters before the end took the slot the next one would take.
+  for (size_t i = starts[characters % kPathTailCharacters]; i < path.size();) {
+    const QuotedPiece piece = QuotedPieceAt(path, i);
+    AppendPiece(shown, path, i, piece);
+    i += piece.bytes;
+  }
+  return shown;
+}
+
+std::string QuotedPath(std::string_view path) {
+  return "\"" + PathExcerpt(path) + "\"";
 }
 
 }  // namespace lentora

@@ -44,6 +44,24 @@ std::string QuotedExcerpt(std::string_view text);
 // 4 * wholeUpTo + 200 bytes, whatever the text.
 std::string TextExcerpt(std::string_view text, size_t wholeUpTo = kQuotedCharacters);
 
+// A path as a message names it: a file that cannot be opened, read, written or imported, a
+// project's document. Its characters are shown and counted as the quote above shows and counts
+// them. A path of up to kPathWholeCharacters (160) characters is given whole, so an ordinary path
+// comes out as it is; a longer one (the system opens paths of up to 4,096 bytes, a project's
+// line 1 may hold megabytes) by its first kPathHeadCharacters (40) characters, "…" and its last
+// kPathTailCharacters (100), each end cut between characters: the start tells where the file
+// lies, the end its name. "/srv/lentora/album/album/album/album/alb…/album/album/photo.psd".
+// The result is valid UTF-8 of one line of at most 4 * 160 = 640 bytes (642 with the quotes),
+// whatever the path.
+constexpr size_t kPathWholeCharacters = 160;
+constexpr size_t kPathHeadCharacters = 40;
+constexpr size_t kPathTailCharacters = 100;
+// The path as shown, without quotes.
+std::string PathExcerpt(std::string_view path);
+// The same in double quotes, as messages name a file: "/home/ann/pictures/landscape.psd"
+// with its quotes. Every message that names a path goes through it.
+std::string QuotedPath(std::string_view path);
+
 // A whole number in plain decimal digits, as the system and the program's own small files write
 // them (a process id, a count of clock ticks): true when text is that number and nothing else,
 // within the range of T (a '-' first only for a signed T); out then holds it, and is left as it
