@@ -4,6 +4,7 @@
 
 #include "document/group_kinds.h"
 #include "platform/errors.h"
+#include "platform/plain_text.h"
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
 
@@ -16,15 +17,16 @@ constexpr uint16_t kResourceGroupIds = 1026;
 constexpr uint64_t kMaxPackBitsGain = 128;
 
 [[noreturn]] void Refuse(const FileReader& in, const std::string& why) {
-  throw FormatError("\"" + in.Path() + "\" cannot be imported: " + why + ".");
+  throw FormatError(QuotedPath(in.Path()) + " cannot be imported: " + why + ".");
 }
 
 [[noreturn]] void Damaged(const FileReader& in, const std::string& what) {
-  throw FormatError("The Photoshop document \"" + in.Path() + "\" is damaged: " + what + ".");
+  throw FormatError("The Photoshop document " + QuotedPath(in.Path()) + " is damaged: " + what +
+                    ".");
 }
 
 [[noreturn]] void CutShort(const FileReader& in, const std::string& what) {
-  throw ReadBeyondEndError("Read beyond end of file \"" + in.Path() + "\": " + what + ".");
+  throw ReadBeyondEndError("Read beyond end of file " + QuotedPath(in.Path()) + ": " + what + ".");
 }
 
 std::string Size(int64_t w, int64_t h) {

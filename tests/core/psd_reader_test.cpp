@@ -519,6 +519,59 @@ TEST(PsdReader, RefusesWhatItCannotHoldBeforeWritingAnything) {
   }
 }
 
+// A refusal names the document as every message names a path: on one line, as it is (a line
+// break and a right-to-left override shown by their bytes), a long path by its start and its end.
+TEST(PsdReader, RefusalsNameTheDocumentShortOnOneLine) {
+  test::TempDir dir;
+  const std::string longFolder = dir.File(std::string(100, 'a') + "/" + std::string(100, 'b'));
+  std::filesystem::create_directories(longFolder);
+  const std::string longPath = longFolder + "/picture.psd";
+  const std::pair<std::string, std::string> documents[] = {
+      {dir.File("two\nlines\u202eexe.psd"),
+       "\"" + dir.File("two\\x0Alines\\xE2\\x80\\xAEexe.psd") + "\""},
+      {longPath,
+       "\"" + longPath.substr(0, 40) + "\u2026" + longPath.substr(longPath.size() - 100) + "\""},
+  };
+  PsdDesc good = OneLayer(40, 30);
+  PsdDesc noWidth = good, tooNarrow = good, tooDeep = good, pastTheEnd = good;
+  noWidth.width = 0;
+  tooNarrow.width = 1, tooNarrow.height = 20000;
+  tooDeep.depth = 16;
+  pastTheEnd.layers[0].channels[1].lengthInRecord = 1'000'000;
+  const std::vector<uint8_t> notAPsd = {'h', 'e', 'l', 'l', 'o'};
+  for (const auto& [path, quoted] : documents) {
+    const std::pair<std::vector<uint8_t>, std::string> cases[] = {
+        {notAPsd, quoted + " cannot be imported: it is not a Photoshop document."},
+        {test::BuildPsd(noWidth),
+         "The Photoshop document " + quoted + " is damaged: the picture is 0 x 30 pixels."},
+        {test::BuildPsd(tooDeep), quoted +
+                                      " cannot be imported: it has 16 bits per channel; only 8 "
+                                      "bits per channel can be imported."},
+        {test::BuildPsd(pastTheEnd),
+         "Read beyond end of file " + quoted +
+             ": the pixel data of layer 1 runs past the end of the file."},
+        {test::BuildPsd(tooNarrow),
+         quoted + " cannot be imported: the picture is 1 x 20000 pixels (0.0127 x 254 cm at "
+                  "200 dpi); a picture narrower than 1/20000 of its height, or with a side below "
+                  "0.0001 cm, cannot be imported."},
+    };
+    for (const auto& [bytes, want] : cases) {
+      test::WriteAll(path, bytes);
+      const std::string work = dir.File("work/");
+      std::filesystem::create_directory(work);
+      Document doc;
+      std::string said = "(no error)";
+      try {
+        ReadPsdFile(path, work, doc);
+      } catch (const PlatformError& e) {
+        said = e.what();
+      }
+      EXPECT_EQ(said, want);
+      std::filesystem::remove_all(work);
+    }
+  }
+}
+
 TEST(PsdReader, EmptyLayerSectionsAreRefused) {
   PsdDesc s = OneLayer(10, 10);
   test::PsdLayout layout;

@@ -172,7 +172,7 @@ TEST(PathQuote, NamesAPathShortOnOneLineWithItsFileName) {
     std::string path;
     std::string quoted;  // as the messages show it
   } cases[] = {
-      {ordinary, "\"" + ordinary + "\""},                                  // as it always was
+      {ordinary, "\"" + ordinary + "\""},                                  // whole, as it is
       {"/" + n156.substr(1) + ".psd", "\"/" + n156.substr(1) + ".psd\""},  // 160: whole
       {"/" + n156 + ".psd", "\"/" + n156.substr(0, 39) + dots + n156.substr(0, 96) + ".psd\""},
       {deep, "\"" + deep.substr(0, 40) + dots + deep.substr(deep.size() - 100) + "\""},
