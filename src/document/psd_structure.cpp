@@ -26,7 +26,7 @@ constexpr uint64_t kMaxPackBitsGain = 128;
 }
 
 [[noreturn]] void CutShort(const FileReader& in, const std::string& what) {
-  throw ReadBeyondEndError("Read beyond end of file " + QuotedPath(in.Path()) + ": " + what + ".");
+  throw ReadBeyondEndError(ReadBeyondEndText(in.Path(), what));
 }
 
 std::string Size(int64_t w, int64_t h) {

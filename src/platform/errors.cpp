@@ -12,6 +12,11 @@ std::string FileNotFoundText(const std::string& path) {
   return "Cannot open file " + QuotedPath(path) + ". The file was not found or cannot be read.";
 }
 
+std::string LinkedWorkFileText(const std::string& path) {
+  return "Cannot open file " + QuotedPath(path) +
+         ": it is a symbolic link in the work folder, and links there are never followed.";
+}
+
 std::string NotRegularFileText(const std::string& path) {
   return "Cannot open file " + QuotedPath(path) +
          ": it is not a regular file (a folder, a named pipe or a device).";
@@ -32,6 +37,10 @@ std::string CannotCreateText(const std::string& path, int error) {
 
 std::string ReadBeyondEndText(const std::string& path) {
   return "Read beyond end of file " + QuotedPath(path) + ".";
+}
+
+std::string ReadBeyondEndText(const std::string& path, const std::string& what) {
+  return "Read beyond end of file " + QuotedPath(path) + ": " + what + ".";
 }
 
 std::string WriteErrorText(const std::string& path) {

@@ -225,6 +225,14 @@ TEST(PathQuote, NamesAPathShortOnOneLineWithItsFileName) {
     same(CannotCreateText(p, EROFS), "Cannot create file " + q + ": Read-only file system.",
          "CannotCreateText(errno)", p);
     same(ReadBeyondEndText(p), "Read beyond end of file " + q + ".", "ReadBeyondEndText", p);
+    same(ReadBeyondEndText(p, "the pixel data of layer 2 runs past the end of the file"),
+         "Read beyond end of file " + q +
+             ": the pixel data of layer 2 runs past the end of the file.",
+         "ReadBeyondEndText(what)", p);
+    same(LinkedWorkFileText(p),
+         "Cannot open file " + q +
+             ": it is a symbolic link in the work folder, and links there are never followed.",
+         "LinkedWorkFileText", p);
     same(WriteErrorText(p), "Cannot write file " + q + ". The disk may be full.", "WriteErrorText",
          p);
   }
