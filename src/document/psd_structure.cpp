@@ -53,7 +53,10 @@ void ReadHeader(FileReader& in, PsdStructure& s) {
   if (width > kMaxPictureSide || height > kMaxPictureSide)
     Refuse(in, "the picture is " + Size(width, height) + " pixels; at most " +
                    std::to_string(kMaxPictureSide) + " pixels on a side can be imported");
-  if (IsRenderedMode(s.colorMode) && s.bitsPerChannel != 8)
+  // Layers are of the document's depth (kept in a block of their own at 16 and 32 bits, where
+  // the 8-bit layer information stays empty), and only 8-bit ones are read, in every mode; a
+  // Bitmap document, of 1 bit, never holds layers.
+  if (s.colorMode != kModeBitmap && s.bitsPerChannel != 8)
     Refuse(in, "it has " + std::to_string(s.bitsPerChannel) +
                    " bits per channel; only 8 bits per channel can be imported");
   s.width = width;

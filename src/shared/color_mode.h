@@ -8,6 +8,7 @@
 
 namespace lentora {
 
+constexpr uint16_t kModeBitmap = 0;
 constexpr uint16_t kModeGray = 1;
 constexpr uint16_t kModeRgb = 3;
 constexpr uint16_t kModeCmyk = 4;

@@ -340,7 +340,6 @@ TEST(PsdReader, EmptyLayersGetPicturesWithoutPixels) {
 TEST(PsdReader, OtherColourModesKeepRecordsButHaveNoPictures) {
   PsdDesc s = OneLayer(30, 20);
   s.mode = 9;  // Lab
-  s.depth = 16;
   s.layers.push_back(MakeLayer(4, 5, 6, 7, {-1, 0, 1, 2}, Sample));
   s.resources.push_back({1005, test::ResolutionData(96, 0), ""});
   s.resources.push_back({1026, test::GroupIdData({0, 4}), ""});
@@ -481,6 +480,21 @@ TEST(PsdReader, RefusesWhatItCannotHoldBeforeWritingAnything) {
        "40 x 1 pixels"},
       {"version 3", [](PsdDesc& s) { s.version = 3; }, "version 3"},
       {"16 bits", [](PsdDesc& s) { s.depth = 16; }, "16 bits per channel"},
+      // Any mode but Bitmap holds layers of its depth: a Lab document of 16 bits keeps them in
+      // an 'Lr16' block, where no reader of 8-bit layers looks, and is refused for its depth.
+      {"Lab, 16 bits, as Photoshop stores it",
+       [](PsdDesc& s) { s.mode = 9, s.depth = 16, s.layersInLr16 = true; },
+       "it has 16 bits per channel; only 8 bits per channel can be imported"},
+      {"Lab, 16 bits, layers where 8-bit ones are", [](PsdDesc& s) { s.mode = 9, s.depth = 16; },
+       "it has 16 bits per channel; only 8 bits per channel can be imported"},
+      {"Lab, 32 bits", [](PsdDesc& s) { s.mode = 9, s.depth = 32, s.layersInLr16 = true; },
+       "it has 32 bits per channel; only 8 bits per channel can be imported"},
+      {"Multichannel, 16 bits", [](PsdDesc& s) { s.mode = 7, s.depth = 16, s.layersInLr16 = true; },
+       "it has 16 bits per channel; only 8 bits per channel can be imported"},
+      {"Duotone, 16 bits", [](PsdDesc& s) { s.mode = 8, s.depth = 16; },
+       "it has 16 bits per channel; only 8 bits per channel can be imported"},
+      {"Bitmap (1 bit, never with layers)",
+       [](PsdDesc& s) { s.mode = 0, s.depth = 1, s.layers.clear(); }, "it holds no layers"},
       {"not a PSD", [](PsdDesc& s) { s.signature = "8BIM"; }, "not a Photoshop document"},
       {"no pixel channel",
        [](PsdDesc& s) {
