@@ -50,7 +50,8 @@ std::string TextExcerpt(std::string_view text, size_t wholeUpTo = kQuotedCharact
 // comes out as it is; a longer one (the system opens paths of up to 4,096 bytes, a project's
 // line 1 may hold megabytes) by its first kPathHeadCharacters (40) characters, "…" and its last
 // kPathTailCharacters (100), each end cut between characters: the start tells where the file
-// lies, the end its name. "/srv/lentora/album/album/album/album/alb…/album/album/photo.psd".
+// lies, the end its name: "/srv/lentora/album/album/album/album/alb…/album/album/photo.psd"
+// (the tail shortened here).
 // The result is valid UTF-8 of one line of at most 4 * 160 = 640 bytes (642 with the quotes),
 // whatever the path.
 constexpr size_t kPathWholeCharacters = 160;
@@ -59,7 +60,7 @@ constexpr size_t kPathTailCharacters = 100;
 // The path as shown, without quotes.
 std::string PathExcerpt(std::string_view path);
 // The same in double quotes, as messages name a file: "/home/ann/pictures/landscape.psd"
-// with its quotes. Every message that names a path goes through it.
+// with its quotes. The texts of errors.* and the readers' messages name their paths so.
 std::string QuotedPath(std::string_view path);
 
 // A whole number in plain decimal digits, as the system and the program's own small files write
