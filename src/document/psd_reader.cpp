@@ -29,6 +29,7 @@
 #include "platform/binary_io.h"
 #include "platform/bitmap.h"
 #include "platform/errors.h"
+#include "platform/plain_text.h"
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
 #include "shared/layer_previews.h"
@@ -486,7 +487,7 @@ Fixed CentimetresOf(int32_t side, Fixed dpi) {
 void CheckProportions(const std::string& path, const PsdStructure& s) {
   const Fixed w = CentimetresOf(s.width, s.dpi), h = CentimetresOf(s.height, s.dpi);
   if (w != 0 && h != 0 && FixedFromReal(FixedToReal(w) / FixedToReal(h)) != 0) return;
-  throw FormatError("\"" + path + "\" cannot be imported: the picture is " +
+  throw FormatError(QuotedPath(path) + " cannot be imported: the picture is " +
                     std::to_string(s.width) + " x " + std::to_string(s.height) + " pixels (" +
                     FixedToText(w) + " x " + FixedToText(h) + " cm at " + FixedToText(s.dpi) +
                     " dpi); a picture narrower than 1/20000 of its height, or with a side below "
@@ -503,9 +504,9 @@ void CheckProportions(const std::string& path, const PsdStructure& s) {
   } catch (const FormatError&) {
     throw;
   } catch (const PlatformError& e) {
-    throw PlatformError("\"" + path + "\" cannot be imported: " + e.what());
+    throw PlatformError(QuotedPath(path) + " cannot be imported: " + e.what());
   } catch (const std::bad_alloc&) {
-    throw PlatformError("\"" + path + "\" cannot be imported: there is not enough memory.");
+    throw PlatformError(QuotedPath(path) + " cannot be imported: there is not enough memory.");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "document/group_kinds.h"
 #include "platform/errors.h"
+#include "platform/plain_text.h"
 #include "platform/rounding.h"
 #include "shared/color_mode.h"
 
@@ -16,15 +17,16 @@ constexpr uint16_t kResourceGroupIds = 1026;
 constexpr uint64_t kMaxPackBitsGain = 128;
 
 [[noreturn]] void Refuse(const FileReader& in, const std::string& why) {
-  throw FormatError("\"" + in.Path() + "\" cannot be imported: " + why + ".");
+  throw FormatError(QuotedPath(in.Path()) + " cannot be imported: " + why + ".");
 }
 
 [[noreturn]] void Damaged(const FileReader& in, const std::string& what) {
-  throw FormatError("The Photoshop document \"" + in.Path() + "\" is damaged: " + what + ".");
+  throw FormatError("The Photoshop document " + QuotedPath(in.Path()) + " is damaged: " + what +
+                    ".");
 }
 
 [[noreturn]] void CutShort(const FileReader& in, const std::string& what) {
-  throw ReadBeyondEndError("Read beyond end of file \"" + in.Path() + "\": " + what + ".");
+  throw ReadBeyondEndError(ReadBeyondEndText(in.Path(), what));
 }
 
 std::string Size(int64_t w, int64_t h) {
@@ -51,7 +53,10 @@ void ReadHeader(FileReader& in, PsdStructure& s) {
   if (width > kMaxPictureSide || height > kMaxPictureSide)
     Refuse(in, "the picture is " + Size(width, height) + " pixels; at most " +
                    std::to_string(kMaxPictureSide) + " pixels on a side can be imported");
-  if (IsRenderedMode(s.colorMode) && s.bitsPerChannel != 8)
+  // Layers are of the document's depth (kept in a block of their own at 16 and 32 bits, where
+  // the 8-bit layer information stays empty), and only 8-bit ones are read, in every mode; a
+  // Bitmap document, of 1 bit, never holds layers.
+  if (s.colorMode != kModeBitmap && s.bitsPerChannel != 8)
     Refuse(in, "it has " + std::to_string(s.bitsPerChannel) +
                    " bits per channel; only 8 bits per channel can be imported");
   s.width = width;

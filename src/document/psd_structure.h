@@ -2,10 +2,11 @@
 // resources the program uses, the layer records and where each channel's data lies.
 //
 // Known limits: version 1 documents only (the large-document PSB layout is refused); 8 bits per
-// channel for Gray, RGB and CMYK (other depths are refused); channel data raw or PackBits (ZIP
-// compressed channels are refused); the merged image, the global layer mask and the additional
-// layer information are not read. Documents in other colour modes yield their records, size,
-// resolution and kinds but no pictures.
+// channel (other depths are refused in every colour mode but Bitmap, whose 1-bit documents hold
+// no layers); channel data raw or PackBits (ZIP compressed channels are refused); the merged
+// image, the global layer mask and the additional layer information (which holds the layers of
+// 16- and 32-bit documents) are not read. Documents in colour modes other than Gray, RGB and CMYK
+// yield their records, size, resolution and kinds but no pictures.
 #pragma once
 
 #include <cstdint>

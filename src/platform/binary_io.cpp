@@ -19,11 +19,6 @@ namespace lentora {
 
 namespace {
 
-std::string LinkedWorkFileText(const std::string& path) {
-  return "Cannot open file \"" + path +
-         "\": it is a symbolic link in the work folder, and links there are never followed.";
-}
-
 bool ClearNonBlocking(int fd) {
   const int flags = fcntl(fd, F_GETFL);
   return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;

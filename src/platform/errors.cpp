@@ -4,23 +4,30 @@
 
 #include <system_error>
 
+#include "platform/plain_text.h"
+
 namespace lentora {
 
 std::string FileNotFoundText(const std::string& path) {
-  return "Cannot open file \"" + path + "\". The file was not found or cannot be read.";
+  return "Cannot open file " + QuotedPath(path) + ". The file was not found or cannot be read.";
+}
+
+std::string LinkedWorkFileText(const std::string& path) {
+  return "Cannot open file " + QuotedPath(path) +
+         ": it is a symbolic link in the work folder, and links there are never followed.";
 }
 
 std::string NotRegularFileText(const std::string& path) {
-  return "Cannot open file \"" + path +
-         "\": it is not a regular file (a folder, a named pipe or a device).";
+  return "Cannot open file " + QuotedPath(path) +
+         ": it is not a regular file (a folder, a named pipe or a device).";
 }
 
 std::string CannotCreateText(const std::string& path) {
-  return "Cannot create file \"" + path + "\".";
+  return "Cannot create file " + QuotedPath(path) + ".";
 }
 
 std::string CannotCreateText(const std::string& path, const std::string& why) {
-  return "Cannot create file \"" + path + "\": " + why + ".";
+  return "Cannot create file " + QuotedPath(path) + ": " + why + ".";
 }
 
 std::string CannotCreateText(const std::string& path, int error) {
@@ -29,11 +36,15 @@ std::string CannotCreateText(const std::string& path, int error) {
 }
 
 std::string ReadBeyondEndText(const std::string& path) {
-  return "Read beyond end of file \"" + path + "\".";
+  return "Read beyond end of file " + QuotedPath(path) + ".";
+}
+
+std::string ReadBeyondEndText(const std::string& path, const std::string& what) {
+  return "Read beyond end of file " + QuotedPath(path) + ": " + what + ".";
 }
 
 std::string WriteErrorText(const std::string& path) {
-  return "Cannot write file \"" + path + "\". The disk may be full.";
+  return "Cannot write file " + QuotedPath(path) + ". The disk may be full.";
 }
 
 std::string KindOfFileText(mode_t mode) {

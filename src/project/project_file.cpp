@@ -5,6 +5,7 @@
 
 #include "platform/binary_io.h"
 #include "platform/errors.h"
+#include "platform/plain_text.h"
 #include "platform/rounding.h"
 #include "platform/text_numbers.h"
 #include "shared/document.h"
@@ -137,7 +138,7 @@ class ProjectReader {
   }
 
   std::string FileLabel() const {
-    return name_.empty() ? "The project file" : "The project file \"" + name_ + "\"";
+    return name_.empty() ? "The project file" : "The project file " + QuotedPath(name_);
   }
 
   // Starts a record that the file must hold whole: a number missing from it, up to the record's
@@ -384,9 +385,9 @@ std::string FormatProjectFile(const ProjectFileContent& c, const DocumentPaths& 
   // Line 1 ends at the first line end: a path holding one would be cut there on reading, and the
   // rest of the file read out of step.
   if (c.PsdFileName.find_first_of("\r\n") != std::string::npos)
-    throw FormatError("The project cannot be saved: the path of the Photoshop document \"" +
-                      c.PsdFileName +
-                      "\" holds a line break, which a project file cannot store on its first "
+    throw FormatError("The project cannot be saved: the path of the Photoshop document " +
+                      QuotedPath(c.PsdFileName) +
+                      " holds a line break, which a project file cannot store on its first "
                       "line. Rename the document, import it again and save the project.");
   TextNumberWriter w;
   w.Text(c.PsdFileName);

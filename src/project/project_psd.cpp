@@ -1,6 +1,5 @@
 #include "project/project_psd.h"
 
-#include <limits.h>
 #include <sys/stat.h>
 
 #include "platform/errors.h"
@@ -49,7 +48,7 @@ std::vector<std::string> ProjectPsdCandidates(const std::string& projectPath,
 
 std::string ProjectPsdLookedFor(const std::string& projectPath, const std::string& storedPath) {
   const std::vector<std::string> candidates = ProjectPsdCandidates(projectPath, storedPath);
-  return TextExcerpt(candidates.empty() ? storedPath : candidates.back(), PATH_MAX);
+  return PathExcerpt(candidates.empty() ? storedPath : candidates.back());
 }
 
 std::string FindProjectPsd(const std::string& projectPath, const std::string& storedPath) {
@@ -62,8 +61,8 @@ std::string FindProjectPsd(const std::string& projectPath, const std::string& st
     if (S_ISLNK(st.st_mode) && link.empty()) link = candidate;
   }
   if (!link.empty())
-    throw FileError("The Photoshop document \"" + TextExcerpt(link, PATH_MAX) +
-                    "\" beside the project is a symbolic link: a project opens only a document "
+    throw FileError("The Photoshop document " + QuotedPath(link) +
+                    " beside the project is a symbolic link: a project opens only a document "
                     "that is a file in its own folder.");
   return {};
 }

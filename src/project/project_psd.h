@@ -23,14 +23,14 @@ std::vector<std::string> ProjectPsdCandidates(const std::string& projectPath,
                                               const std::string& storedPath);
 
 // The path named when no PSD is found: the last candidate tried (for a Windows name, the one
-// by its name after the last '\'); the stored path itself when it gives none. A path longer
-// than any the system opens (a line 1 of megabytes) is cut, and bytes that are no characters
-// or control characters are shown, as TextExcerpt does.
+// by its name after the last '\'); the stored path itself when it gives none. Shown as
+// PathExcerpt shows a path: a long one (a line 1 of megabytes) by its start and its end, bytes
+// that are no characters, control characters and bidirectional controls by visible stand-ins.
 std::string ProjectPsdLookedFor(const std::string& projectPath, const std::string& storedPath);
 
 // The first candidate that is a regular file itself, not reached through a symbolic link; empty
 // when there is none. When there is none but a candidate is a link, raises a FileError naming it
-// as TextExcerpt shows it.
+// as QuotedPath shows it.
 std::string FindProjectPsd(const std::string& projectPath, const std::string& storedPath);
 
 }  // namespace lentora

@@ -486,6 +486,44 @@ class PreviewTest : public QObject {
     QVERIFY(!std::filesystem::exists(ViewFile(w.Doc.WorkDir, 1)));
   }
 
+  // A document of a colour mode without pictures imports its layer table; Preview refuses it,
+  // naming its mode (an ImageMagick document with the mode of its header changed). The info
+  // label keeps what it showed.
+  void aModeWithoutPicturesIsNamed_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Lab") << "im_rgb_rle.psd" << 9 << "Lab";
+    QTest::newRow("Multichannel") << "im_rgb_rle.psd" << 7 << "Multichannel";
+    QTest::newRow("Duotone") << "im_gray_rle.psd" << 8 << "Duotone";
+    QTest::newRow("Indexed") << "im_gray_rle.psd" << 2 << "Indexed";
+    QTest::newRow("Bitmap") << "im_gray_rle.psd" << 0 << "Bitmap";
+    QTest::newRow("a mode Photoshop does not define") << "im_gray_rle.psd" << 5 << "5";
+  }
+  void aModeWithoutPicturesIsNamed() {
+    QFETCH(QString, fixture);
+    QFETCH(int, mode);
+    QFETCH(QString, name);
+    AppFixture fx;
+    MainWindow& w = fx.MakeWindow();
+    std::string bytes = ReadFile(std::string(LENTORA_TEST_DATA) + "/" + fixture.toStdString());
+    bytes[24] = 0;  // the colour mode, a 16-bit number after the depth
+    bytes[25] = static_cast<char>(mode);
+    const std::string psd = fx.Root() + "/other mode.psd";
+    WriteFile(psd, bytes);
+    const QString info = w.colourModeInfo->text();
+    ImportPsd(fx, psd);
+    QVERIFY(fx.Dialogs.Errors().empty());
+    QCOMPARE(int{w.Doc.ColorMode}, mode);
+    QCOMPARE(w.colourModeInfo->text(), info);
+    Preview(w);
+    QCOMPARE(fx.Dialogs.Errors().size(), size_t{1});
+    QCOMPARE(QString::fromStdString(fx.Dialogs.Errors()[0]),
+             "This document has no pictures to show or export: only Gray, RGB and CMYK documents "
+             "are rendered (its colour mode is " +
+                 name + ").");
+  }
+
   void grayDocumentsAnimateTheirDisplayCopies() {
     AppFixture fx;
     MainWindow& w = fx.MakeWindow();

@@ -972,10 +972,43 @@ class ProjectTest : public QObject {
                                       "\" is not a regular file (a folder, a named pipe or a "
                                       "device)."});
     QVERIFY(fx.Dialogs.Errors().empty());
+    // One whose name holds a line break and a right-to-left override is named on one line, as
+    // it is.
+    const std::string odd = fx.Root() + "/work/two\nlines\u202eexe.rimo2";
+    QCOMPARE(mkfifo(odd.c_str(), 0600), 0);
+    fx.Dialogs.FileAnswers.push_back(odd);
+    ImportSettings(w);
+    QCOMPARE(fx.Dialogs.Messages().back(),
+             "The file \"" + fx.Root() +
+                 "/work/two\\x0Alines\\xE2\\x80\\xAEexe.rimo2\" is not a regular file (a folder, "
+                 "a named pipe or a device).");
     // A missing one keeps its old message.
     fx.Dialogs.FileAnswers.push_back(fx.Root() + "/work/none.rimo2");
     ImportSettings(w);
     QCOMPARE(fx.Dialogs.Messages().back(), std::string("The file not found!"));
+  }
+
+  // A project whose line 1 is 4,000 bytes 0x80 names no PSD that is there: the message names
+  // what was looked for by the start of its path and the end of its name, in a few hundred
+  // bytes.
+  void aLineOneOfThousandsOfBytesIsNamedShort() {
+    AppFixture fx;
+    MainWindow& w = fx.MakeWindow();
+    const std::string folder = fx.Root() + "/lonely/";
+    WriteFile(folder + "pic.rimo2", ProjectHead(std::string(4000, '\x80') + ".psd", 5));
+    fx.Dialogs.FileAnswers.push_back(folder + "pic.rimo2");
+    OpenProject(w);
+    QCOMPARE(fx.Dialogs.Messages().size(), size_t{1});
+    const std::string shown = fx.Dialogs.Messages().back();
+    QVERIFY2(shown.size() < 700, std::to_string(shown.size()).c_str());
+    // The path's first 40 characters, the folder's (here ASCII) then stand-ins, and its last 100.
+    std::string want = "Can not found the specified psd file!\n" + folder.substr(0, 40);
+    for (size_t i = folder.size(); i < 40; ++i) want += "\\x80";
+    want += "\u2026";
+    for (int i = 0; i < 96; ++i) want += "\\x80";
+    want += ".psd";
+    QCOMPARE(shown, want);
+    QVERIFY(!w.Doc.PsdLoaded);
   }
 
   // A PSD whose name holds a line break imports, but its project could not be read back (the

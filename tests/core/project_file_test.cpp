@@ -678,9 +678,8 @@ TEST(ProjectFile, FileThatEndsWhereItsLayoutMayReadsAsEver) {
   EXPECT_EQ(r.PathsByLayer[0][4], (LevelPaths{{{1, 2}, {3, 4}, {5, 6}}}));
 }
 
-TEST(ProjectFile, ErrorsOfAFileNameIt) {
-  test::TempDir dir;
-  const std::string path = dir.File("pic.rimo2");
+// Every error of reading a project names its file.
+void ErrorsNameTheFile(const std::string& path, const std::string& shownPath) {
   const std::string full = Layout99100(2, "1 4 0 3\r\n1 2 3 4 5 6 7 8 \r\r\n");
   const std::pair<std::string, std::string> cases[] = {
       {kHead + "99100 2 3000 2000\r\nhello\r\n", ""},
@@ -699,9 +698,20 @@ TEST(ProjectFile, ErrorsOfAFileNameIt) {
       ADD_FAILURE() << "no error for " << text;
     } catch (const PlatformError& e) {
       const std::string message = e.what();
-      EXPECT_EQ(message.rfind("The project file \"" + path + "\" is damaged: ", 0), 0u) << message;
+      EXPECT_EQ(message.rfind("The project file \"" + shownPath + "\" is damaged: ", 0), 0u)
+          << message;
       EXPECT_NE(message.find(original), std::string::npos) << message;
     }
+  }
+}
+
+TEST(ProjectFile, ErrorsOfAFileNameIt) {
+  test::TempDir dir;
+  // A name with a line break and a right-to-left override is named on one line, as it is.
+  for (const auto& [name, shown] :
+       {std::pair<std::string, std::string>{"pic.rimo2", "pic.rimo2"},
+        {"two\r\nlines\u202eexe.rimo2", "two\\x0D\\x0Alines\\xE2\\x80\\xAEexe.rimo2"}}) {
+    ErrorsNameTheFile(dir.File(name), dir.File(shown));
   }
 }
 
@@ -782,10 +792,25 @@ TEST(ProjectFile, PsdPathWithALineBreakIsRefused) {
   test::TempDir dir;
   const std::string path = dir.File("pic.rimo2");
   test::WriteAll(path, {'o', 'l', 'd'});
-  for (const char* name : {"/work/two\nlines.psd", "/work/two\rlines.psd"}) {
+  const std::pair<const char*, const char*> names[] = {
+      {"/work/two\nlines.psd", "/work/two\\x0Alines.psd"},
+      {"/work/two\rlines.psd", "/work/two\\x0Dlines.psd"},
+      {"/work/two\r\nlines.psd", "/work/two\\x0D\\x0Alines.psd"},
+  };
+  for (const auto& [name, shown] : names) {
     ProjectFileContent c = ExampleContent();
     c.PsdFileName = name;
-    EXPECT_THROW(FormatProjectFile(c, ExamplePaths()), FormatError) << name;
+    // The message names the path on its one line, the break shown by its bytes.
+    try {
+      FormatProjectFile(c, ExamplePaths());
+      ADD_FAILURE() << "formatted " << name;
+    } catch (const FormatError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string("The project cannot be saved: the path of the Photoshop document \"") +
+                    shown +
+                    "\" holds a line break, which a project file cannot store on its first line. "
+                    "Rename the document, import it again and save the project.");
+    }
     EXPECT_THROW(SaveProjectFile(path, c, ExamplePaths()), FormatError) << name;
     const auto bytes = test::ReadAll(path);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
@@ -875,21 +900,34 @@ TEST(ProjectPsd, OnlyTheStoredFileNameIsLookedUpInTheProjectsFolder) {
   EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", "/c/old/pic.psd"), "/d/a/pic.psd");
   EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", "C:\\old\\pic.psd"), "/d/a/pic.psd");
   EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", "/c/old/"), "/c/old/");
-  // A line 1 of megabytes names no file the system could open: the message shows its start.
+  // A line 1 of megabytes names no file the system could open: the message shows its start
+  // and its end, as every message names a path.
+  const std::string dots = "\u2026";
   const std::string stored = "/c/" + std::string(5'000'000, 'n');
   EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", stored),
-            "/d/a/" + std::string(35, 'n') + "\u2026 (5000005 characters)");
+            "/d/a/" + std::string(35, 'n') + dots + std::string(100, 'n'));
   EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", stored + "/"),
-            "/c/" + std::string(37, 'n') + "\u2026 (5000004 characters)");
+            "/c/" + std::string(37, 'n') + dots + std::string(99, 'n') + "/");
   // Bytes that are no characters count and show as \xNN, each one character; so do control
-  // characters: the message is short and on its lines, whatever line 1 holds.
-  std::string thirtyFive80;
-  for (int i = 0; i < 35; ++i) thirtyFive80 += "\\x80";
+  // characters and bidirectional controls: the message is short, on its lines and reads as it
+  // is, whatever line 1 holds.
+  const auto times = [](const std::string& piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+  };
   EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", std::string(20'000'000, '\x80')),
-            "/d/a/" + thirtyFive80 + "\u2026 (20000005 characters)");
+            "/d/a/" + times("\\x80", 35) + dots + times("\\x80", 100));
+  // Line 1 of 4,000 bytes 0x80 (within the length of a path the system opens).
+  EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", std::string(4000, '\x80')),
+            "/d/a/" + times("\\x80", 35) + dots + times("\\x80", 100));
+  EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", std::string(4000, '\x80') + ".psd"),
+            "/d/a/" + times("\\x80", 35) + dots + times("\\x80", 96) + ".psd");
   EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", "/c/\xff\xfe.psd"), "/d/a/\\xFF\\xFE.psd");
   EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", "/c/\x1b[2J\r\n.psd"),
             "/c/\\x1B[2J\\x0D\\x0A.psd");
+  EXPECT_EQ(ProjectPsdLookedFor("/d/a/pic.rimo2", "C:\\old\\12\u202edsp.exe"),
+            "/d/a/12\\xE2\\x80\\xAEdsp.exe");
 }
 
 TEST(ProjectPsd, TakesTheFirstRegularFile) {
@@ -931,6 +969,24 @@ TEST(ProjectPsd, ALinkBesideTheProjectIsNeverFollowed) {
     EXPECT_NE(std::string(e.what()).find("\"" + dir.File("project/\\xFF.psd") + "\""),
               std::string::npos)
         << e.what();
+  }
+  // One named by 250 such bytes is named by the start of its path and the end of its name.
+  const std::string name250(250, '\x80');
+  const std::string folder = dir.File("project/");
+  std::string quoted = "\"" + folder.substr(0, 40);
+  for (size_t i = folder.size(); i < 40; ++i) quoted += "\\x80";
+  quoted += "\u2026";
+  for (int i = 0; i < 100; ++i) quoted += "\\x80";
+  quoted += "\"";
+  std::filesystem::create_symlink(dir.File("secret"), folder + name250);
+  try {
+    FindProjectPsd(project, name250);
+    ADD_FAILURE() << "found a link";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "The Photoshop document " + quoted +
+                  " beside the project is a symbolic link: a project opens only a document that "
+                  "is a file in its own folder.");
   }
   // A file of the Windows name is still found after a link of the whole name.
   std::filesystem::create_symlink(dir.File("secret"), dir.File("project/C:\\d\\real.psd"));

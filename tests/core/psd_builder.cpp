@@ -93,11 +93,22 @@ std::vector<uint8_t> BuildPsd(const PsdDesc& desc, PsdLayout* layout) {
     }
   }
   if (info.size() & 1) info.push_back(0);
-  Put32(o, static_cast<uint32_t>(4 + info.size() + 4));
-  Put32(o, static_cast<uint32_t>(info.size()));
-  l.recordsEnd = o.size() + recordsEndInInfo;
-  PutBytes(o, info);
-  Put32(o, 0);  // no global layer mask
+  if (desc.layersInLr16) {
+    Put32(o, static_cast<uint32_t>(4 + 4 + 4 + 4 + 4 + info.size()));
+    Put32(o, 0);  // empty layer information
+    Put32(o, 0);  // no global layer mask
+    PutText(o, "8BIM");
+    PutText(o, "Lr16");
+    Put32(o, static_cast<uint32_t>(info.size()));
+    l.recordsEnd = o.size() + recordsEndInInfo;
+    PutBytes(o, info);
+  } else {
+    Put32(o, static_cast<uint32_t>(4 + info.size() + 4));
+    Put32(o, static_cast<uint32_t>(info.size()));
+    l.recordsEnd = o.size() + recordsEndInInfo;
+    PutBytes(o, info);
+    Put32(o, 0);  // no global layer mask
+  }
   l.layerSectionEnd = o.size();
 
   if (desc.mergedImage && desc.width > 0 && desc.height > 0) {

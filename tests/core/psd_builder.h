@@ -41,6 +41,9 @@ struct PsdDesc {
   std::vector<PsdLayerSpec> layers;
   std::optional<int16_t> layerCount;  // default: the number of layers
   bool mergedImage = true;            // a blank raw merged image after the layer section
+  // The layer information in an 'Lr16' block after an empty one, as Photoshop stores the layers
+  // of a document of 16 bits per channel.
+  bool layersInLr16 = false;
 };
 
 // Where the sections of a built document end (byte offsets into it).

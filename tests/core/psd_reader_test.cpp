@@ -340,7 +340,6 @@ TEST(PsdReader, EmptyLayersGetPicturesWithoutPixels) {
 TEST(PsdReader, OtherColourModesKeepRecordsButHaveNoPictures) {
   PsdDesc s = OneLayer(30, 20);
   s.mode = 9;  // Lab
-  s.depth = 16;
   s.layers.push_back(MakeLayer(4, 5, 6, 7, {-1, 0, 1, 2}, Sample));
   s.resources.push_back({1005, test::ResolutionData(96, 0), ""});
   s.resources.push_back({1026, test::GroupIdData({0, 4}), ""});
@@ -481,6 +480,21 @@ TEST(PsdReader, RefusesWhatItCannotHoldBeforeWritingAnything) {
        "40 x 1 pixels"},
       {"version 3", [](PsdDesc& s) { s.version = 3; }, "version 3"},
       {"16 bits", [](PsdDesc& s) { s.depth = 16; }, "16 bits per channel"},
+      // Any mode but Bitmap holds layers of its depth: a Lab document of 16 bits keeps them in
+      // an 'Lr16' block, where no reader of 8-bit layers looks, and is refused for its depth.
+      {"Lab, 16 bits, as Photoshop stores it",
+       [](PsdDesc& s) { s.mode = 9, s.depth = 16, s.layersInLr16 = true; },
+       "it has 16 bits per channel; only 8 bits per channel can be imported"},
+      {"Lab, 16 bits, layers where 8-bit ones are", [](PsdDesc& s) { s.mode = 9, s.depth = 16; },
+       "it has 16 bits per channel; only 8 bits per channel can be imported"},
+      {"Lab, 32 bits", [](PsdDesc& s) { s.mode = 9, s.depth = 32, s.layersInLr16 = true; },
+       "it has 32 bits per channel; only 8 bits per channel can be imported"},
+      {"Multichannel, 16 bits", [](PsdDesc& s) { s.mode = 7, s.depth = 16, s.layersInLr16 = true; },
+       "it has 16 bits per channel; only 8 bits per channel can be imported"},
+      {"Duotone, 16 bits", [](PsdDesc& s) { s.mode = 8, s.depth = 16; },
+       "it has 16 bits per channel; only 8 bits per channel can be imported"},
+      {"Bitmap (1 bit, never with layers)",
+       [](PsdDesc& s) { s.mode = 0, s.depth = 1, s.layers.clear(); }, "it holds no layers"},
       {"not a PSD", [](PsdDesc& s) { s.signature = "8BIM"; }, "not a Photoshop document"},
       {"no pixel channel",
        [](PsdDesc& s) {
@@ -516,6 +530,59 @@ TEST(PsdReader, RefusesWhatItCannotHoldBeforeWritingAnything) {
     EXPECT_EQ(r.WorkFileCount(), 0u) << c.what;
     EXPECT_EQ(r.doc.LayerCount, 77) << c.what;
     EXPECT_TRUE(r.doc.Layers.empty()) << c.what;
+  }
+}
+
+// A refusal names the document as every message names a path: on one line, as it is (a line
+// break and a right-to-left override shown by their bytes), a long path by its start and its end.
+TEST(PsdReader, RefusalsNameTheDocumentShortOnOneLine) {
+  test::TempDir dir;
+  const std::string longFolder = dir.File(std::string(100, 'a') + "/" + std::string(100, 'b'));
+  std::filesystem::create_directories(longFolder);
+  const std::string longPath = longFolder + "/picture.psd";
+  const std::pair<std::string, std::string> documents[] = {
+      {dir.File("two\nlines\u202eexe.psd"),
+       "\"" + dir.File("two\\x0Alines\\xE2\\x80\\xAEexe.psd") + "\""},
+      {longPath,
+       "\"" + longPath.substr(0, 40) + "\u2026" + longPath.substr(longPath.size() - 100) + "\""},
+  };
+  PsdDesc good = OneLayer(40, 30);
+  PsdDesc noWidth = good, tooNarrow = good, tooDeep = good, pastTheEnd = good;
+  noWidth.width = 0;
+  tooNarrow.width = 1, tooNarrow.height = 20000;
+  tooDeep.depth = 16;
+  pastTheEnd.layers[0].channels[1].lengthInRecord = 1'000'000;
+  const std::vector<uint8_t> notAPsd = {'h', 'e', 'l', 'l', 'o'};
+  for (const auto& [path, quoted] : documents) {
+    const std::pair<std::vector<uint8_t>, std::string> cases[] = {
+        {notAPsd, quoted + " cannot be imported: it is not a Photoshop document."},
+        {test::BuildPsd(noWidth),
+         "The Photoshop document " + quoted + " is damaged: the picture is 0 x 30 pixels."},
+        {test::BuildPsd(tooDeep), quoted +
+                                      " cannot be imported: it has 16 bits per channel; only 8 "
+                                      "bits per channel can be imported."},
+        {test::BuildPsd(pastTheEnd),
+         "Read beyond end of file " + quoted +
+             ": the pixel data of layer 1 runs past the end of the file."},
+        {test::BuildPsd(tooNarrow),
+         quoted + " cannot be imported: the picture is 1 x 20000 pixels (0.0127 x 254 cm at "
+                  "200 dpi); a picture narrower than 1/20000 of its height, or with a side below "
+                  "0.0001 cm, cannot be imported."},
+    };
+    for (const auto& [bytes, want] : cases) {
+      test::WriteAll(path, bytes);
+      const std::string work = dir.File("work/");
+      std::filesystem::create_directory(work);
+      Document doc;
+      std::string said = "(no error)";
+      try {
+        ReadPsdFile(path, work, doc);
+      } catch (const PlatformError& e) {
+        said = e.what();
+      }
+      EXPECT_EQ(said, want);
+      std::filesystem::remove_all(work);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <utility>
@@ -111,6 +112,20 @@ TEST(NotANumberMessage, QuotesAShortPieceOfALongText) {
       {"5\u0085\u009f\u00a0", "'5\\xC2\\x85\\xC2\\x9F\u00a0'"},
       {"12\r", "'12\\x0D'"},
       {"1\t2\n", "'1\\x092\\x0A'"},
+      // Bidirectional controls reorder what follows them ('12<U+202E>exe.tad' would read as
+      // '12dat.exe'), line and paragraph separators break the line: each byte is shown, as a C1
+      // control's, and counts as one character.
+      {"12\u202eexe.tad", "'12\\xE2\\x80\\xAEexe.tad'"},  // right-to-left override
+      {"a\u202ab\u202bc\u202cd\u202de",                   // embeddings, pop, left-to-right
+       "'a\\xE2\\x80\\xAAb\\xE2\\x80\\xABc\\xE2\\x80\\xACd\\xE2\\x80\\xADe'"},
+      {"1\u200e2\u200f3\u061c4",  // left-to-right, right-to-left and Arabic letter marks
+       "'1\\xE2\\x80\\x8E2\\xE2\\x80\\x8F3\\xD8\\x9C4'"},
+      {"\u2066a\u2067b\u2068c\u2069",  // isolates and their pop
+       "'\\xE2\\x81\\xA6a\\xE2\\x81\\xA7b\\xE2\\x81\\xA8c\\xE2\\x81\\xA9'"},
+      {"1\u20282\u20293", "'1\\xE2\\x80\\xA82\\xE2\\x80\\xA93'"},  // line, paragraph separator
+      {a39 + "\u202ex", "'" + a39 + "\\xE2\u2026' (43 characters)"},
+      // Their neighbours are characters like any other.
+      {"\u061b\u200d\u2027\u202f\u2065\u206a", "'\u061b\u200d\u2027\u202f\u2065\u206a'"},
   };
   const std::pair<std::string, std::function<void(const std::string&)>> readers[] = {
       {"StrToFloat", [](const std::string& t) { StrToFloat(t); }},
@@ -135,6 +150,91 @@ TEST(NotANumberMessage, QuotesAShortPieceOfALongText) {
         EXPECT_EQ(got.substr(0, 300), want) << what << ", " << c.text.size() << " bytes";
       }
     }
+  }
+}
+
+// A path in a message, as every text of a file that cannot be opened, read or written names it:
+// up to 160 characters whole, a longer one by its first 40 characters, "…" and its last 100, so
+// that its start and its file name stay readable; characters are shown and counted as a field's
+// quote shows and counts them. A message is short and of one line whatever the path holds.
+TEST(PathQuote, NamesAPathShortOnOneLineWithItsFileName) {
+  const auto times = [](const std::string& piece, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  const std::string face = "\U0001F600", euro = "\u20ac", dots = "\u2026";
+  const std::string ordinary = "/home/ann/pictures/2024 summer/landscape.psd";
+  // 13 + 6 * 1663 + 9 = 10,000 characters.
+  const std::string deep = "/srv/lentora/" + times("album/", 1663) + "photo.psd";
+  const std::string n156(156, 'n');
+  struct Case {
+    std::string path;
+    std::string quoted;  // as the messages show it
+  } cases[] = {
+      {ordinary, "\"" + ordinary + "\""},                                  // whole, as it is
+      {"/" + n156.substr(1) + ".psd", "\"/" + n156.substr(1) + ".psd\""},  // 160: whole
+      {"/" + n156 + ".psd", "\"/" + n156.substr(0, 39) + dots + n156.substr(0, 96) + ".psd\""},
+      {deep, "\"" + deep.substr(0, 40) + dots + deep.substr(deep.size() - 100) + "\""},
+      {"/" + std::string(1'000'000, 'n') + ".psd",
+       "\"/" + std::string(39, 'n') + dots + std::string(96, 'n') + ".psd\""},
+      // A project's line 1 of 4,000 bytes 0x80 beside the project: no byte is a character.
+      {"/d/a/" + std::string(4000, '\x80'),
+       "\"/d/a/" + times("\\x80", 35) + dots + times("\\x80", 100) + "\""},
+      {"/d/a/" + std::string(4000, '\x80') + ".psd",
+       "\"/d/a/" + times("\\x80", 35) + dots + times("\\x80", 96) + ".psd\""},
+      // Characters of up to 4 bytes are cut whole at either end.
+      {"/" + times(face, 200), "\"/" + times(face, 39) + dots + times(face, 100) + "\""},
+      {"/" + std::string(200, 'a') + euro + std::string(99, 'b'),
+       "\"/" + std::string(39, 'a') + dots + euro + std::string(99, 'b') + "\""},
+      {"/" + std::string(200, 'a') + euro + std::string(100, 'b'),
+       "\"/" + std::string(39, 'a') + dots + std::string(100, 'b') + "\""},
+      // A sequence cut short at the tail's start: its bytes are shown one by one.
+      {"/" + std::string(200, 'a') + "\xe2\x82" + std::string(99, 'b'),
+       "\"/" + std::string(39, 'a') + dots + "\\x82" + std::string(99, 'b') + "\""},
+      // Control characters, bytes that are no characters, bidirectional controls.
+      {"/tmp/two\r\nlines.psd", "\"/tmp/two\\x0D\\x0Alines.psd\""},
+      {"/tmp/\xff\xfe\x1b[2J.psd", "\"/tmp/\\xFF\\xFE\\x1B[2J.psd\""},
+      {"/home/ann/12\u202eexe.tad", "\"/home/ann/12\\xE2\\x80\\xAEexe.tad\""},
+      {"/home/ann/pic\u2028ture.psd", "\"/home/ann/pic\\xE2\\x80\\xA8ture.psd\""},
+  };
+  // A message of a path of megabytes is named by its size and its start when it differs.
+  const auto same = [](const std::string& got, const std::string& want, const std::string& what,
+                       const std::string& path) {
+    if (got == want) return;
+    ADD_FAILURE() << what << " of a path of " << path.size() << " bytes, " << got.size()
+                  << " bytes: " << got.substr(0, 400) << "\n  wanted " << want.size()
+                  << " bytes: " << want.substr(0, 400);
+  };
+  for (const Case& c : cases) {
+    const std::string& p = c.path;
+    const std::string& q = c.quoted;
+    EXPECT_LE(q.size(), 2 + 4 * 160u);
+    same(QuotedPath(p), q, "QuotedPath", p);
+    same(PathExcerpt(p), q.substr(1, q.size() - 2), "PathExcerpt", p);
+    same(FileNotFoundText(p),
+         "Cannot open file " + q + ". The file was not found or cannot be read.",
+         "FileNotFoundText", p);
+    same(NotRegularFileText(p),
+         "Cannot open file " + q +
+             ": it is not a regular file (a folder, a named pipe or a device).",
+         "NotRegularFileText", p);
+    same(CannotCreateText(p), "Cannot create file " + q + ".", "CannotCreateText", p);
+    same(CannotCreateText(p, "it is a device"), "Cannot create file " + q + ": it is a device.",
+         "CannotCreateText(why)", p);
+    same(CannotCreateText(p, EROFS), "Cannot create file " + q + ": Read-only file system.",
+         "CannotCreateText(errno)", p);
+    same(ReadBeyondEndText(p), "Read beyond end of file " + q + ".", "ReadBeyondEndText", p);
+    same(ReadBeyondEndText(p, "the pixel data of layer 2 runs past the end of the file"),
+         "Read beyond end of file " + q +
+             ": the pixel data of layer 2 runs past the end of the file.",
+         "ReadBeyondEndText(what)", p);
+    same(LinkedWorkFileText(p),
+         "Cannot open file " + q +
+             ": it is a symbolic link in the work folder, and links there are never followed.",
+         "LinkedWorkFileText", p);
+    same(WriteErrorText(p), "Cannot write file " + q + ". The disk may be full.", "WriteErrorText",
+         p);
   }
 }
 

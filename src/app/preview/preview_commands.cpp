@@ -69,7 +69,7 @@ void MainWindow::RequireRenderedDocument() const {
     throw PlatformError(
         "This document has no pictures to show or export: only Gray, RGB and "
         "CMYK documents are rendered (its colour mode is " +
-        std::to_string(Doc.ColorMode) + ").");
+        ColourModeName(Doc.ColorMode) + ").");
 }
 
 // ---- Preview

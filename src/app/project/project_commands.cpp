@@ -20,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/file_names.h"
+#include "platform/plain_text.h"
 #include "project/project_fields.h"
 #include "project/project_file.h"
 #include "project/project_psd.h"
@@ -106,8 +107,8 @@ void MainWindow::ReadProject() {
       TheDialogs().ShowMessage("The file not found!");
       return;
     case FileKind::Other:
-      TheDialogs().ShowMessage("The file \"" + path +
-                               "\" is not a regular file (a folder, a named pipe or a device).");
+      TheDialogs().ShowMessage("The file " + QuotedPath(path) +
+                               " is not a regular file (a folder, a named pipe or a device).");
       return;
     case FileKind::Regular:
       break;
