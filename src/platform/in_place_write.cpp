@@ -35,7 +35,8 @@ int CopyRange(int from, int to, off_t begin, off_t end, const PositionalWrite& w
 
 // Whether the name still leads to the file opened.
 bool StillNamed(const ExistingFile& file) {
-  struct stat named {}, opened {};
+  struct stat named {
+  }, opened{};
   return fstatat(file.DirFd, file.Name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          fstat(file.Fd, &opened) == 0 && named.st_dev == opened.st_dev &&
          named.st_ino == opened.st_ino;
@@ -93,7 +94,8 @@ std::string ReplacedDuringSaveText(const std::string& path) {
 
 void WriteIntoExistingFile(int from, const ExistingFile& file, const std::string& path,
                            const FileCalls& calls) {
-  struct stat content {}, old {};
+  struct stat content {
+  }, old{};
   if (fstat(from, &content) != 0 || fstat(file.Fd, &old) != 0)
     throw FileError(CannotCreateText(path, errno));
   if (!StillNamed(file)) throw FileError(ReplacedDuringSaveText(path));

@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/file_names.h"
 #include "platform/held_folder.h"
+#include "platform/plain_text.h"
 
 namespace lentora {
 
@@ -35,14 +36,15 @@ constexpr char kAnotherUsers[] =
 
 std::string AnotherUsersLinkText(const std::string& path, const std::string& link) {
   const std::string what = path == link ? "it is a symbolic link that belongs"
-                                        : "the symbolic link \"" + link + "\" belongs";
+                                        : "the symbolic link " + QuotedPath(link) + " belongs";
   return CannotCreateText(path, what + kAnotherUsers + "followed");
 }
 
 // What the chain of links from path ends at, for a message: "it is" where path is the file.
 std::string EndOfChain(const std::string& path, const std::string& target,
                        const std::string& verb) {
-  return path == target ? "it " + verb : "its link leads to \"" + target + "\", which " + verb;
+  return path == target ? "it " + verb
+                        : "its link leads to " + QuotedPath(target) + ", which " + verb;
 }
 
 std::string AnotherUsersFileText(const std::string& path, const std::string& target) {

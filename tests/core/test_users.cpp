@@ -69,9 +69,8 @@ LoopFileSystem::LoopFileSystem(const std::string& type, int megabytes, const std
     why_ = "mkfs." + type + " cannot make a file system here";
     return;
   }
-  const std::string said = RunCommand("mount -o loop -t " + type + " '" + image + "' '" + folder +
-                                          "' 2>&1",
-                                      &status);
+  const std::string said =
+      RunCommand("mount -o loop -t " + type + " '" + image + "' '" + folder + "' 2>&1", &status);
   mounted_ = status == 0;
   if (!mounted_) why_ = "a loop device cannot be mounted here: " + said;
 }
