@@ -14,7 +14,6 @@
 #include "platform/errors.h"
 #include "platform/rounding.h"
 #include "shared/placement.h"
-#include "synthesis/depth_views.h"
 #include "synthesis/parallel_rows.h"
 
 namespace lentora {
@@ -202,16 +201,6 @@ DepthMapData BuildDepthMap(const Document& doc, const Layer& layer, const LayerP
     data.Map = std::move(cut);
   }
   return data;
-}
-
-bool BuildDepthLayerViews(const Document& doc, const Layer& layer, const LayerPaths& paths,
-                          int layerNumber, Fixed globalDepth, const ProgressFn& progress) {
-  DepthMapData data = BuildDepthMap(doc, layer, paths);
-  const bool hasDepth = layer.Width + 2 * DepthMargin(doc.Dpi, layer.Depth) > 0;
-  RenderDepthLayerViews(
-      doc, {.LayerNumber = layerNumber, .Depth = layer.Depth, .GlobalDepth = globalDepth},
-      std::move(data), progress);
-  return hasDepth;
 }
 
 }  // namespace lentora

@@ -59,11 +59,4 @@ int64_t SmoothRadius(int32_t imageWidth, uint8_t smooth);
 // layer is rendered without depth.
 DepthMapData BuildDepthMap(const Document& doc, const Layer& layer, const LayerPaths& paths);
 
-// The work of BuildDepthLayerViews: builds and smooths the map of the layer with index
-// layerNumber - 1 and renders its seven views into the work folder (see depth_views.h).
-// Returns false when the layer could get no depth (widened width zero or less) and was rendered
-// flat, true otherwise.
-bool BuildDepthLayerViews(const Document& doc, const Layer& layer, const LayerPaths& paths,
-                          int layerNumber, Fixed globalDepth, const ProgressFn& progress = {});
-
 }  // namespace lentora

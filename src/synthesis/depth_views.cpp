@@ -266,4 +266,14 @@ void RenderDepthLayerViews(const Document& doc, const DepthLayerViewsJob& job, D
   }
 }
 
+bool BuildDepthLayerViews(const Document& doc, const Layer& layer, const LayerPaths& paths,
+                          int layerNumber, Fixed globalDepth, const ProgressFn& progress) {
+  DepthMapData data = BuildDepthMap(doc, layer, paths);
+  const bool hasDepth = layer.Width + 2 * DepthMargin(doc.Dpi, layer.Depth) > 0;
+  RenderDepthLayerViews(
+      doc, {.LayerNumber = layerNumber, .Depth = layer.Depth, .GlobalDepth = globalDepth},
+      std::move(data), progress);
+  return hasDepth;
+}
+
 }  // namespace lentora

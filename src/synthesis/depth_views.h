@@ -67,4 +67,11 @@ struct DepthLayerViewsJob {
 void RenderDepthLayerViews(const Document& doc, const DepthLayerViewsJob& job, DepthMapData map,
                            const ProgressFn& progress = {});
 
+// The work of BuildDepthLayerViews: builds and smooths the map of the layer with index
+// layerNumber - 1 (BuildDepthMap) and renders its seven views into the work folder
+// (RenderDepthLayerViews). Returns false when the layer could get no depth (widened width zero or
+// less) and was rendered flat, true otherwise.
+bool BuildDepthLayerViews(const Document& doc, const Layer& layer, const LayerPaths& paths,
+                          int layerNumber, Fixed globalDepth, const ProgressFn& progress = {});
+
 }  // namespace lentora

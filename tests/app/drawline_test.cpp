@@ -24,7 +24,7 @@
 #include "platform/bmp.h"
 #include "platform/rounding.h"
 #include "shared/work_files.h"
-#include "synthesis/depth_map.h"
+#include "synthesis/depth_views.h"
 #include "window_commands.h"
 
 using namespace lentora;

@@ -17,6 +17,7 @@
 #include "shared/work_files.h"
 #include "synthesis/camera_groups.h"
 #include "synthesis/depth_map.h"
+#include "synthesis/depth_views.h"
 #include "synthesis/view_composite.h"
 #include "test_support.h"
 

@@ -8,6 +8,7 @@
 #include "document/psd_reader.h"
 #include "synthesis/camera_groups.h"
 #include "synthesis/depth_map.h"
+#include "synthesis/depth_views.h"
 #include "synthesis/layer_shift.h"
 #include "synthesis/view_composite.h"
 #include "synthesis_fixture.h"

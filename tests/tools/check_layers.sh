@@ -4,8 +4,12 @@
 #   platform <- shared <- document, synthesis, editor <- output, project <- app
 #
 # A file may include its own folder and the folders of the tiers below its own; folders of one tier
-# do not include each other. Outside src/app nothing includes a header of the Qt Widgets module:
-# the core has no widgets. Prints each include that breaks a rule and fails if there is one.
+# do not include each other. Inside a folder of the core the files include one way too: no file's
+# header or source includes, through others, a header whose source includes it back (a file is
+# its .h and .cpp together). src/app is left out of that rule: the command table holds the
+# window's handlers and the window is built from the table, so the two name each other. Outside
+# src/app nothing includes a header of the Qt Widgets module: the core has no widgets. Prints each
+# include that breaks a rule and fails if there is one.
 #
 # Usage: tests/tools/check_layers.sh SRC_DIR QT_INCLUDE_DIR
 #   QT_INCLUDE_DIR holds QtCore/, QtGui/ and QtWidgets/ (e.g. /usr/include/x86_64-linux-gnu/qt6).
@@ -30,6 +34,7 @@ done
 
 include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]+)[">]'
 faults=0
+edges=()  # "includer included", each a file without its .h or .cpp
 fault() {
   echo "$1: $2" >&2
   faults=$((faults + 1))
@@ -52,6 +57,7 @@ while IFS= read -r -d '' file; do
     where="$rel:$line"
     top="${target%%/*}"
     if [[ "$target" == */* && -n "${tier[$top]+x}" ]]; then
+      [[ "$folder" != app && "${target%.*}" != "${rel%.*}" ]] && edges+=("${rel%.*} ${target%.*}")
       if [[ "$top" != "$folder" && "${tier[$top]}" -ge "$own" ]]; then
         fault "$where" "$folder/ includes $target; only the folders below its tier may be included"
       fi
@@ -64,6 +70,12 @@ while IFS= read -r -d '' file; do
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$file" || true)
 done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
+
+# tsort names the files of a loop, one a line, after its own heading.
+if ((${#edges[@]} > 0)) && ! loop="$(printf '%s\n' "${edges[@]}" | tsort 2>&1 >/dev/null)"; then
+  fault "$(grep -v 'input contains a loop' <<<"$loop" | sed 's/^tsort: //' | paste -sd' ')" \
+    "these files include each other in a loop"
+fi
 
 if ((faults > 0)); then
   echo "check_layers: $faults include(s) break the layer order" >&2

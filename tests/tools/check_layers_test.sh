@@ -51,5 +51,29 @@ for c in "${cases[@]}"; do
     failed=1
   fi
 done
-((failed == 0)) && echo "check_layers_test: ${#cases[@]} cases ok"
+# Trees of several files: "file:include file:include ..." and whether the checker must accept it.
+trees=(
+  'platform/a.cpp:platform/b.h platform/b.cpp:platform/c.h|yes'
+  'platform/a.cpp:platform/b.h platform/b.cpp:platform/a.h|no'
+  'platform/a.cpp:platform/b.h platform/b.h:platform/c.h platform/c.cpp:platform/a.h|no'
+  'platform/a.h:platform/b.h platform/b.cpp:platform/a.h|no'
+  'shared/a.cpp:shared/a.h shared/a.h:platform/b.h|yes'
+  'app/a.cpp:app/b.h app/b.cpp:app/a.h|yes'
+)
+for c in "${trees[@]}"; do
+  IFS='|' read -r pairs want <<<"$c"
+  rm -rf "$tmp/src"
+  for pair in $pairs; do
+    file="${pair%%:*}"
+    mkdir -p "$tmp/src/$(dirname "$file")"
+    printf '#include "%s"\n' "${pair#*:}" >>"$tmp/src/$file"
+  done
+  if bash "$checker" "$tmp/src" "$qt" >/dev/null 2>&1; then got=yes; else got=no; fi
+  if [[ "$got" != "$want" ]]; then
+    echo "FAIL: the tree $pairs: accepted=$got, expected $want" >&2
+    failed=1
+  fi
+done
+
+((failed == 0)) && echo "check_layers_test: $((${#cases[@]} + ${#trees[@]})) cases ok"
 exit "$failed"

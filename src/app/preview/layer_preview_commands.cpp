@@ -16,7 +16,7 @@
 #include "platform/cursor.h"
 #include "shared/color_mode.h"
 #include "shared/work_files.h"
-#include "synthesis/depth_map.h"
+#include "synthesis/depth_views.h"
 
 namespace lentora {
 

@@ -33,7 +33,7 @@
 #include "shared/display_conversion.h"
 #include "shared/work_files.h"
 #include "synthesis/anaglyph.h"
-#include "synthesis/depth_map.h"
+#include "synthesis/depth_views.h"
 #include "synthesis/layer_shift.h"
 
 namespace lentora {
