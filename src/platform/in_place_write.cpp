@@ -33,13 +33,11 @@ int CopyRange(int from, int to, off_t begin, off_t end, const PositionalWrite& w
   return 0;
 }
 
-// Whether the name still leads to the file opened.
-bool StillNamed(const ExistingFile& file) {
-  struct stat named {
-  }, opened{};
+// Whether the name still leads to the file opened, whose status is opened.
+bool StillNamed(const ExistingFile& file, const struct stat& opened) {
+  struct stat named {};
   return fstatat(file.DirFd, file.Name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         fstat(file.Fd, &opened) == 0 && named.st_dev == opened.st_dev &&
-         named.st_ino == opened.st_ino;
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 // Whether the file system of fd tells of room for more bytes: false only where it says there is
@@ -57,13 +55,12 @@ void GiveBack(int fd, off_t oldSize) {
   if (ftruncate(fd, oldSize) == 0) fdatasync(fd);
 }
 
-// Makes room for newSize bytes in the file to, of oldSize bytes, sure before any old byte changes,
-// the part beyond the old end written from from: 0, or the system's reason, the file then as it
-// was.
-int TakeRoom(int from, int to, off_t oldSize, off_t newSize, const FileCalls& calls) {
-  struct stat st {};
-  if (fstat(to, &st) != 0) return errno;
-  const uint64_t held = static_cast<uint64_t>(st.st_blocks) * 512;
+// Makes room for newSize bytes in the file to, whose status before the save is old, sure before
+// any old byte changes, the part beyond the old end written from from: 0, or the system's reason,
+// the file then as it was.
+int TakeRoom(int from, int to, const struct stat& old, off_t newSize, const FileCalls& calls) {
+  const off_t oldSize = old.st_size;
+  const uint64_t held = static_cast<uint64_t>(old.st_blocks) * 512;
   if (static_cast<uint64_t>(newSize) > held && !MayHaveRoomFor(to, newSize - held)) return ENOSPC;
   if (newSize > 0 && calls.Allocate(to, FALLOC_FL_KEEP_SIZE, 0, newSize) != 0) {
     const int error = errno;
@@ -94,18 +91,18 @@ std::string ReplacedDuringSaveText(const std::string& path) {
 
 void WriteIntoExistingFile(int from, const ExistingFile& file, const std::string& path,
                            const FileCalls& calls) {
-  struct stat content {
-  }, old{};
+  struct stat content {};
+  struct stat old {};
   if (fstat(from, &content) != 0 || fstat(file.Fd, &old) != 0)
     throw FileError(CannotCreateText(path, errno));
-  if (!StillNamed(file)) throw FileError(ReplacedDuringSaveText(path));
+  if (!StillNamed(file, old)) throw FileError(ReplacedDuringSaveText(path));
   const off_t newSize = content.st_size, oldSize = old.st_size;
-  int error = TakeRoom(from, file.Fd, oldSize, newSize, calls);
+  int error = TakeRoom(from, file.Fd, old, newSize, calls);
   if (error == 0) error = CopyRange(from, file.Fd, 0, std::min(oldSize, newSize), calls.Write);
   if (error == 0 && ftruncate(file.Fd, newSize) != 0) error = errno;
   if (error == 0 && fdatasync(file.Fd) != 0) error = errno;
   if (error != 0) throw FileError(CannotCreateText(path, error));
-  if (!StillNamed(file)) throw FileError(ReplacedDuringSaveText(path));
+  if (!StillNamed(file, old)) throw FileError(ReplacedDuringSaveText(path));
 }
 
 }  // namespace lentora
